@@ -1,0 +1,40 @@
+// RenderSurface: one image of the view, as pixels in memory and as a GL texture.
+#pragma once
+
+#include "display/Transition.h"
+#include "fractal/BlockScan.h"
+
+class RenderSurface {
+public:
+    // format is a GL pixel format: GL_RGB gives 3 bytes per texel, anything
+    // else 4. Needs a current GL context; leaves the new texture bound.
+    RenderSurface(int width, int height, unsigned int format);
+    ~RenderSurface();
+    RenderSurface(const RenderSurface&) = delete;
+    RenderSurface& operator=(const RenderSurface&) = delete;
+
+    void setMotion(float startX, float endX, float startY, float endY, float startW, float endW,
+                   float startH, float endH, float startAlpha, float endAlpha);
+    void setMotion(const Motion& m);
+
+    // Draws the texture on the quad with top-left (x, y) and size w x h.
+    // The caller sets up the overlay, texturing, blending and GL_MODULATE.
+    void drawQuad(float x, float y, float w, float h, float alpha);
+
+    // Draws the quad where its motion stands at eased progress s and fade f.
+    void drawAtProgress(float s, float f);
+
+    PixelImage image() { return PixelImage{pixels, rowBytes, width, height}; }
+
+    unsigned char* pixels; // rowBytes * height bytes, row 0 at the top
+    int bitsPerPixel;
+    int rowBytes;
+    int width;
+    int height;
+    unsigned int texture;
+    float startX, deltaX;
+    float startY, deltaY;
+    float startW, deltaW;
+    float startH, deltaH;
+    float startAlpha, deltaAlpha;
+};

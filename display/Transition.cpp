@@ -1,0 +1,89 @@
+// Zoom transition arithmetic, free of any drawing.
+#include "display/Transition.h"
+
+void clampZoomClick(int windowW, int windowH, int& x, int& y) {
+    const double qW = 0.25 * windowW;
+    const double qH = 0.25 * windowH;
+    if (x < qW)
+        x = static_cast<int>(qW);
+    if (y < qH)
+        y = static_cast<int>(qH);
+    if (x > windowW - qW)
+        x = static_cast<int>(windowW - qW);
+    if (y > windowH - qH)
+        y = static_cast<int>(windowH - qH);
+}
+
+ZoomMotions zoomInMotions(int windowW, int windowH, int x, int y) {
+    const double w = windowW, h = windowH;
+    const double halfW = windowW / 2, halfH = windowH / 2; // integer halves
+    ZoomMotions m;
+    m.back = {0.0f,
+              static_cast<float>(halfW - 2.0 * x),
+              0.0f,
+              static_cast<float>(halfH - 2.0 * y),
+              static_cast<float>(w),
+              static_cast<float>(2.0 * w),
+              static_cast<float>(h),
+              static_cast<float>(2.0 * h),
+              1.0f,
+              1.0f};
+    m.front = {static_cast<float>(x - 0.25 * w),
+               0.0f,
+               static_cast<float>(y - 0.25 * h),
+               0.0f,
+               static_cast<float>(0.5 * w),
+               static_cast<float>(w),
+               static_cast<float>(0.5 * h),
+               static_cast<float>(h),
+               0.0f,
+               1.0f};
+    return m;
+}
+
+ZoomMotions zoomOutMotions(int windowW, int windowH, int x, int y, const ZoomOutView& v) {
+    const double w = windowW, h = windowH;
+    const double halfW = windowW / 2, halfH = windowH / 2;
+    // Place the new image so that the old centre lands where the old image
+    // shows it, at the window centre.
+    const double frontX = halfW - 2.0 * w * (v.oldCenterX - v.originX) / v.viewWidth;
+    const double frontY = halfH - 2.0 * h * (v.oldCenterY - v.originY) / v.viewHeight;
+    ZoomMotions m;
+    m.back = {0.0f,
+              static_cast<float>(halfW - 0.5 * x),
+              0.0f,
+              static_cast<float>(halfH - 0.5 * y),
+              static_cast<float>(w),
+              static_cast<float>(0.5 * w),
+              static_cast<float>(h),
+              static_cast<float>(0.5 * h),
+              1.0f,
+              0.0f};
+    m.front = {static_cast<float>(frontX),
+               0.0f,
+               static_cast<float>(frontY),
+               0.0f,
+               static_cast<float>(2.0 * w),
+               static_cast<float>(w),
+               static_cast<float>(2.0 * h),
+               static_cast<float>(h),
+               1.0f,
+               1.0f};
+    return m;
+}
+
+TransitionFrame transitionFrame(float clockSeconds, double transitionStart,
+                                double transitionSeconds) {
+    double progress = (clockSeconds - transitionStart) / transitionSeconds;
+    TransitionFrame f{};
+    // Tested in double before narrowing, so a progress just above 1 ends the
+    // transition even when it rounds to 1.0f.
+    if (progress > 1.0) {
+        progress = 1.0;
+        f.ended = true;
+    }
+    const float p = static_cast<float>(progress);
+    f.eased = p * p * (3.0f - 2.0f * p);
+    f.fade = p * p;
+    return f;
+}

@@ -1,0 +1,45 @@
+// Zoom transitions: the motions of both quads and the progress of a frame.
+#pragma once
+
+// Start and end of the five quantities of a moving quad, in overlay pixels
+// (origin top-left, y downward) and opacity 0..1.
+struct Motion {
+    float startX, endX;
+    float startY, endY;
+    float startW, endW;
+    float startH, endH;
+    float startAlpha, endAlpha;
+};
+
+struct ZoomMotions {
+    Motion back;  // the image shown before the zoom
+    Motion front; // the new image
+};
+
+// Keeps a zoom-in click inside the inner half of a W x H window.
+void clampZoomClick(int windowW, int windowH, int& x, int& y);
+
+// The new image starts as the half-size rectangle around the clamped click
+// (x, y) and grows to fill the window; the old one grows to twice its size.
+ZoomMotions zoomInMotions(int windowW, int windowH, int x, int y);
+
+// The view just computed after the zoom, and the centre before it.
+struct ZoomOutView {
+    double oldCenterX, oldCenterY;
+    double originX, originY;
+    double viewWidth, viewHeight;
+};
+
+// The old image shrinks to half size about the click (x, y) and fades out;
+// the new one shrinks from twice the window size to fill it.
+ZoomMotions zoomOutMotions(int windowW, int windowH, int x, int y, const ZoomOutView& view);
+
+// One frame's place in a transition.
+struct TransitionFrame {
+    float eased; // smoothstep of the linear progress: positions and sizes
+    float fade;  // square of the linear progress: opacities
+    bool ended;  // the progress passed 1; this frame shows no transition
+};
+
+TransitionFrame transitionFrame(float clockSeconds, double transitionStart,
+                                double transitionSeconds);

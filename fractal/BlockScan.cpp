@@ -1,0 +1,93 @@
+// The progressive scan: 8 x 8 blocks, then 4 x 4, 2 x 2 and single texels.
+#include "fractal/BlockScan.h"
+
+#include "fractal/ViewGeometry.h"
+
+#include <algorithm>
+#include <cstring>
+
+BlockRect& setBlockRect(BlockRect& rect, int left, int top, int right, int bottom) {
+    rect.top = static_cast<int16_t>(top);
+    rect.left = static_cast<int16_t>(left);
+    rect.right = static_cast<int16_t>(right);
+    rect.bottom = static_cast<int16_t>(bottom);
+    return rect;
+}
+
+namespace {
+
+// The palette entry as it goes into a surface: its fourth byte becomes the
+// texel's alpha, always opaque.
+PaletteEntry opaque(const PaletteEntry& colour) {
+    PaletteEntry c = colour;
+    c.fourth = 255;
+    return c;
+}
+
+unsigned char* texelAt(PixelImage& image, int column, int row) {
+    return image.pixels + static_cast<size_t>(row) * static_cast<size_t>(image.rowBytes) +
+           static_cast<size_t>(column) * 4;
+}
+
+// A position is new in this pass unless both its column and row are
+// multiples of the previous pass's block size; in the first pass (mask 0)
+// every position is new.
+bool rowIsNew(const ScanCursor& c) { return c.skipMask == 0 || (c.scanY & c.skipMask) != 0; }
+
+} // namespace
+
+void fillBlock(PixelImage& surface, const BlockRect& rect, const PaletteEntry* colour) {
+    const PaletteEntry c = opaque(*colour);
+    for (int r = rect.top; r < rect.bottom; ++r) {
+        unsigned char* texel = texelAt(surface, rect.left, r);
+        for (int i = rect.left; i < rect.right; ++i, texel += 4)
+            std::memcpy(texel, &c, 4);
+    }
+}
+
+ScanSlice scanSlice(ScanCursor& c, int budget, const EvalParams& params,
+                    const PaletteEntry* palette, PixelImage& image) {
+    bool rowNew = rowIsNew(c);
+    ScanSlice slice{c.scanY, c.scanY + 1, false};
+    for (int visited = 0; visited < budget && !c.renderDone; ++visited) {
+        if (rowNew || (c.scanX & c.skipMask) != 0) {
+            const int index = evaluatePoint(params, c.scanX, c.scanY, orbitX, orbitY);
+            if (c.blockSize == 1) {
+                const PaletteEntry colour = opaque(palette[index]);
+                std::memcpy(texelAt(image, c.scanX, c.scanY), &colour, 4);
+            } else {
+                // The whole block takes the colour of its corner texel.
+                BlockRect rect;
+                setBlockRect(rect, c.scanX, c.scanY, c.scanX + c.blockStep, c.scanY + c.blockStep);
+                fillBlock(image, rect, &palette[index]);
+            }
+        }
+        c.scanX += c.blockStep;
+        if (c.scanX < renderGridSize)
+            continue;
+
+        c.scanX = 0;
+        c.scanY += c.blockStep;
+        slice.endRow = std::max(slice.endRow, c.scanY);
+        rowNew = rowIsNew(c);
+        if (c.scanY < renderGridSize)
+            continue;
+
+        // The pass is finished: the whole texture changed.
+        c.scanX = 0;
+        c.scanY = 0;
+        slice.firstRow = 0;
+        slice.endRow = renderGridSize;
+        if (c.blockSize == 1) {
+            c.renderDone = true;
+            c.blockSize = 0;
+            slice.completed = true;
+            break;
+        }
+        c.skipMask = c.blockSize - 1;
+        c.blockSize /= 2;
+        c.blockStep = c.blockSize;
+        rowNew = false;
+    }
+    return slice;
+}

@@ -1,0 +1,49 @@
+// The progressive block scan over a plain pixel buffer.
+#pragma once
+
+#include "fractal/Evaluator.h"
+#include "fractal/Palette.h"
+
+#include <cstdint>
+
+// Covers rows top .. bottom - 1 and columns left .. right - 1.
+struct BlockRect {
+    int16_t top, left, right, bottom;
+};
+
+// Note the argument order (left, top, right, bottom) differs from the
+// storage order.
+BlockRect& setBlockRect(BlockRect& rect, int left, int top, int right, int bottom);
+
+// A surface's pixels as the scan sees them: 4 bytes per texel, rows of
+// rowBytes bytes, row 0 first.
+struct PixelImage {
+    unsigned char* pixels;
+    int rowBytes;
+    int width, height;
+};
+
+// Fills the rectangle with the colour made opaque. Not clipped: callers keep
+// the rectangle inside the image.
+void fillBlock(PixelImage& surface, const BlockRect& rect, const PaletteEntry* colour);
+
+// Where the progressive render stands.
+struct ScanCursor {
+    int scanX, scanY;
+    int blockSize; // 8, 4, 2, 1 while rendering; 0 once complete
+    int blockStep;
+    int skipMask;
+    bool renderDone;
+};
+
+// What one slice did: the band of texture rows to upload, and whether the
+// render completed in this slice.
+struct ScanSlice {
+    int firstRow, endRow;
+    bool completed;
+};
+
+// Visits up to `budget` scan positions, evaluating the ones no coarser pass
+// has computed and painting them into `image`.
+ScanSlice scanSlice(ScanCursor& cursor, int budget, const EvalParams& params,
+                    const PaletteEntry* palette, PixelImage& image);

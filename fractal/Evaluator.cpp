@@ -1,0 +1,113 @@
+// Escape-time evaluation and the eight colouring modes.
+#include "fractal/Evaluator.h"
+
+#include "fractal/Palette.h"
+
+#include <algorithm>
+#include <cmath>
+
+double orbitX[orbitCapacity];
+double orbitY[orbitCapacity];
+
+namespace {
+
+// Smoothed count: v = -ln(log10(r2) / 2^n), about n ln 2, so the index grows
+// by ln 2 per iteration and the bands blend.
+int smoothedIndex(int n, double r2) {
+    const double l = std::log10(r2);
+    const double p = std::pow(2.0, n); // infinite from n = 1024 on
+    const double v = -std::log(l / p);
+    // Non-finite values (and, defensively, anything an int cannot hold) get
+    // index 0 rather than an undefined conversion.
+    if (!(v > -2147483648.0 && v < 2147483648.0))
+        return 0;
+    const int k = static_cast<int>(v);
+    // Orbits that land far beyond the radius in their first few iterations
+    // give small negative values; wrapping them to the top of the palette
+    // continues the colour cycle instead of reading outside it.
+    return ((k % generatedColours) + generatedColours) % generatedColours;
+}
+
+// Distance estimate from the stored orbit: d <- 2 z_j d + 1, then
+// est = 2 |z| ln|z| / |d| for the escaping iterate z.
+int distanceIndex(int n, double r2, double threshold, const double* ox, const double* oy) {
+    double dx = 0.0, dy = 0.0;
+    for (int j = 0; j < n; ++j) {
+        const double dxNew = 2.0 * (dx * ox[j] - dy * oy[j]) + 1.0;
+        const double dyNew = 2.0 * (dy * ox[j] + dx * oy[j]);
+        dx = dxNew;
+        dy = dyNew;
+        if (std::fabs(dx) > 1000000000.0 || std::fabs(dy) > 1000000000.0)
+            return insideIndex;
+    }
+    const double est = std::log(r2) * std::sqrt(r2) / std::sqrt(dx * dx + dy * dy);
+    return est < threshold ? insideIndex : secondIndex;
+}
+
+} // namespace
+
+int evaluatePoint(const EvalParams& params, double px, double py, double* ox, double* oy) {
+    const double re = px * params.stepX + params.originX;
+    const double im = py * params.stepY + params.originY;
+    const double cx = params.juliaMode ? params.juliaX : re;
+    const double cy = params.juliaMode ? params.juliaY : im;
+    // The orbit arrays hold entries up to limit + 1.
+    const int limit = std::min(params.maxIterations, orbitCapacity - 2);
+    const double bailout = params.bailout;
+    const bool storeOrbit = params.colourMode == 7;
+
+    double x = re, y = im;
+    double x2 = x * x, y2 = y * y;
+    ox[0] = 0.0;
+    oy[0] = 0.0;
+    int n = 0;
+    for (;;) {
+        ++n;
+        const double xNew = (x2 - y2) + cx;
+        const double yNew = 2.0 * x * y + cy;
+        x = xNew;
+        y = yNew;
+        x2 = x * x;
+        y2 = y * y;
+        if (storeOrbit) {
+            ox[n] = x;
+            oy[n] = y;
+        }
+        // The limit is tested first: an orbit that would leave the radius in
+        // iteration limit + 1 still counts as inside.
+        if (n > limit)
+            return insideIndex;
+        if (!(x2 + y2 < bailout))
+            break; // equality (and NaN) counts as escaped
+    }
+
+    const double r2 = x2 + y2;
+    const bool odd = (n % 2) != 0;
+    switch (params.colourMode) {
+    case 0:
+        return 0;
+    case 1:
+        return insideIndex + n % 2;
+    case 2:
+        return n % generatedColours;
+    case 3:
+        return smoothedIndex(n, r2);
+    case 4:
+        return n * generatedColours / params.maxIterations;
+    case 5:
+        return odd ? n % generatedColours : (n + 4) % generatedColours;
+    case 6:
+        return odd ? n % generatedColours : (n + 32) % generatedColours;
+    case 7:
+        return distanceIndex(n, r2, params.distanceThreshold, ox, oy);
+    default:
+        return 0;
+    }
+}
+
+double distanceThresholdFor(double stepX, double stepY) {
+    // The estimate is about four times the usual |z| ln|z| / (2 |d|), which in
+    // turn is close to the distance to the set; four texels of estimate draw a
+    // boundary about one texel thick at every zoom depth.
+    return 4.0 * std::max(stepX, stepY);
+}

@@ -1,0 +1,35 @@
+// Escape-time evaluation of one texel into a palette index.
+#pragma once
+
+// Orbit entries 0 .. maxIterations + 1, and maxIterations is at most 4096.
+constexpr int orbitCapacity = 4098;
+
+// Scratch for the distance-estimate mode; meaningful only during one call.
+extern double orbitX[orbitCapacity];
+extern double orbitY[orbitCapacity];
+
+// Palette indexes outside the generated range.
+constexpr int insideIndex = 1024; // black: the set itself
+constexpr int secondIndex = 1025;
+
+constexpr int colourModeCount = 8;
+
+// Everything an evaluation reads of the viewer; constant during a render.
+struct EvalParams {
+    double originX, originY;
+    double stepX, stepY;
+    bool juliaMode;
+    double juliaX, juliaY;
+    int maxIterations; // 256 .. 4096
+    int bailout;       // escape radius squared
+    int colourMode;    // 0 .. 7
+    double distanceThreshold;
+};
+
+// x and y are the texel's column and row. orbitXs and orbitYs must hold
+// orbitCapacity entries each; only colour mode 7 uses them.
+int evaluatePoint(const EvalParams& params, double x, double y, double* orbitXs,
+                  double* orbitYs);
+
+// The distance-estimate threshold for a view with these texel sizes.
+double distanceThresholdFor(double stepX, double stepY);

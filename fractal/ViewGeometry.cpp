@@ -1,0 +1,29 @@
+// View geometry and the zoom-dependent iteration limit.
+#include "fractal/ViewGeometry.h"
+
+#include <cmath>
+
+ViewGeometry computeViewGeometry(double centerX, double centerY, double viewWidth,
+                                 int windowWidth, int windowHeight) {
+    const int w = windowWidth < 1 ? 1 : windowWidth;
+    const int h = windowHeight < 1 ? 1 : windowHeight;
+    ViewGeometry g;
+    g.viewHeight = h * viewWidth / w; // product first, then the quotient
+    g.originX = centerX - viewWidth * 0.5;
+    g.originY = centerY - g.viewHeight * 0.5;
+    g.stepX = viewWidth * 0.0009765625; // 1/1024, exact in binary
+    g.stepY = g.viewHeight * 0.0009765625;
+    return g;
+}
+
+int iterationLimit(double viewWidth, int iterationScale) {
+    const double raw = -std::log10(viewWidth) * iterationScale;
+    // Clamping before the conversion gives the same result as truncating and
+    // then clamping, without converting an out-of-range double (a view width
+    // of 0 or infinity gives an infinite raw value, a negative one NaN).
+    if (!(raw > 256.0))
+        return 256;
+    if (raw >= 4096.0)
+        return 4096;
+    return static_cast<int>(raw);
+}

@@ -1,0 +1,29 @@
+// saveSnapshot: the window's frame read back and written as a numbered PNG.
+#include "fractal/FractalViewer.h"
+
+#include "display/GL.h"
+#include "snapshot/PngWriter.h"
+
+#include <cstdlib>
+
+void FractalViewer::saveSnapshot() {
+    ++snapshotCounter;
+    char name[64];
+    snapshotFileName(name, sizeof name, windowWidth, windowHeight, snapshotCounter);
+
+    const size_t bytes =
+        static_cast<size_t>(windowWidth) * static_cast<size_t>(windowHeight) * 3;
+    auto* pixels = static_cast<unsigned char*>(std::malloc(bytes));
+    if (!pixels)
+        return;
+    // After a swap the back buffer's content is undefined, so compose the
+    // frame the user is about to see into it before reading it back. The
+    // clock ticks as for any frame, so a running transition keeps its pace.
+    draw();
+    glReadBuffer(GL_BACK);
+    // windowWidth is a multiple of 4, so rows of 3 bytes per pixel need no
+    // padding under the default pack alignment.
+    glReadPixels(0, 0, windowWidth, windowHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    writeSnapshotPng(name, pixels, windowWidth, windowHeight);
+    std::free(pixels);
+}

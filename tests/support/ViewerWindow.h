@@ -1,0 +1,47 @@
+// The test window: the real viewer in a real GLUT window under Xvfb.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class FractalViewer;
+class RenderSurface;
+
+namespace testwindow {
+
+// Set up by the test main before any test runs: the window exactly as the
+// program opens it (800 x 600, callbacks registered), with the fake clock
+// installed at `startMs`.
+void open(int* argc, char** argv, uint32_t startMs);
+
+FractalViewer& viewer();
+
+// Lets the toolkit deliver pending events (reshapes above all).
+void pumpEvents();
+
+// Resizes the window and waits until the toolkit reports the new size and
+// the reshape has reached the viewer.
+void resizeTo(int width, int height);
+
+// Back to 800 x 600, the default view and settings, no transition.
+void reset();
+
+// One display pass as the loop makes it: draw, then swap.
+void displayFrame();
+
+// Draws a frame into the back buffer and reads it back, top row first,
+// 3 bytes per pixel.
+std::vector<uint8_t> drawAndRead(int& width, int& height);
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb pixelAt(const std::vector<uint8_t>& rgb, int width, int x, int y);
+
+// Uploads a surface's whole pixel buffer into its texture.
+void uploadSurface(RenderSurface* surface);
+
+// Fills a surface's pixels and texture with one colour.
+void paintSurface(RenderSurface* surface, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+
+} // namespace testwindow
