@@ -9,11 +9,9 @@
 double orbitX[orbitCapacity];
 double orbitY[orbitCapacity];
 
-namespace {
-
 // Smoothed count: v = -ln(log10(r2) / 2^n), about n ln 2, so the index grows
 // by ln 2 per iteration and the bands blend.
-int smoothedIndex(int n, double r2) {
+int smoothedCountIndex(int n, double r2) {
     const double l = std::log10(r2);
     const double p = std::pow(2.0, n); // infinite from n = 1024 on
     const double v = -std::log(l / p);
@@ -30,7 +28,8 @@ int smoothedIndex(int n, double r2) {
 
 // Distance estimate from the stored orbit: d <- 2 z_j d + 1, then
 // est = 2 |z| ln|z| / |d| for the escaping iterate z.
-int distanceIndex(int n, double r2, double threshold, const double* ox, const double* oy) {
+int distanceEstimateIndex(int n, double r2, double threshold, const double* ox,
+                          const double* oy) {
     double dx = 0.0, dy = 0.0;
     for (int j = 0; j < n; ++j) {
         const double dxNew = 2.0 * (dx * ox[j] - dy * oy[j]) + 1.0;
@@ -43,8 +42,6 @@ int distanceIndex(int n, double r2, double threshold, const double* ox, const do
     const double est = std::log(r2) * std::sqrt(r2) / std::sqrt(dx * dx + dy * dy);
     return est < threshold ? insideIndex : secondIndex;
 }
-
-} // namespace
 
 int evaluatePoint(const EvalParams& params, double px, double py, double* ox, double* oy) {
     const double re = px * params.stepX + params.originX;
@@ -91,7 +88,7 @@ int evaluatePoint(const EvalParams& params, double px, double py, double* ox, do
     case 2:
         return n % generatedColours;
     case 3:
-        return smoothedIndex(n, r2);
+        return smoothedCountIndex(n, r2);
     case 4:
         return n * generatedColours / params.maxIterations;
     case 5:
@@ -99,7 +96,7 @@ int evaluatePoint(const EvalParams& params, double px, double py, double* ox, do
     case 6:
         return odd ? n % generatedColours : (n + 32) % generatedColours;
     case 7:
-        return distanceIndex(n, r2, params.distanceThreshold, ox, oy);
+        return distanceEstimateIndex(n, r2, params.distanceThreshold, ox, oy);
     default:
         return 0;
     }

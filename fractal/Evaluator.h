@@ -31,5 +31,12 @@ struct EvalParams {
 int evaluatePoint(const EvalParams& params, double x, double y, double* orbitXs,
                   double* orbitYs);
 
+// The outcome of an escape after n iterations with r2 = x^2 + y^2 of the
+// escaping iterate, for the two modes that need more than n: mode 3's
+// smoothed count, and mode 7's distance estimate from orbit entries 0 .. n - 1.
+int smoothedCountIndex(int n, double r2);
+int distanceEstimateIndex(int n, double r2, double threshold, const double* orbitXs,
+                          const double* orbitYs);
+
 // The distance-estimate threshold for a view with these texel sizes.
 double distanceThresholdFor(double stepX, double stepY);

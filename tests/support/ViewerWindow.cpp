@@ -32,9 +32,12 @@ void resizeTo(int width, int height) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
         pumpEvents();
-        if (glutGet(GLUT_WINDOW_WIDTH) == width && glutGet(GLUT_WINDOW_HEIGHT) == height &&
-            theViewer->windowHeight == height)
+        if (glutGet(GLUT_WINDOW_WIDTH) == width && glutGet(GLUT_WINDOW_HEIGHT) == height) {
+            // A window already at that size gets no reshape from the toolkit;
+            // deliver one so that the viewer agrees with the window.
+            onReshape(width, height);
             return;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     std::fprintf(stderr, "window did not reach %d x %d\n", width, height);
