@@ -1,5 +1,6 @@
 // Mouse buttons and keys mapped to the viewer's commands.
 #include "app/Glut.h"
+#include "app/InputMap.h"
 #include "app/Window.h"
 #include "fractal/FractalViewer.h"
 
@@ -7,12 +8,12 @@
 #include <cstdlib>
 
 void onMouse(int button, int state, int x, int y) {
-    if (state != GLUT_UP)
-        return; // pressing does nothing; the release gives the command
-    if ((glutGetModifiers() & GLUT_ACTIVE_SHIFT) || button == GLUT_RIGHT_BUTTON)
-        theViewer->zoomOut(x, y);
-    else
-        theViewer->zoomIn(x, y);
+    // The toolkit knows the modifiers only while an input callback runs.
+    switch (mouseCommand(button, state, glutGetModifiers())) {
+    case MouseCommand::zoomIn: theViewer->zoomIn(x, y); break;
+    case MouseCommand::zoomOut: theViewer->zoomOut(x, y); break;
+    case MouseCommand::none: break;
+    }
 }
 
 void onKeyboard(unsigned char key, int, int) {

@@ -35,7 +35,25 @@ void onReshape(int width, int height) { theViewer->resize(viewportWidth(width), 
 
 void onPassiveMotion(int x, int y) { theViewer->mouseMoved(x, y); }
 
+// The toolkit carries out full-screen switches later, in its own order: an
+// "f" pressed twice before it gets there (key repeat does that) would leave
+// the window full screen while the viewer believes it windowed, and every
+// later switch inverted. Once the pending work is done, bring the toolkit
+// back in line with the viewer.
+static void keepFullScreenInStep() {
+    const bool toolkitFullScreen = glutGet(GLUT_FULL_SCREEN) != 0;
+    if (toolkitFullScreen == theViewer->fullScreen)
+        return;
+    if (theViewer->fullScreen) {
+        glutFullScreen();
+    } else {
+        glutReshapeWindow(savedWindowWidth, savedWindowHeight);
+        glutPositionWindow(savedWindowX, savedWindowY);
+    }
+}
+
 void onIdle() {
+    keepFullScreenInStep();
     theViewer->renderStep();
     glutPostRedisplay();
 }

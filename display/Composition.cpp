@@ -6,6 +6,7 @@
 #include "display/Overlay.h"
 #include "display/RenderSurface.h"
 #include "display/Transition.h"
+#include "fractal/ViewGeometry.h"
 
 void beginOverlay() {
     glMatrixMode(GL_PROJECTION);
@@ -64,9 +65,16 @@ void FractalViewer::zoomIn(int x, int y) {
     const int w = toolkitWindowWidth();
     const int h = toolkitWindowHeight();
     clampZoomClick(w, h, x, y);
-    centerX = (static_cast<double>(x) / w) * viewWidth + originX;
-    centerY = (static_cast<double>(y) / h) * viewHeight + originY;
-    viewWidth = viewWidth * 0.5;
+    const double newCenterX = (static_cast<double>(x) / w) * viewWidth + originX;
+    const double newCenterY = (static_cast<double>(y) / h) * viewHeight + originY;
+    const double newWidth = viewWidth * 0.5;
+    // At the end of double precision the texels would merge into one point
+    // and then the width would reach zero: the view stays where it is.
+    if (!isUsableView(newCenterX, newCenterY, newWidth, w, h))
+        return;
+    centerX = newCenterX;
+    centerY = newCenterY;
+    viewWidth = newWidth;
     updateView();
 
     transitionStart = clockSeconds;
@@ -86,9 +94,15 @@ void FractalViewer::zoomOut(int x, int y) {
     const int w = toolkitWindowWidth();
     const int h = toolkitWindowHeight();
     const double oldCenterX = centerX, oldCenterY = centerY;
-    centerX = (static_cast<double>(x) / w) * viewWidth + originX;
-    centerY = (static_cast<double>(y) / h) * viewHeight + originY;
-    viewWidth = viewWidth + viewWidth;
+    const double newCenterX = (static_cast<double>(x) / w) * viewWidth + originX;
+    const double newCenterY = (static_cast<double>(y) / h) * viewHeight + originY;
+    const double newWidth = viewWidth + viewWidth;
+    // Near the end of the double range the next width would be infinite.
+    if (!isUsableView(newCenterX, newCenterY, newWidth, w, h))
+        return;
+    centerX = newCenterX;
+    centerY = newCenterY;
+    viewWidth = newWidth;
     updateView();
 
     transitionStart = clockSeconds;

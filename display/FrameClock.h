@@ -21,7 +21,16 @@ struct FrameClockReadings {
 // Starts the clock once per process; later calls change nothing.
 void startFrameClock(FrameClockStamps& stamps, FrameClockReadings readings);
 
+// The clock's origin moves forward by this much whenever the clock reaches
+// it, so that clockSeconds stays small: a float keeps sub-millisecond
+// resolution below an hour, and the 32-bit millisecond counter's signed
+// differences never overflow however long the program runs.
+constexpr uint32_t clockRebaseMs = 3600 * 1000;
+constexpr double clockRebaseSeconds = 3600.0;
+
 // Advances the clock to the millisecond counter's reading. A frame-rate window
 // closes on the first frame 1000 ms or more after it began; that frame is
-// counted in neither window.
-void tickFrameClock(FrameClockStamps& stamps, FrameClockReadings readings);
+// counted in neither window. Returns the seconds by which the origin moved
+// (0 on almost every frame); times taken from clockSeconds earlier must be
+// moved back by as much.
+double tickFrameClock(FrameClockStamps& stamps, FrameClockReadings readings);

@@ -15,14 +15,18 @@ void FractalViewer::drawStats() {
     glVertex3f(300, 100, 1);
     glVertex3f(0, 100, 1);
     glEnd();
-    glEnable(GL_TEXTURE_2D);
     glColor4f(0, 0, 0, 1);
 
-    StatsLines lines = formatStats(framesPerSecond, renderSeconds, blockSize);
+    // Texturing stays off for the text too: bitmap glyphs are textured like
+    // any fragment, at the texture coordinate the last quad left current. That
+    // is a corner, where GL_CLAMP blends in the transparent border, and the
+    // text would come out at a quarter of its strength.
+    const StatsLines lines = formatStats(framesPerSecond, renderSeconds, blockSize);
     // Baselines 13 pixels apart, the height of the font.
     drawText(20, 13, lines.text[0]);
     drawText(20, 26, lines.text[1]);
     drawText(20, 39, lines.text[2]);
+    glEnable(GL_TEXTURE_2D);
 }
 
 void FractalViewer::drawText(int x, int y, const char* text) {

@@ -1,10 +1,12 @@
 // The progressive scan: 8 x 8 blocks, then 4 x 4, 2 x 2 and single texels.
 #include "fractal/BlockScan.h"
 
+#include "fractal/FastEvaluator.h"
 #include "fractal/ViewGeometry.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 BlockRect& setBlockRect(BlockRect& rect, int left, int top, int right, int bottom) {
     rect.top = static_cast<int16_t>(top);
@@ -45,23 +47,18 @@ void fillBlock(PixelImage& surface, const BlockRect& rect, const PaletteEntry* c
     }
 }
 
-ScanSlice scanSlice(ScanCursor& c, int budget, const EvalParams& params,
-                    const PaletteEntry* palette, PixelImage& image) {
+namespace {
+
+// Walks the cursor over up to `budget` positions and calls compute(c) for
+// each position that no coarser pass has computed, before the cursor moves
+// on; returns the band of rows that changed.
+template <class Compute>
+ScanSlice walkSlice(ScanCursor& c, int budget, Compute&& compute) {
     bool rowNew = rowIsNew(c);
     ScanSlice slice{c.scanY, c.scanY + 1, false};
     for (int visited = 0; visited < budget && !c.renderDone; ++visited) {
-        if (rowNew || (c.scanX & c.skipMask) != 0) {
-            const int index = evaluatePoint(params, c.scanX, c.scanY, orbitX, orbitY);
-            if (c.blockSize == 1) {
-                const PaletteEntry colour = opaque(palette[index]);
-                std::memcpy(texelAt(image, c.scanX, c.scanY), &colour, 4);
-            } else {
-                // The whole block takes the colour of its corner texel.
-                BlockRect rect;
-                setBlockRect(rect, c.scanX, c.scanY, c.scanX + c.blockStep, c.scanY + c.blockStep);
-                fillBlock(image, rect, &palette[index]);
-            }
-        }
+        if (rowNew || (c.scanX & c.skipMask) != 0)
+            compute(static_cast<const ScanCursor&>(c));
         c.scanX += c.blockStep;
         if (c.scanX < renderGridSize)
             continue;
@@ -90,4 +87,54 @@ ScanSlice scanSlice(ScanCursor& c, int budget, const EvalParams& params,
         rowNew = false;
     }
     return slice;
+}
+
+// Paints the position under the cursor: its texel, or in the coarser passes
+// the whole block, which takes the colour of its corner texel.
+void paint(PixelImage& image, const ScanCursor& c, const PaletteEntry& entry) {
+    if (c.blockSize == 1) {
+        const PaletteEntry colour = opaque(entry);
+        std::memcpy(texelAt(image, c.scanX, c.scanY), &colour, 4);
+    } else {
+        BlockRect rect;
+        setBlockRect(rect, c.scanX, c.scanY, c.scanX + c.blockStep, c.scanY + c.blockStep);
+        fillBlock(image, rect, &entry);
+    }
+}
+
+// A slice's positions and their indexes; kept from call to call so that a
+// slice allocates nothing once the buffers have grown.
+struct SliceBatch {
+    std::vector<double> columns, rows;
+    std::vector<int> indexes;
+};
+
+} // namespace
+
+ScanSlice scanSlice(ScanCursor& c, int budget, const EvalParams& params,
+                    const PaletteEntry* palette, PixelImage& image) {
+    return walkSlice(c, budget, [&](const ScanCursor& at) {
+        paint(image, at, palette[evaluatePoint(params, at.scanX, at.scanY, orbitX, orbitY)]);
+    });
+}
+
+ScanSlice scanSlice(ScanCursor& c, int budget, const EvalParams& params,
+                    const PaletteEntry* palette, PixelImage& image, FastEvaluator& evaluator) {
+    thread_local SliceBatch batch;
+    batch.columns.clear();
+    batch.rows.clear();
+    // A first walk on a copy of the cursor collects the positions, a second
+    // one paints them in the same order once they are all evaluated.
+    ScanCursor ahead = c;
+    walkSlice(ahead, budget, [&](const ScanCursor& at) {
+        batch.columns.push_back(at.scanX);
+        batch.rows.push_back(at.scanY);
+    });
+    const int count = static_cast<int>(batch.columns.size());
+    batch.indexes.resize(batch.columns.size());
+    evaluator.evaluate(params, batch.columns.data(), batch.rows.data(), count, batch.indexes.data());
+    std::size_t next = 0;
+    return walkSlice(c, budget, [&](const ScanCursor& at) {
+        paint(image, at, palette[batch.indexes[next++]]);
+    });
 }

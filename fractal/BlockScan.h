@@ -47,3 +47,11 @@ struct ScanSlice {
 // has computed and painting them into `image`.
 ScanSlice scanSlice(ScanCursor& cursor, int budget, const EvalParams& params,
                     const PaletteEntry* palette, PixelImage& image);
+
+class FastEvaluator;
+
+// The same slice, with the same result and the same pixels: the positions to
+// compute are collected first and evaluated as one batch by `evaluator`,
+// then painted in scan order on the calling thread.
+ScanSlice scanSlice(ScanCursor& cursor, int budget, const EvalParams& params,
+                    const PaletteEntry* palette, PixelImage& image, FastEvaluator& evaluator);

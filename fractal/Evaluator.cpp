@@ -26,30 +26,37 @@ int smoothedCountIndex(int n, double r2) {
     return ((k % generatedColours) + generatedColours) % generatedColours;
 }
 
+namespace {
+
+// The estimate 2 |z| ln|z| / |d| for the escaping iterate z, against the
+// threshold; a derivative that overflowed on the way marks the boundary.
+int distanceIndex(double r2, double threshold, const OrbitDerivative& d) {
+    if (d.overflow)
+        return insideIndex;
+    const double est = std::log(r2) * std::sqrt(r2) / std::sqrt(d.dx * d.dx + d.dy * d.dy);
+    return est < threshold ? insideIndex : secondIndex;
+}
+
+} // namespace
+
 // Distance estimate from the stored orbit: d <- 2 z_j d + 1, then
 // est = 2 |z| ln|z| / |d| for the escaping iterate z.
 int distanceEstimateIndex(int n, double r2, double threshold, const double* ox,
                           const double* oy) {
-    double dx = 0.0, dy = 0.0;
-    for (int j = 0; j < n; ++j) {
-        const double dxNew = 2.0 * (dx * ox[j] - dy * oy[j]) + 1.0;
-        const double dyNew = 2.0 * (dy * ox[j] + dx * oy[j]);
-        dx = dxNew;
-        dy = dyNew;
-        if (std::fabs(dx) > 1000000000.0 || std::fabs(dy) > 1000000000.0)
-            return insideIndex;
-    }
-    const double est = std::log(r2) * std::sqrt(r2) / std::sqrt(dx * dx + dy * dy);
-    return est < threshold ? insideIndex : secondIndex;
+    return distanceIndex(r2, threshold, orbitDerivative(n, ox, oy));
 }
 
-int evaluatePoint(const EvalParams& params, double px, double py, double* ox, double* oy) {
+int iterationCap(const EvalParams& params) {
+    // The orbit arrays hold entries up to the cap + 1.
+    return std::min(params.maxIterations, orbitCapacity - 2);
+}
+
+EscapeOutcome escapeTime(const EvalParams& params, double px, double py, double* ox, double* oy) {
     const double re = px * params.stepX + params.originX;
     const double im = py * params.stepY + params.originY;
     const double cx = params.juliaMode ? params.juliaX : re;
     const double cy = params.juliaMode ? params.juliaY : im;
-    // The orbit arrays hold entries up to limit + 1.
-    const int limit = std::min(params.maxIterations, orbitCapacity - 2);
+    const int limit = iterationCap(params);
     const double bailout = params.bailout;
     const bool storeOrbit = params.colourMode == 7;
 
@@ -73,12 +80,26 @@ int evaluatePoint(const EvalParams& params, double px, double py, double* ox, do
         // The limit is tested first: an orbit that would leave the radius in
         // iteration limit + 1 still counts as inside.
         if (n > limit)
-            return insideIndex;
+            return EscapeOutcome{n, x2 + y2, false};
         if (!(x2 + y2 < bailout))
-            break; // equality (and NaN) counts as escaped
+            return EscapeOutcome{n, x2 + y2, true}; // equality (and NaN) counts as escaped
     }
+}
 
-    const double r2 = x2 + y2;
+OrbitDerivative orbitDerivative(int n, const double* ox, const double* oy) {
+    double dx = 0.0, dy = 0.0;
+    for (int j = 0; j < n; ++j) {
+        const double dxNew = 2.0 * (dx * ox[j] - dy * oy[j]) + 1.0;
+        const double dyNew = 2.0 * (dy * ox[j] + dx * oy[j]);
+        dx = dxNew;
+        dy = dyNew;
+        if (std::fabs(dx) > 1000000000.0 || std::fabs(dy) > 1000000000.0)
+            return OrbitDerivative{dx, dy, true};
+    }
+    return OrbitDerivative{dx, dy, false};
+}
+
+int escapedIndex(const EvalParams& params, int n, double r2, const OrbitDerivative& derivative) {
     const bool odd = (n % 2) != 0;
     switch (params.colourMode) {
     case 0:
@@ -96,10 +117,24 @@ int evaluatePoint(const EvalParams& params, double px, double py, double* ox, do
     case 6:
         return odd ? n % generatedColours : (n + 32) % generatedColours;
     case 7:
-        return distanceEstimateIndex(n, r2, params.distanceThreshold, ox, oy);
+        return distanceIndex(r2, params.distanceThreshold, derivative);
     default:
         return 0;
     }
+}
+
+int outcomeIndex(const EvalParams& params, const EscapeOutcome& outcome, const double* ox,
+                 const double* oy) {
+    if (!outcome.escaped)
+        return insideIndex;
+    OrbitDerivative derivative{0.0, 0.0, false};
+    if (params.colourMode == 7)
+        derivative = orbitDerivative(outcome.n, ox, oy);
+    return escapedIndex(params, outcome.n, outcome.r2, derivative);
+}
+
+int evaluatePoint(const EvalParams& params, double px, double py, double* ox, double* oy) {
+    return outcomeIndex(params, escapeTime(params, px, py, ox, oy), ox, oy);
 }
 
 double distanceThresholdFor(double stepX, double stepY) {

@@ -31,6 +31,44 @@ struct EvalParams {
 int evaluatePoint(const EvalParams& params, double x, double y, double* orbitXs,
                   double* orbitYs);
 
+// Evaluation in two steps, shared by this scalar evaluator and the vector
+// kernels: the escape-time iteration, then the colouring of its outcome.
+
+// How the iteration of one point ended: escaped after n iterations with
+// r2 = x2 + y2 of its last iterate, or not escaped when n passed the cap.
+struct EscapeOutcome {
+    int n;
+    double r2;
+    bool escaped;
+};
+
+// The largest n that can still end in an escape: maxIterations, held to
+// what the orbit arrays can store.
+int iterationCap(const EvalParams& params);
+
+// Iterates texel (x, y); in colour mode 7 stores the orbit as it goes.
+EscapeOutcome escapeTime(const EvalParams& params, double x, double y, double* orbitXs,
+                         double* orbitYs);
+
+// The distance-estimate derivative d <- 2 z d + 1 of an escaped orbit.
+// overflow: a component passed 1e9 on the way, which puts the point on the
+// boundary whatever the estimate says.
+struct OrbitDerivative {
+    double dx, dy;
+    bool overflow;
+};
+
+// The derivative after the steps j = 0 .. n - 1 over a stored orbit.
+OrbitDerivative orbitDerivative(int n, const double* orbitXs, const double* orbitYs);
+
+// The palette index of a point that escaped after n iterations; derivative
+// is read in colour mode 7 only.
+int escapedIndex(const EvalParams& params, int n, double r2, const OrbitDerivative& derivative);
+
+// The palette index of an outcome of escapeTime, with the orbit it stored.
+int outcomeIndex(const EvalParams& params, const EscapeOutcome& outcome, const double* orbitXs,
+                 const double* orbitYs);
+
 // The outcome of an escape after n iterations with r2 = x^2 + y^2 of the
 // escaping iterate, for the two modes that need more than n: mode 3's
 // smoothed count, and mode 7's distance estimate from orbit entries 0 .. n - 1.

@@ -99,8 +99,15 @@ void FractalViewer::updateView() {
 }
 
 void FractalViewer::pan(double dx, double dy) {
-    centerX = centerX + dx * viewWidth;
-    centerY = centerY + dy * viewHeight;
+    const double newCenterX = centerX + dx * viewWidth;
+    const double newCenterY = centerY + dy * viewHeight;
+    // Panning on toward the end of the double range would turn the view
+    // into infinities; the view stays where it is.
+    if (!isUsableView(newCenterX, newCenterY, viewWidth, toolkitWindowWidth(),
+                      toolkitWindowHeight()))
+        return;
+    centerX = newCenterX;
+    centerY = newCenterY;
     updateView();
 }
 

@@ -4,8 +4,21 @@
 #include "display/GL.h"
 #include "display/RenderSurface.h"
 #include "fractal/BlockScan.h"
+#include "fractal/FastEvaluator.h"
 
 #include <cstddef>
+
+namespace {
+
+// The threads that evaluate the slices: started with the first slice, one
+// per core, and kept for the rest of the program. They only compute palette
+// indexes; painting, the upload and the viewer's state stay on this thread.
+FastEvaluator& sliceEvaluator() {
+    static FastEvaluator evaluator;
+    return evaluator;
+}
+
+} // namespace
 
 EvalParams FractalViewer::evalParams() const {
     return EvalParams{originX, originY, stepX,         stepY,      juliaMode, juliaX,
@@ -23,7 +36,7 @@ void FractalViewer::renderStep() {
     const int budget = transitionActive ? pixelBudget / 2 : pixelBudget;
     ScanCursor cursor{scanX, scanY, blockSize, blockStep, skipMask, renderDone};
     PixelImage image = frontSurface->image();
-    const ScanSlice slice = scanSlice(cursor, budget, evalParams(), palette, image);
+    const ScanSlice slice = scanSlice(cursor, budget, evalParams(), palette, image, sliceEvaluator());
     scanX = cursor.scanX;
     scanY = cursor.scanY;
     blockSize = cursor.blockSize;

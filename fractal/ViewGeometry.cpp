@@ -1,6 +1,7 @@
 // View geometry and the zoom-dependent iteration limit.
 #include "fractal/ViewGeometry.h"
 
+#include <cfloat>
 #include <cmath>
 
 ViewGeometry computeViewGeometry(double centerX, double centerY, double viewWidth,
@@ -26,4 +27,24 @@ int iterationLimit(double viewWidth, int iterationScale) {
     if (raw >= 4096.0)
         return 4096;
     return static_cast<int>(raw);
+}
+
+namespace {
+
+// Centres and widths up to this size keep every difference and sum of two
+// plane coordinates finite.
+constexpr double largestCoordinate = 1e306;
+
+bool isResolvableStep(double step) { return std::isfinite(step) && step >= DBL_MIN; }
+
+} // namespace
+
+bool isUsableView(double centerX, double centerY, double viewWidth, int windowWidth,
+                  int windowHeight) {
+    if (!(std::fabs(centerX) <= largestCoordinate && std::fabs(centerY) <= largestCoordinate &&
+          viewWidth <= largestCoordinate))
+        return false;
+    const ViewGeometry g = computeViewGeometry(centerX, centerY, viewWidth, windowWidth, windowHeight);
+    return g.viewHeight <= largestCoordinate && isResolvableStep(g.stepX) &&
+           isResolvableStep(g.stepY);
 }

@@ -21,6 +21,14 @@ struct ViewGeometry {
 ViewGeometry computeViewGeometry(double centerX, double centerY, double viewWidth,
                                  int windowWidth, int windowHeight);
 
+// Whether a view can be shown: its geometry is finite, every texel stands
+// for a point of its own (the steps are normal doubles, not zero or
+// subnormal), and the centre and width stay far enough from the end of the
+// double range that differences of plane coordinates cannot overflow. Zooms
+// and pans that would leave this range are not taken.
+bool isUsableView(double centerX, double centerY, double viewWidth, int windowWidth,
+                  int windowHeight);
+
 // Iterations grow with the zoom depth: iterationScale per decade of
 // narrowing, never below 256 and never above 4096.
 int iterationLimit(double viewWidth, int iterationScale);

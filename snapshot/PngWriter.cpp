@@ -1,4 +1,4 @@
-// The snapshot's PNG encoding through libpng with its default settings.
+// PNG encoding through libpng with its default settings, for snapshots and rendered views.
 #include "snapshot/PngWriter.h"
 
 #include <png.h>
@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 int snapshotCounter = 0;
 
@@ -16,25 +17,67 @@ void snapshotFileName(char* name, int size, int width, int height, int number) {
 
 namespace {
 
-void setTexts(png_structp png, png_infop info, const char* fileName) {
-    png_text texts[3];
-    std::memset(texts, 0, sizeof texts);
+// Title, Author and compressed Description, then the extra entries.
+std::vector<png_text> textEntries(const char* title, const PngTextEntry* extra, int extraCount) {
+    std::vector<png_text> texts(static_cast<size_t>(3 + extraCount));
+    std::memset(texts.data(), 0, texts.size() * sizeof(png_text));
     texts[0].compression = PNG_TEXT_COMPRESSION_NONE;
     texts[0].key = const_cast<char*>("Title");
-    texts[0].text = const_cast<char*>(fileName);
+    texts[0].text = const_cast<char*>(title);
     texts[1].compression = PNG_TEXT_COMPRESSION_NONE;
     texts[1].key = const_cast<char*>("Author");
     texts[1].text = const_cast<char*>("Quorvane");
     texts[2].compression = PNG_TEXT_COMPRESSION_zTXt;
     texts[2].key = const_cast<char*>("Description");
     texts[2].text = const_cast<char*>("Fractal Snapshot");
-    png_set_text(png, info, texts, 3);
+    for (int i = 0; i < extraCount; ++i) {
+        png_text& t = texts[static_cast<size_t>(3 + i)];
+        t.compression = PNG_TEXT_COMPRESSION_NONE;
+        t.key = const_cast<char*>(extra[i].key);
+        t.text = const_cast<char*>(extra[i].text);
+    }
+    return texts;
 }
 
-} // namespace
+const PngMessageSink& sinkOf(png_structp png) {
+    return *static_cast<const PngMessageSink*>(png_get_error_ptr(png));
+}
 
-bool writeSnapshotPng(const char* fileName, unsigned char* pixels, int width, int height) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+void reportError(png_structp png, png_const_charp message) {
+    const PngMessageSink& sink = sinkOf(png);
+    sink.report(sink.context, message);
+    png_longjmp(png, 1); // an error handler must not return to libpng
+}
+
+void reportWarning(png_structp png, png_const_charp message) {
+    const PngMessageSink& sink = sinkOf(png);
+    sink.report(sink.context, message);
+}
+
+png_structp createWriter(const PngMessageSink* sink) {
+    if (!sink)
+        return png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    return png_create_write_struct(PNG_LIBPNG_VER_STRING, const_cast<PngMessageSink*>(sink),
+                                   reportError, reportWarning);
+}
+
+// A snapshot's pixels as GL reads them back: the bottom row first.
+struct BottomUpPixels {
+    const unsigned char* pixels;
+    size_t rowBytes;
+    int height;
+};
+
+const unsigned char* bottomUpRow(void* context, int row) {
+    const auto* image = static_cast<const BottomUpPixels*>(context);
+    return image->pixels + static_cast<size_t>(image->height - 1 - row) * image->rowBytes;
+}
+
+// The whole encoding; it holds the setjmp, so it owns no object with a
+// destructor that a longjmp could skip.
+bool encode(const char* path, const RgbRowSource& image, png_text* texts, int textCount,
+            const PngMessageSink* sink) {
+    png_structp png = createWriter(sink);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);
@@ -44,39 +87,50 @@ bool writeSnapshotPng(const char* fileName, unsigned char* pixels, int width, in
     }
     // Written after setjmp and read after a longjmp back to it: volatile.
     FILE* volatile file = nullptr;
-    png_bytep* volatile rows = nullptr;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         if (file)
             std::fclose(file);
-        std::free(rows);
         return false;
     }
-    file = std::fopen(fileName, "wb");
+    file = std::fopen(path, "wb");
     if (!file) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
     png_set_write_fn(png, file, nullptr, nullptr); // libpng's own stdio writer and flusher
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
-                 PNG_FILTER_TYPE_BASE);
-    setTexts(png, info, fileName);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+                 static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_text(png, info, texts, textCount);
     png_write_info(png, info);
 
-    rows = static_cast<png_bytep*>(std::malloc(static_cast<size_t>(height) * sizeof(png_bytep)));
-    if (!rows)
-        png_error(png, "out of memory for the row table");
-    // The read-back holds the bottom row first; the file runs top to bottom.
-    const size_t rowBytes = static_cast<size_t>(width) * 3;
-    for (int r = 0; r < height; ++r)
-        rows[r] = pixels + static_cast<size_t>(height - 1 - r) * rowBytes;
-    png_write_image(png, rows);
+    for (int r = 0; r < image.height; ++r) {
+        const unsigned char* row = image.row(image.context, r);
+        if (!row) {
+            png_destroy_write_struct(&png, &info);
+            std::fclose(file);
+            return false;
+        }
+        png_write_row(png, row);
+    }
     png_write_end(png, info);
 
     png_destroy_write_struct(&png, &info);
     // Buffered data reaches the disk at the close; a full device shows here.
-    const bool closed = std::fclose(file) == 0;
-    std::free(rows);
-    return closed;
+    return std::fclose(file) == 0;
+}
+
+} // namespace
+
+bool writeSnapshotPng(const char* fileName, unsigned char* pixels, int width, int height) {
+    BottomUpPixels image{pixels, static_cast<size_t>(width) * 3, height};
+    const RgbRowSource source{width, height, bottomUpRow, &image};
+    return writeRgbPng(fileName, fileName, source, nullptr, 0, nullptr);
+}
+
+bool writeRgbPng(const char* path, const char* title, const RgbRowSource& image,
+                 const PngTextEntry* extraTexts, int extraCount, const PngMessageSink* sink) {
+    std::vector<png_text> texts = textEntries(title, extraTexts, extraCount);
+    return encode(path, image, texts.data(), static_cast<int>(texts.size()), sink);
 }

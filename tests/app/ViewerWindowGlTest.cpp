@@ -215,6 +215,19 @@ TEST_F(ViewerWindow, FullScreenAndBackRestoresTheSavedGeometry) {
     EXPECT_FALSE(v.fullScreen);
 }
 
+TEST_F(ViewerWindow, TwoQuickFullScreenSwitchesEndWindowed) {
+    v.toggleFullScreen();
+    v.toggleFullScreen(); // before the toolkit carried out the first
+    for (int i = 0; i < 200; ++i) {
+        testwindow::pumpEvents();
+        onIdle();
+    }
+    EXPECT_FALSE(v.fullScreen);
+    EXPECT_EQ(glutGet(GLUT_FULL_SCREEN), 0);
+    EXPECT_EQ(glutGet(GLUT_WINDOW_WIDTH), 800);
+    EXPECT_EQ(glutGet(GLUT_WINDOW_HEIGHT), 600);
+}
+
 TEST(CommandLine, AnyDashArgumentWithAnSAsksForFullScreen) {
     const struct {
         std::vector<std::string> args;

@@ -93,6 +93,36 @@ TEST_F(FrameClock, NoFramesMeansNoChange) {
     EXPECT_FLOAT_EQ(clockSeconds, 0.4f);
 }
 
+TEST_F(FrameClock, OriginMovesOnEveryHourSoTimeKeepsItsResolution) {
+    start(0xF0000000u);
+    fakeclock::set(0xF0000000u + clockRebaseMs - 1);
+    EXPECT_EQ(tickFrameClock(stamps, readings()), 0.0);
+    EXPECT_FLOAT_EQ(clockSeconds, 3599.999f);
+    fakeclock::set(0xF0000000u + clockRebaseMs + 250);
+    EXPECT_EQ(tickFrameClock(stamps, readings()), 3600.0);
+    EXPECT_FLOAT_EQ(clockSeconds, 0.25f);
+}
+
+TEST_F(FrameClock, SixtyDaysOfFramesAcrossBothWrapsKeepDifferencesExact) {
+    // A transition timed from the clock, moved back with its origin, measures
+    // the same two seconds after 60 days as it would at the start.
+    start(0x7FFF0000u);
+    uint32_t now = 0x7FFF0000u;
+    double transitionStart = 0.0;
+    for (int frame = 0; frame < 60 * 24 * 6; ++frame) { // a frame every 10 minutes
+        now += 600000u;
+        fakeclock::set(now);
+        transitionStart -= tickFrameClock(stamps, readings());
+        ASSERT_GE(clockSeconds, 0.0f);
+        ASSERT_LT(clockSeconds, 3600.0f);
+        transitionStart = clockSeconds;
+    }
+    now += 2000u;
+    fakeclock::set(now);
+    transitionStart -= tickFrameClock(stamps, readings());
+    EXPECT_NEAR(clockSeconds - transitionStart, 2.0, 0.001);
+}
+
 TEST(MilliClock, SecondsBetweenReadsTheDifferenceAsSigned) {
     EXPECT_DOUBLE_EQ(secondsBetween(0xFFFFFFF0u, 0x10u), 0.032);
     EXPECT_DOUBLE_EQ(secondsBetween(1000, 999), -0.001);

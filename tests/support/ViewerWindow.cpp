@@ -40,7 +40,9 @@ void resizeTo(int width, int height) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    std::fprintf(stderr, "window did not reach %d x %d\n", width, height);
+    std::fprintf(stderr, "window did not reach %d x %d: it is %d x %d, full screen %d\n", width,
+                 height, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT),
+                 static_cast<int>(theViewer->fullScreen));
     std::abort();
 }
 

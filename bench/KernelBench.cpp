@@ -1,0 +1,145 @@
+// Speed of the fast evaluator: iterations per second per kernel and thread count, renders and slices.
+#include "fractal/BlockScan.h"
+#include "fractal/FastEvaluator.h"
+#include "fractal/Palette.h"
+#include "fractal/ViewGeometry.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int grid = renderGridSize;
+
+struct View {
+    const char* name;
+    double centerX, centerY, width;
+    int maxIterations;
+    int stride; // the iteration-rate runs evaluate every stride-th row and column
+};
+
+// The default view, where most texels escape within a few iterations and the
+// cost per texel dominates, and a deep one in the seahorse valley where
+// texels run to thousands of iterations.
+const View views[] = {
+    {"default", -0.5, 0.000001, 4.0, 256, 1},
+    {"deep", -0.743643887037151, 0.131825904205330, 1e-10, 4096, 4},
+};
+
+// As updateView sets them for an 800 x 600 window, in the default mode 5.
+EvalParams paramsFor(const View& v) {
+    const ViewGeometry g = computeViewGeometry(v.centerX, v.centerY, v.width, 800, 600);
+    return EvalParams{g.originX, g.originY, g.stepX,       g.stepY, false, 0.0, 0.0,
+                      v.maxIterations, 4,   5, distanceThresholdFor(g.stepX, g.stepY)};
+}
+
+void reportIterations(benchmark::State& state, long long perRun) {
+    state.counters["iterations/s"] = benchmark::Counter(
+        static_cast<double>(perRun) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate);
+}
+
+// One batch of every stride-th texel of every stride-th row.
+void iterationRate(benchmark::State& state, const View& view, EvalKernel kernel, int threads) {
+    const EvalParams params = paramsFor(view);
+    std::vector<double> columns, rows;
+    for (int row = 0; row < grid; row += view.stride)
+        for (int column = 0; column < grid; column += view.stride) {
+            columns.push_back(column);
+            rows.push_back(row);
+        }
+    std::vector<int> indexes(columns.size());
+    FastEvaluator evaluator(threads, kernel);
+    for (auto _ : state) {
+        evaluator.evaluate(params, columns.data(), rows.data(), static_cast<int>(columns.size()),
+                           indexes.data());
+        benchmark::DoNotOptimize(indexes.data());
+    }
+    reportIterations(state, evaluator.lastIterations());
+}
+
+struct Canvas {
+    std::vector<PaletteEntry> palette = std::vector<PaletteEntry>(paletteSize);
+    std::vector<unsigned char> pixels = std::vector<unsigned char>(grid * grid * 4);
+    PixelImage image{pixels.data(), grid * 4, grid, grid};
+    Canvas() { generatePalette(1, palette.data()); }
+};
+
+// A complete progressive render in slices of 12,000 positions, as the idle
+// calls make it, painting included.
+void completeRender(benchmark::State& state, const View& view, EvalKernel kernel, int threads) {
+    const EvalParams params = paramsFor(view);
+    Canvas canvas;
+    FastEvaluator evaluator(threads, kernel);
+    for (auto _ : state) {
+        ScanCursor cursor{0, 0, 8, 8, 0, false};
+        while (!cursor.renderDone)
+            scanSlice(cursor, 12000, params, canvas.palette.data(), canvas.image, evaluator);
+        benchmark::ClobberMemory();
+    }
+}
+
+// One renderStep's slice: 12,000 positions of the last pass, from the middle
+// of the texture, of which 9,000 are computed.
+void oneSlice(benchmark::State& state, const View& view, EvalKernel kernel, int threads) {
+    const EvalParams params = paramsFor(view);
+    Canvas canvas;
+    FastEvaluator evaluator(threads, kernel);
+    for (auto _ : state) {
+        ScanCursor cursor{0, grid / 2, 1, 1, 1, false};
+        scanSlice(cursor, 12000, params, canvas.palette.data(), canvas.image, evaluator);
+        benchmark::ClobberMemory();
+    }
+}
+
+std::vector<EvalKernel> runnableKernels() {
+    std::vector<EvalKernel> kernels;
+    for (EvalKernel k : {EvalKernel::scalar, EvalKernel::sse2, EvalKernel::avx2, EvalKernel::avx512})
+        if (kernelSupported(k))
+            kernels.push_back(k);
+    return kernels;
+}
+
+std::string label(const char* what, const View& view, EvalKernel kernel, int threads) {
+    return std::string(what) + "/" + view.name + "/" + kernelName(kernel) + "/" +
+           (threads == 0 ? "all_threads" : "1_thread");
+}
+
+void registerAll() {
+    const EvalKernel best = bestKernel();
+    for (const View& view : views) {
+        for (EvalKernel kernel : runnableKernels())
+            for (int threads : {1, 0})
+                benchmark::RegisterBenchmark(label("iterations", view, kernel, threads).c_str(),
+                                             iterationRate, view, kernel, threads)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
+        for (EvalKernel kernel : {EvalKernel::scalar, best})
+            for (int threads : {1, 0})
+                benchmark::RegisterBenchmark(label("render", view, kernel, threads).c_str(),
+                                             completeRender, view, kernel, threads)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime()
+                    ->Iterations(kernel == EvalKernel::scalar ? 1 : 5);
+        for (EvalKernel kernel : {EvalKernel::scalar, best})
+            for (int threads : {1, 0})
+                benchmark::RegisterBenchmark(label("slice", view, kernel, threads).c_str(),
+                                             oneSlice, view, kernel, threads)
+                    ->Unit(benchmark::kMicrosecond)
+                    ->UseRealTime();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,46 @@
+// The escape-time kernels behind FastEvaluator, and how they receive points.
+#pragma once
+
+// This header is included by files compiled for different instruction sets
+// (SSE2, AVX2, AVX-512). It must hold declarations and plain structs only:
+// an inline function defined here could be emitted by an AVX-512 file and
+// then picked by the linker for callers on a CPU without AVX-512.
+
+#include "fractal/Evaluator.h"
+
+// Consecutive positions first .. first + count - 1 of a batch: their columns
+// and rows, and their plane points re and im. re and im stay readable
+// pointRunPadding entries past count, so a kernel may load whole vectors.
+struct PointRun {
+    const double* columns;
+    const double* rows;
+    const double* re;
+    const double* im;
+    int first;
+    int count;
+};
+
+constexpr int pointRunPadding = 8;
+
+// Hands out the positions of one batch to the workers sharing it.
+class PointFeed;
+
+// Claims the next run of positions for the calling worker; false once every
+// position of the batch has been handed out. The run stays valid until the
+// worker's next claim.
+bool nextPoints(PointFeed& feed, PointRun& run);
+
+// Each kernel evaluates the positions it claims from `feed` until the batch
+// is used up, writes indexes[p] for every position p it took, and returns
+// the iterations it ran (maxIterations + 1 for a point that stays inside).
+// The results equal evaluatePoint's exactly. indexOfCount[n], for n from 1
+// to iterationCap(params), is the index of an escape after n iterations in
+// the modes where it depends on n alone; nullptr in the others.
+long long runScalarKernel(const EvalParams& params, PointFeed& feed, int* indexes,
+                          double* orbitXs, double* orbitYs);
+long long runSse2Kernel(const EvalParams& params, PointFeed& feed, int* indexes,
+                        const int* indexOfCount);
+long long runAvx2Kernel(const EvalParams& params, PointFeed& feed, int* indexes,
+                        const int* indexOfCount);
+long long runAvx512Kernel(const EvalParams& params, PointFeed& feed, int* indexes,
+                          const int* indexOfCount);

@@ -1,0 +1,85 @@
+// Evaluates many texels at once: vector kernels on every core, the same indexes as evaluatePoint.
+#pragma once
+
+#include "fractal/Evaluator.h"
+
+#include <memory>
+#include <vector>
+
+// The escape-time kernels, from the slowest to the fastest. scalar is
+// evaluatePoint itself and runs everywhere; the others need an x86-64 CPU
+// with the instruction set they are named after.
+enum class EvalKernel { scalar, sse2, avx2, avx512 };
+
+// Whether this build and this CPU can run `kernel`.
+bool kernelSupported(EvalKernel kernel);
+
+// The fastest kernel this build and this CPU can run.
+EvalKernel bestKernel();
+
+// "scalar", "sse2", "avx2" or "avx512".
+const char* kernelName(EvalKernel kernel);
+
+class PointFeed;
+class WorkerPool;
+
+// Usage:
+//
+//     FastEvaluator evaluator;                    // every core, best kernel
+//     evaluator.evaluate(params, columns, rows, count, indexes);
+//
+// indexes[i] becomes evaluatePoint(params, columns[i], rows[i], ...), bit
+// for bit, whichever kernel and however many threads run: every kernel
+// rounds exactly as the scalar code does and colours through the same
+// functions. Positions are texel columns and rows as doubles, in any order
+// and any number; the batch is spread over the threads in small chunks, and
+// each vector lane that finishes takes the next position at once, so mixed
+// cheap and expensive positions keep every lane busy.
+//
+// The threads are started by the constructor and kept until the destructor:
+// a call wakes them, works alongside them on the calling thread and returns
+// when every position is done. They only write indexes[]; nothing else is
+// shared. One evaluate() at a time per evaluator; use one evaluator per
+// calling thread if several threads evaluate.
+class FastEvaluator {
+public:
+    // threads: how many threads evaluate, the caller included; 0 means one
+    // per core, 1 keeps all work on the calling thread. A kernel this CPU
+    // cannot run is replaced by bestKernel(); kernel() tells which runs.
+    explicit FastEvaluator(int threads = 0, EvalKernel kernel = bestKernel());
+    ~FastEvaluator();
+    FastEvaluator(const FastEvaluator&) = delete;
+    FastEvaluator& operator=(const FastEvaluator&) = delete;
+
+    void evaluate(const EvalParams& params, const double* columns, const double* rows, int count,
+                  int* indexes);
+
+    // Iterations the last evaluate() ran over all its positions; a point
+    // that stays inside counts maxIterations + 1.
+    long long lastIterations() const { return iterations; }
+
+    int threadCount() const;
+    EvalKernel kernel() const { return kernelInUse; }
+
+private:
+    // What each thread keeps from call to call.
+    struct Scratch {
+        std::vector<double> re, im;
+        std::vector<double> orbitX, orbitY;
+        long long iterations = 0;
+    };
+
+    long long evaluateOn(int worker, const EvalParams& params, PointFeed& feed, int* indexes,
+                         const int* byCount);
+    const int* indexesByCount(const EvalParams& params);
+
+    EvalKernel kernelInUse;
+    std::unique_ptr<WorkerPool> pool;
+    std::vector<Scratch> scratch;
+    long long iterations = 0;
+    // The index of an escape after n iterations, for the colour mode and
+    // limit it was built for; -1: not built.
+    std::vector<int> countIndexes;
+    int countMode = -1;
+    int countLimit = -1;
+};

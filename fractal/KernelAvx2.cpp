@@ -1,0 +1,63 @@
+// The AVX2 escape-time kernel: four lanes per vector, three vectors in flight.
+#include "fractal/EscapeKernels.h"
+#include "fractal/LaneLoop.h"
+
+#include <immintrin.h>
+
+namespace {
+
+// For each 4-bit lane mask, the 32-bit source slots that move src[0], src[1],
+// ... into the masked lanes, lowest first; AVX2 has no expand instruction.
+struct ExpandTable {
+    int slots[16][8];
+    constexpr ExpandTable() : slots() {
+        for (int mask = 0; mask < 16; ++mask) {
+            int next = 0;
+            for (int lane = 0; lane < 4; ++lane) {
+                const int from = (mask >> lane) & 1 ? next++ : 0;
+                slots[mask][2 * lane] = 2 * from;
+                slots[mask][2 * lane + 1] = 2 * from + 1;
+            }
+        }
+    }
+};
+
+constexpr ExpandTable expandTable;
+
+struct Avx2 {
+    using Vec = __m256d;
+    using Cmp = __m256d;
+    static constexpr int width = 4;
+
+    static Vec broadcast(double value) { return _mm256_set1_pd(value); }
+    static Cmp noLanes() { return _mm256_setzero_pd(); }
+    static Cmp notBelow(Vec s, Vec limit) { return _mm256_cmp_pd(s, limit, _CMP_NLT_UQ); }
+    static Cmp absAbove(Vec v, Vec limit) {
+        return _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), v), limit, _CMP_GT_OQ);
+    }
+    static Cmp either(Cmp a, Cmp b) { return _mm256_or_pd(a, b); }
+    static unsigned bits(Cmp c) { return static_cast<unsigned>(_mm256_movemask_pd(c)); }
+    static Cmp laneMask(unsigned lanes) {
+        const __m256i bit = _mm256_set_epi64x(8, 4, 2, 1);
+        const __m256i set = _mm256_and_si256(_mm256_set1_epi64x(lanes), bit);
+        return _mm256_castsi256_pd(_mm256_cmpeq_epi64(set, bit));
+    }
+    static Cmp without(Cmp c, unsigned lanes) { return _mm256_andnot_pd(laneMask(lanes), c); }
+    static Vec select(Vec v, unsigned lanes, Vec w) { return _mm256_blendv_pd(v, w, laneMask(lanes)); }
+    static Vec expand(Vec v, unsigned lanes, const double* src) {
+        const __m256i slots =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(expandTable.slots[lanes]));
+        const __m256i loaded = _mm256_castpd_si256(_mm256_loadu_pd(src));
+        return select(v, lanes, _mm256_castsi256_pd(_mm256_permutevar8x32_epi32(loaded, slots)));
+    }
+    static void store(double* out, Vec v) { _mm256_storeu_pd(out, v); }
+};
+
+} // namespace
+
+long long runAvx2Kernel(const EvalParams& params, PointFeed& feed, int* indexes,
+                        const int* indexOfCount) {
+    if (params.colourMode == 7)
+        return runLanes<Avx2, 3, true>(params, feed, indexes, indexOfCount);
+    return runLanes<Avx2, 3, false>(params, feed, indexes, indexOfCount);
+}

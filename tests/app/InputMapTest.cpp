@@ -1,0 +1,53 @@
+// The mouse mapping walked row by row: which events zoom, and which way.
+#include "app/Glut.h"
+#include "app/InputMap.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct MouseCase {
+    const char* what;
+    int button;
+    int state;
+    int modifiers;
+    MouseCommand expected;
+};
+
+constexpr int none = 0;
+constexpr int shift = GLUT_ACTIVE_SHIFT;
+constexpr int ctrl = GLUT_ACTIVE_CTRL;
+constexpr int alt = GLUT_ACTIVE_ALT;
+
+const MouseCase mouseCases[] = {
+    {"left release", GLUT_LEFT_BUTTON, GLUT_UP, none, MouseCommand::zoomIn},
+    {"middle release", GLUT_MIDDLE_BUTTON, GLUT_UP, none, MouseCommand::zoomIn},
+    {"right release", GLUT_RIGHT_BUTTON, GLUT_UP, none, MouseCommand::zoomOut},
+    {"shift left", GLUT_LEFT_BUTTON, GLUT_UP, shift, MouseCommand::zoomOut},
+    {"shift middle", GLUT_MIDDLE_BUTTON, GLUT_UP, shift, MouseCommand::zoomOut},
+    {"shift right", GLUT_RIGHT_BUTTON, GLUT_UP, shift, MouseCommand::zoomOut},
+    {"ctrl left", GLUT_LEFT_BUTTON, GLUT_UP, ctrl, MouseCommand::zoomIn},
+    {"alt left", GLUT_LEFT_BUTTON, GLUT_UP, alt, MouseCommand::zoomIn},
+    {"ctrl alt middle", GLUT_MIDDLE_BUTTON, GLUT_UP, ctrl | alt, MouseCommand::zoomIn},
+    {"ctrl right", GLUT_RIGHT_BUTTON, GLUT_UP, ctrl, MouseCommand::zoomOut},
+    {"shift ctrl left", GLUT_LEFT_BUTTON, GLUT_UP, shift | ctrl, MouseCommand::zoomOut},
+    {"wheel up", wheelUpButton, GLUT_UP, none, MouseCommand::zoomIn},
+    {"wheel down", wheelDownButton, GLUT_UP, none, MouseCommand::zoomOut},
+    {"shift wheel up", wheelUpButton, GLUT_UP, shift, MouseCommand::zoomOut},
+    {"button 5", 5, GLUT_UP, none, MouseCommand::zoomIn},
+    {"button 7", 7, GLUT_UP, none, MouseCommand::zoomIn},
+    {"left press", GLUT_LEFT_BUTTON, GLUT_DOWN, none, MouseCommand::none},
+    {"right press", GLUT_RIGHT_BUTTON, GLUT_DOWN, none, MouseCommand::none},
+    {"shift left press", GLUT_LEFT_BUTTON, GLUT_DOWN, shift, MouseCommand::none},
+    {"wheel up press", wheelUpButton, GLUT_DOWN, none, MouseCommand::none},
+    {"wheel down press", wheelDownButton, GLUT_DOWN, none, MouseCommand::none},
+};
+
+TEST(MouseMapping, EveryRowGivesItsCommand) {
+    for (const MouseCase& c : mouseCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(mouseCommand(c.button, c.state, c.modifiers), c.expected);
+    }
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+// The expected view after each command, its reference render and the
+// comparison of a window picture with it.
+#include "tests/e2e/ExpectedView.h"
+
+#include "fractal/Evaluator.h"
+#include "fractal/Palette.h"
+#include "fractal/ViewGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace e2e {
+
+namespace {
+
+constexpr int iterationScale = 160;
+constexpr int bailout = 4;
+
+ViewGeometry geometryOf(const ExpectedView& v) {
+    return computeViewGeometry(v.centerX, v.centerY, v.viewWidth, v.windowWidth,
+                               v.windowHeight);
+}
+
+// The plane point under window pixel (x, y), with the view before a zoom.
+void centreOn(ExpectedView& v, int x, int y) {
+    const ViewGeometry g = geometryOf(v);
+    v.centerX = (static_cast<double>(x) / v.windowWidth) * v.viewWidth + g.originX;
+    v.centerY = (static_cast<double>(y) / v.windowHeight) * g.viewHeight + g.originY;
+}
+
+} // namespace
+
+void ExpectedView::zoomIn(int x, int y) {
+    // A zoom in never centres on a point outside the inner half of the window.
+    const double qW = 0.25 * windowWidth, qH = 0.25 * windowHeight;
+    if (x < qW)
+        x = static_cast<int>(qW);
+    if (y < qH)
+        y = static_cast<int>(qH);
+    if (x > windowWidth - qW)
+        x = static_cast<int>(windowWidth - qW);
+    if (y > windowHeight - qH)
+        y = static_cast<int>(windowHeight - qH);
+    centreOn(*this, x, y);
+    viewWidth = viewWidth * 0.5;
+}
+
+void ExpectedView::zoomOut(int x, int y) {
+    centreOn(*this, x, y);
+    viewWidth = viewWidth + viewWidth;
+}
+
+void ExpectedView::pan(double dx, double dy) {
+    const double viewHeight = geometryOf(*this).viewHeight;
+    centerX = centerX + dx * viewWidth;
+    centerY = centerY + dy * viewHeight;
+}
+
+void ExpectedView::reset() {
+    centerX = -0.5;
+    centerY = 0.000001;
+    viewWidth = 4.0;
+}
+
+void ExpectedView::toggleJulia() {
+    julia = !julia;
+    if (julia) {
+        juliaX = centerX;
+        juliaY = centerY;
+    } else {
+        centerX = juliaX;
+        centerY = juliaY;
+    }
+}
+
+void ExpectedView::nextColourMode() { colourMode = (colourMode + 1) % colourModeCount; }
+
+void ExpectedView::nextPalette() { paletteIndex = (paletteIndex + 1) % paletteCount; }
+
+ReferenceTexels renderReference(const ExpectedView& view) {
+    const ViewGeometry g = geometryOf(view);
+    const EvalParams params{g.originX,     g.originY,
+                            g.stepX,       g.stepY,
+                            view.julia,    view.juliaX,
+                            view.juliaY,   iterationLimit(view.viewWidth, iterationScale),
+                            bailout,       view.colourMode,
+                            distanceThresholdFor(g.stepX, g.stepY)};
+    std::vector<PaletteEntry> palette(paletteSize, PaletteEntry{0, 0, 0, 0});
+    generatePalette(view.paletteIndex, palette.data());
+    std::vector<double> orbitXs(orbitCapacity), orbitYs(orbitCapacity);
+
+    ReferenceTexels texels;
+    texels.rgb.resize(static_cast<size_t>(renderGridSize) * renderGridSize * 3);
+    uint8_t* out = texels.rgb.data();
+    for (int row = 0; row < renderGridSize; ++row) {
+        for (int column = 0; column < renderGridSize; ++column, out += 3) {
+            const int index = evaluatePoint(params, column, row, orbitXs.data(), orbitYs.data());
+            const PaletteEntry& colour = palette[static_cast<size_t>(index)];
+            out[0] = colour.red;
+            out[1] = colour.green;
+            out[2] = colour.blue;
+        }
+    }
+    return texels;
+}
+
+namespace {
+
+// The texels that linear filtering blends for the pixel centre at `pixel`
+// along one axis of a window `size` pixels long: first and last, equal when
+// the centre falls on a texel centre; nothing when one lies outside.
+bool footprint(int pixel, int size, int& first, int& last) {
+    const double u = (pixel + 0.5) * renderGridSize / size - 0.5;
+    first = static_cast<int>(std::floor(u));
+    last = u - first > 1e-6 ? first + 1 : first;
+    return first >= 0 && last < renderGridSize;
+}
+
+bool withinBlend(const uint8_t* pixel, const ReferenceTexels& texels, int c0, int c1, int r0,
+                 int r1, int tolerance) {
+    for (int channel = 0; channel < 3; ++channel) {
+        int low = 255, high = 0;
+        for (int r : {r0, r1}) {
+            for (int c : {c0, c1}) {
+                const int value =
+                    texels.rgb[(static_cast<size_t>(r) * renderGridSize + static_cast<size_t>(c)) * 3 +
+                               static_cast<size_t>(channel)];
+                low = std::min(low, value);
+                high = std::max(high, value);
+            }
+        }
+        if (pixel[channel] < low - tolerance || pixel[channel] > high + tolerance)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+double filteredMatch(const RgbImage& shown, const ReferenceTexels& texels, int windowWidth,
+                     int windowHeight, int tolerance) {
+    if (shown.width != windowWidth || shown.height != windowHeight)
+        return 0.0;
+    long counted = 0, matching = 0;
+    for (int y = 0; y < windowHeight; ++y) {
+        int r0, r1;
+        if (!footprint(y, windowHeight, r0, r1))
+            continue;
+        for (int x = 0; x < windowWidth; ++x) {
+            int c0, c1;
+            if (!footprint(x, windowWidth, c0, c1))
+                continue;
+            ++counted;
+            if (withinBlend(shown.at(x, y), texels, c0, c1, r0, r1, tolerance))
+                ++matching;
+        }
+    }
+    return counted == 0 ? 0.0 : static_cast<double>(matching) / static_cast<double>(counted);
+}
+
+} // namespace e2e

@@ -1,0 +1,56 @@
+// What the viewer should show after each user command, and that picture as
+// the engine computes it.
+#pragma once
+
+#include "tests/e2e/RgbImage.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace e2e {
+
+// The user-visible state, followed command by command from the default view
+// of an 800 x 600 window.
+struct ExpectedView {
+    int windowWidth = 800, windowHeight = 600;
+    double centerX = -0.5, centerY = 0.000001, viewWidth = 4.0;
+    bool julia = false;
+    double juliaX = 0.0, juliaY = 0.0;
+    int colourMode = 5;
+    int paletteIndex = 1;
+
+    // Mouse releases at window pixel (x, y).
+    void zoomIn(int x, int y);
+    void zoomOut(int x, int y);
+    // Fractions of the view, as the arrow keys move it.
+    void pan(double dx, double dy);
+    void reset(); // Home
+    void toggleJulia();
+    void nextColourMode(); // Page Up
+    void nextPalette();    // Page Down
+};
+
+// The finished render of a view: 1024 x 1024 texels, 3 bytes each, row 0 at
+// the top, every texel the palette colour of its own evaluation.
+struct ReferenceTexels {
+    std::vector<uint8_t> rgb;
+};
+ReferenceTexels renderReference(const ExpectedView& view);
+
+// The share of the pixels of `shown`, a window of view.windowWidth x
+// view.windowHeight pixels, that the 1024 x 1024 texels can produce when
+// stretched over the window with linear filtering: each pixel must lie,
+// channel by channel within `tolerance`, between the darkest and the
+// brightest of the (up to) 2 x 2 texels that its centre samples. Pixels
+// whose sample reaches past the texture's edge are not counted. A picture of
+// another size scores 0.
+double filteredMatch(const RgbImage& shown, const ReferenceTexels& texels, int windowWidth,
+                     int windowHeight, int tolerance = 2);
+
+// A finished render of the right view matches all but a few stray pixels.
+// Measured on the default view: a view off by one pixel scores about 0.97,
+// the picture of the 2 x 2 pass before the last about 0.996, another
+// colouring mode or palette 0.76 at most.
+constexpr double matchingShare = 0.999;
+
+} // namespace e2e

@@ -1,0 +1,319 @@
+// The fast evaluator against the scalar reference: every kernel, one thread and all, every mode.
+#include "fractal/FastEvaluator.h"
+
+#include "fractal/BlockScan.h"
+#include "fractal/Evaluator.h"
+#include "fractal/Palette.h"
+#include "fractal/ViewGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int grid = renderGridSize;
+
+struct View {
+    std::string name;
+    double centerX, centerY, width;
+    bool julia;
+    double juliaX, juliaY;
+    int maxIterations; // 0: as the viewer derives it from the width
+};
+
+// As updateView sets them for an 800 x 600 window.
+EvalParams paramsFor(const View& v, int colourMode) {
+    const ViewGeometry g = computeViewGeometry(v.centerX, v.centerY, v.width, 800, 600);
+    const int limit = v.maxIterations > 0 ? v.maxIterations : iterationLimit(v.width, 160);
+    return EvalParams{g.originX, g.originY, g.stepX, g.stepY, v.julia, v.juliaX, v.juliaY,
+                      limit,     4,         colourMode, distanceThresholdFor(g.stepX, g.stepY)};
+}
+
+// Texel positions as the scan hands them over.
+struct Positions {
+    std::vector<double> columns, rows;
+    int count() const { return static_cast<int>(columns.size()); }
+    void add(double column, double row) {
+        columns.push_back(column);
+        rows.push_back(row);
+    }
+};
+
+// Every `stride`-th column of every `stride`-th row: the whole view, coarsely.
+Positions gridPositions(int stride) {
+    Positions p;
+    for (int row = 0; row < grid; row += stride)
+        for (int column = 0; column < grid; column += stride)
+            p.add(column, row);
+    return p;
+}
+
+std::vector<int> referenceIndexes(const EvalParams& params, const Positions& p) {
+    std::vector<double> ox(orbitCapacity), oy(orbitCapacity);
+    std::vector<int> indexes(p.columns.size());
+    for (std::size_t i = 0; i < indexes.size(); ++i)
+        indexes[i] = evaluatePoint(params, p.columns[i], p.rows[i], ox.data(), oy.data());
+    return indexes;
+}
+
+// The kernels this machine runs, each forced in turn.
+std::vector<EvalKernel> runnableKernels() {
+    std::vector<EvalKernel> kernels;
+    for (EvalKernel k : {EvalKernel::scalar, EvalKernel::sse2, EvalKernel::avx2, EvalKernel::avx512})
+        if (kernelSupported(k))
+            kernels.push_back(k);
+    return kernels;
+}
+
+// The positions where `got` differs from `expected`, the first few spelled out.
+std::string mismatches(const Positions& p, const std::vector<int>& expected,
+                       const std::vector<int>& got) {
+    std::ostringstream out;
+    int count = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (expected[i] == got[i])
+            continue;
+        if (++count <= 5)
+            out << " (" << p.columns[i] << ", " << p.rows[i] << "): " << got[i] << " instead of "
+                << expected[i] << ";";
+    }
+    return count == 0 ? "" : std::to_string(count) + " mismatches:" + out.str();
+}
+
+// Evaluates `p` with every kernel on one thread and on all threads and
+// compares each result, and each iteration count, with the reference.
+void expectAllKernelsMatch(const EvalParams& params, const Positions& p) {
+    const std::vector<int> expected = referenceIndexes(params, p);
+    long long referenceIterations = -1;
+    for (EvalKernel kernel : runnableKernels()) {
+        for (int threads : {1, 0}) {
+            FastEvaluator evaluator(threads, kernel);
+            ASSERT_EQ(evaluator.kernel(), kernel);
+            std::vector<int> got(expected.size(), -1);
+            evaluator.evaluate(params, p.columns.data(), p.rows.data(), p.count(), got.data());
+            EXPECT_EQ(mismatches(p, expected, got), "")
+                << kernelName(kernel) << " on " << evaluator.threadCount() << " threads";
+            if (referenceIterations < 0)
+                referenceIterations = evaluator.lastIterations();
+            EXPECT_EQ(evaluator.lastIterations(), referenceIterations)
+                << kernelName(kernel) << " on " << evaluator.threadCount() << " threads";
+        }
+    }
+}
+
+// Views of every kind: shallow and deep, Mandelbrot and Julia, and extreme
+// ones whose points land far beyond the radius (negative smoothed counts,
+// infinite squares) or whose texels are barely apart.
+const std::vector<View> views = {
+    {"default", -0.5, 0.000001, 4.0, false, 0, 0, 0},
+    {"deep seahorse", -0.743643887037151, 0.131825904205330, 1e-10, false, 0, 0, 4096},
+    {"seahorse valley", -0.743643887037151, 0.131825904205330, 1e-5, false, 0, 0, 0},
+    {"mini brot", -1.7497591451303665, 0.0000000000000001, 1e-12, false, 0, 0, 0},
+    {"rabbit", 0.0, 0.0, 3.0, true, -0.123, 0.745, 0},
+    {"deep julia", 0.1, 0.3, 1e-7, true, -0.7269, 0.1889, 0},
+    {"dust julia", 0.0, 0.0, 4.0, true, 0.3, 0.5, 0},
+    {"zoomed far out", 0.0, 0.0, 400.0, false, 0, 0, 0},
+    {"beyond the double range", 0.0, 0.0, 1e300, false, 0, 0, 0},
+    {"texels barely apart", -0.75, 0.1, 1e-14, false, 0, 0, 0},
+};
+
+class FastEvaluatorViews : public testing::TestWithParam<View> {};
+
+TEST_P(FastEvaluatorViews, everyModeMatchesTheReference) {
+    const Positions p = gridPositions(16);
+    for (int mode = 0; mode < colourModeCount; ++mode) {
+        SCOPED_TRACE("colour mode " + std::to_string(mode));
+        expectAllKernelsMatch(paramsFor(GetParam(), mode), p);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, FastEvaluatorViews, testing::ValuesIn(views),
+                         [](const testing::TestParamInfo<View>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (ch == ' ')
+                                     ch = '_';
+                             return name;
+                         });
+
+// Random views near the boundary, at random depths, in random modes.
+TEST(FastEvaluator, randomViewsMatchTheReference) {
+    std::mt19937_64 random(20240611);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const Positions p = gridPositions(32);
+    for (int i = 0; i < 24; ++i) {
+        // Points just outside the main cardioid keep every depth interesting.
+        const double angle = 2.0 * std::acos(-1.0) * unit(random);
+        const double radius = 0.5 + 0.01 * unit(random);
+        View v{"random", radius * std::cos(angle) - 0.25 * std::cos(2 * angle) + 0.02,
+               radius * std::sin(angle) - 0.25 * std::sin(2 * angle), std::pow(10.0, -12.0 * unit(random)),
+               unit(random) < 0.3, 0.0, 0.0, 0};
+        if (v.julia) {
+            v.juliaX = v.centerX;
+            v.juliaY = v.centerY;
+        }
+        const int mode = static_cast<int>(random() % colourModeCount);
+        SCOPED_TRACE("view " + std::to_string(i) + ", colour mode " + std::to_string(mode));
+        expectAllKernelsMatch(paramsFor(v, mode), p);
+    }
+}
+
+// The real point that escapes after exactly `target` iterations, found by
+// bisection between a point that escapes early and one inside.
+double pointEscapingAfter(int target, int cap) {
+    EvalParams probe{0.0, 0.0, 1.0, 1.0, false, 0.0, 0.0, cap, 4, 2, 0.0};
+    std::vector<double> ox(orbitCapacity), oy(orbitCapacity);
+    auto count = [&](double re) {
+        const EscapeOutcome o = escapeTime(probe, re, 0.0, ox.data(), oy.data());
+        return o.escaped ? o.n : cap + 1;
+    };
+    // Counts fall as the point moves right of 1/4, the cusp of the set.
+    double early = 0.5, late = 0.25;
+    for (int step = 0; step < 200; ++step) {
+        if (count(early) == target)
+            return early;
+        const double mid = 0.5 * (early + late);
+        if (count(mid) > target)
+            late = mid;
+        else
+            early = mid;
+    }
+    ADD_FAILURE() << "no point escapes after " << target;
+    return early;
+}
+
+// Points at the edges of the rules: escapes in the last allowed iteration
+// and in the one after it (inside), the radius reached exactly, a first
+// iterate outside the radius, and the origin, mixed with ordinary points so
+// that they meet every lane position.
+TEST(FastEvaluator, edgesOfTheRulesMatchTheReference) {
+    const int cap = 300;
+    const double atCap = pointEscapingAfter(cap, cap + 10);
+    const double pastCap = pointEscapingAfter(cap + 1, cap + 10);
+    // Texel column c stands for re = c, row r for im = r / 8.
+    const EvalParams base{0.0, 0.0, 1.0, 0.125, false, 0.0, 0.0, cap, 4, 0, 1e-3};
+    Positions p;
+    for (int i = 0; i < 40; ++i) {
+        p.add(atCap, 0);
+        p.add(pastCap, 0);
+        p.add(-2.0, 0);     // x2 + y2 == 4 after one iteration
+        p.add(0.0, i % 9);  // from 0 to 1i, mostly inside
+        p.add(3.0, 0);      // out at once
+        p.add(0.0, 0);      // never escapes
+        p.add(-1.0, i % 3); // inside, a period-2 orbit, and outside
+    }
+    for (int mode = 0; mode < colourModeCount; ++mode) {
+        SCOPED_TRACE("colour mode " + std::to_string(mode));
+        EvalParams params = base;
+        params.colourMode = mode;
+        expectAllKernelsMatch(params, p);
+    }
+}
+
+// The derivative overflow, the estimate on either side of the threshold and
+// the inside points all occur in this mode 7 view, so each kernel's carried
+// derivative is checked against every branch of the reference.
+TEST(FastEvaluator, distanceEstimateBranchesAreAllCovered) {
+    const EvalParams params = paramsFor(views[2], 7);
+    const Positions p = gridPositions(8);
+    std::vector<double> ox(orbitCapacity), oy(orbitCapacity);
+    int overflowed = 0, below = 0, above = 0;
+    for (int i = 0; i < p.count(); ++i) {
+        const EscapeOutcome o = escapeTime(params, p.columns[i], p.rows[i], ox.data(), oy.data());
+        if (!o.escaped)
+            continue;
+        const OrbitDerivative d = orbitDerivative(o.n, ox.data(), oy.data());
+        if (d.overflow)
+            ++overflowed;
+        else if (escapedIndex(params, o.n, o.r2, d) == insideIndex)
+            ++below;
+        else
+            ++above;
+    }
+    EXPECT_GT(overflowed, 0);
+    EXPECT_GT(below, 0);
+    EXPECT_GT(above, 0);
+    expectAllKernelsMatch(params, p);
+}
+
+TEST(FastEvaluator, batchesOfAnySizeAndOrder) {
+    const EvalParams params = paramsFor(views[2], 5);
+    std::mt19937 random(7);
+    for (int count : {0, 1, 3, 7, 9, 127, 128, 129, 1000}) {
+        SCOPED_TRACE("count " + std::to_string(count));
+        Positions p;
+        for (int i = 0; i < count; ++i)
+            p.add(random() % grid, random() % grid);
+        expectAllKernelsMatch(params, p);
+    }
+}
+
+TEST(FastEvaluator, moreThreadsThanCoresAndReuseAcrossCalls) {
+    const Positions p = gridPositions(16);
+    FastEvaluator evaluator(5, bestKernel());
+    EXPECT_EQ(evaluator.threadCount(), 5);
+    for (int mode : {5, 7, 3}) {
+        const EvalParams params = paramsFor(views[1], mode);
+        std::vector<int> got(p.columns.size(), -1);
+        evaluator.evaluate(params, p.columns.data(), p.rows.data(), p.count(), got.data());
+        EXPECT_EQ(mismatches(p, referenceIndexes(params, p), got), "") << "mode " << mode;
+    }
+}
+
+TEST(FastEvaluator, kernelChoice) {
+    EXPECT_TRUE(kernelSupported(EvalKernel::scalar));
+    EXPECT_TRUE(kernelSupported(bestKernel()));
+#if defined(__x86_64__)
+    EXPECT_TRUE(kernelSupported(EvalKernel::sse2));
+    EXPECT_NE(bestKernel(), EvalKernel::scalar);
+#endif
+    EXPECT_EQ(FastEvaluator(1).kernel(), bestKernel());
+    EXPECT_GE(FastEvaluator().threadCount(), 1);
+}
+
+// A full render through the scan, slice by slice: the batched scan leaves
+// the same pixels, cursors and upload bands as the scalar one after every
+// call.
+void expectSameRender(const EvalParams& params, EvalKernel kernel, int threads) {
+    PaletteEntry palette[paletteSize];
+    generatePalette(2, palette);
+    std::vector<unsigned char> reference(grid * grid * 4, 0), fast(grid * grid * 4, 0);
+    PixelImage referenceImage{reference.data(), grid * 4, grid, grid};
+    PixelImage fastImage{fast.data(), grid * 4, grid, grid};
+    ScanCursor referenceCursor{0, 0, 8, 8, 0, false};
+    ScanCursor fastCursor = referenceCursor;
+    FastEvaluator evaluator(threads, kernel);
+    for (int call = 0; !referenceCursor.renderDone; ++call) {
+        // Alternate the full and the halved budget, as a transition does.
+        const int budget = call % 3 == 2 ? 6000 : 12000;
+        const ScanSlice r = scanSlice(referenceCursor, budget, params, palette, referenceImage);
+        const ScanSlice f = scanSlice(fastCursor, budget, params, palette, fastImage, evaluator);
+        ASSERT_EQ(f.firstRow, r.firstRow) << "call " << call;
+        ASSERT_EQ(f.endRow, r.endRow) << "call " << call;
+        ASSERT_EQ(f.completed, r.completed) << "call " << call;
+        ASSERT_EQ(fastCursor.scanX, referenceCursor.scanX) << "call " << call;
+        ASSERT_EQ(fastCursor.scanY, referenceCursor.scanY) << "call " << call;
+        ASSERT_EQ(fastCursor.blockSize, referenceCursor.blockSize) << "call " << call;
+        ASSERT_EQ(fastCursor.skipMask, referenceCursor.skipMask) << "call " << call;
+        ASSERT_TRUE(fast == reference) << "pixels differ after call " << call;
+    }
+    EXPECT_TRUE(fastCursor.renderDone);
+}
+
+TEST(FastScan, fullRenderOfTheDefaultViewIsUnchanged) {
+    expectSameRender(paramsFor(views[0], 5), bestKernel(), 0);
+}
+
+TEST(FastScan, fullRenderOfAJuliaSetIsUnchangedOnEveryKernel) {
+    for (EvalKernel kernel : runnableKernels()) {
+        SCOPED_TRACE(kernelName(kernel));
+        expectSameRender(paramsFor(views[4], 7), kernel, 1);
+    }
+}
+
+} // namespace

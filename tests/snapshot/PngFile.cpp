@@ -1,0 +1,103 @@
+// A written PNG file read back for tests: libpng for the image and its texts,
+// a walk over the raw bytes for the chunk list, and pngcheck's verdict.
+#include "tests/snapshot/PngFile.h"
+
+#include <png.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace pngfile {
+
+namespace {
+
+// libpng returns here by longjmp on any error, so this frame holds nothing
+// that needs a destructor; the result lives in the caller's frame.
+bool readInto(FILE* file, Image* out) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    out->width = png_get_image_width(png, info);
+    out->height = png_get_image_height(png, info);
+    out->bitDepth = png_get_bit_depth(png, info);
+    out->colourType = png_get_color_type(png, info);
+    out->interlace = png_get_interlace_type(png, info);
+    const size_t rowBytes = png_get_rowbytes(png, info);
+    out->rgb.resize(rowBytes * out->height);
+    for (uint32_t r = 0; r < out->height; ++r)
+        png_read_row(png, &out->rgb[r * rowBytes], nullptr);
+    png_read_end(png, info);
+    png_textp texts = nullptr;
+    const int count = png_get_text(png, info, &texts, nullptr);
+    for (int i = 0; i < count; ++i)
+        out->texts.push_back(Text{texts[i].compression, texts[i].key, texts[i].text});
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+uint32_t bigEndian32(const unsigned char* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+} // namespace
+
+Image read(const std::string& path) {
+    Image image;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return image;
+    image.read = readInto(file, &image);
+    std::fclose(file);
+    return image;
+}
+
+std::vector<std::string> chunkTypes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
+    static const unsigned char signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+    if (bytes.size() < 8 || !std::equal(signature, signature + 8, bytes.begin()))
+        return {};
+    std::vector<std::string> types;
+    size_t at = 8;
+    while (at < bytes.size()) {
+        if (bytes.size() - at < 12)
+            return {};
+        const size_t length = bigEndian32(&bytes[at]);
+        if (bytes.size() - at - 12 < length)
+            return {};
+        types.emplace_back(reinterpret_cast<const char*>(&bytes[at + 4]), 4);
+        at += 12 + length; // length, type, data, CRC
+    }
+    return types;
+}
+
+Check pngcheck(const std::string& path) {
+    const std::string command = "pngcheck -v '" + path + "' 2>&1";
+    Check check{false, ""};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return check;
+    char buffer[512];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        check.output.append(buffer, got);
+    const int status = pclose(pipe);
+    check.passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return check;
+}
+
+} // namespace pngfile

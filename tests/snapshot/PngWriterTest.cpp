@@ -1,0 +1,132 @@
+// Snapshot file names, and PNG files written from known pixels and read back.
+#include "snapshot/PngWriter.h"
+#include "tests/snapshot/PngFile.h"
+#include "tests/support/ScratchDir.h"
+
+#include <png.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct NameCase {
+    int width, height, number;
+    const char* name;
+};
+
+const NameCase nameCases[] = {
+    {800, 600, 1, "snap_800_x_600_1.png"},
+    {800, 600, 2, "snap_800_x_600_2.png"},
+    {804, 600, 1, "snap_804_x_600_1.png"},
+    {96, 64, 3, "snap_096_x_064_3.png"},
+    {4, 1, 10, "snap_004_x_001_10.png"},
+    {1280, 1024, 12, "snap_1280_x_1024_12.png"},
+    // The longest possible name, 46 characters, still fits the 64 bytes.
+    {INT_MIN, INT_MIN, INT_MIN, "snap_-2147483648_x_-2147483648_-2147483648.png"},
+};
+
+TEST(SnapshotFileName, SizesArePaddedToThreeDigitsAndNeverCut) {
+    for (const NameCase& c : nameCases) {
+        char name[64];
+        snapshotFileName(name, sizeof name, c.width, c.height, c.number);
+        EXPECT_STREQ(name, c.name);
+    }
+}
+
+// Pixels as GL reads them back: the bottom row first. Each pixel's colour
+// tells its column and its row counted from the top.
+std::vector<unsigned char> bottomUpPixels(int width, int height) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
+    for (int readRow = 0; readRow < height; ++readRow)
+        for (int x = 0; x < width; ++x) {
+            unsigned char* p = &pixels[(static_cast<size_t>(readRow) * width + x) * 3];
+            const int topRow = height - 1 - readRow;
+            p[0] = static_cast<unsigned char>(x);
+            p[1] = static_cast<unsigned char>(topRow);
+            p[2] = static_cast<unsigned char>(7 * x + 13 * topRow);
+        }
+    return pixels;
+}
+
+TEST(WriteSnapshotPng, WritesRgbTopRowFirstWithTheThreeTextsAndNoOtherChunk) {
+    ScratchDir dir;
+    const std::string name = "snap_012_x_005_1.png";
+    std::ofstream(name) << "an older file of the same name";
+    const int width = 12, height = 5;
+    std::vector<unsigned char> pixels = bottomUpPixels(width, height);
+    ASSERT_TRUE(writeSnapshotPng(name.c_str(), pixels.data(), width, height));
+
+    const pngfile::Image image = pngfile::read(name);
+    ASSERT_TRUE(image.read);
+    EXPECT_EQ(image.width, 12u);
+    EXPECT_EQ(image.height, 5u);
+    EXPECT_EQ(image.bitDepth, 8);
+    EXPECT_EQ(image.colourType, PNG_COLOR_TYPE_RGB);
+    EXPECT_EQ(image.interlace, PNG_INTERLACE_NONE);
+    ASSERT_EQ(image.rgb.size(), pixels.size());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = &image.rgb[(static_cast<size_t>(y) * width + x) * 3];
+            ASSERT_EQ(p[0], x);
+            ASSERT_EQ(p[1], y) << "row " << y << " is not the image's row " << y << " from the top";
+            ASSERT_EQ(p[2], 7 * x + 13 * y);
+        }
+
+    ASSERT_EQ(image.texts.size(), 3u);
+    EXPECT_EQ(image.texts[0].key, "Title");
+    EXPECT_EQ(image.texts[0].text, name);
+    EXPECT_EQ(image.texts[0].compression, PNG_TEXT_COMPRESSION_NONE);
+    EXPECT_EQ(image.texts[1].key, "Author");
+    EXPECT_EQ(image.texts[1].text, "Quorvane");
+    EXPECT_EQ(image.texts[1].compression, PNG_TEXT_COMPRESSION_NONE);
+    EXPECT_EQ(image.texts[2].key, "Description");
+    EXPECT_EQ(image.texts[2].text, "Fractal Snapshot");
+    EXPECT_EQ(image.texts[2].compression, PNG_TEXT_COMPRESSION_zTXt);
+
+    const std::vector<std::string> expected{"IHDR", "tEXt", "tEXt", "zTXt", "IDAT", "IEND"};
+    EXPECT_EQ(pngfile::chunkTypes(name), expected);
+    const pngfile::Check check = pngfile::pngcheck(name);
+    EXPECT_TRUE(check.passed) << check.output;
+}
+
+// Noise compresses badly, so the image data overflows the stream's buffer
+// and the write fails inside libpng; a small image fails only at the close.
+std::vector<unsigned char> noise(size_t bytes) {
+    std::vector<unsigned char> pixels(bytes);
+    uint32_t state = 12345;
+    for (unsigned char& b : pixels) {
+        state = state * 1664525u + 1013904223u;
+        b = static_cast<unsigned char>(state >> 24);
+    }
+    return pixels;
+}
+
+struct FailureCase {
+    const char* what;
+    const char* path;
+    int width, height;
+};
+
+const FailureCase failureCases[] = {
+    {"missing directory", "no-such-directory/snap_004_x_004_1.png", 4, 4},
+    {"full device, failing at the close", "/dev/full", 4, 4},
+    {"full device, failing in the middle", "/dev/full", 400, 300},
+};
+
+TEST(WriteSnapshotPng, ReportsEveryFailure) {
+    ScratchDir dir;
+    for (const FailureCase& c : failureCases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> pixels = noise(static_cast<size_t>(c.width) * c.height * 3);
+        EXPECT_FALSE(writeSnapshotPng(c.path, pixels.data(), c.width, c.height));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+} // namespace

@@ -1,0 +1,234 @@
+// Snapshots of the real window: the file holds the frame the user sees, and
+// a failed request leaves no file, no leak and the viewer running.
+#include "display/RenderSurface.h"
+#include "fractal/FractalViewer.h"
+#include "snapshot/PngWriter.h"
+#include "tests/snapshot/PngFile.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/ViewerWindow.h"
+
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+// Every texel different, so that a shifted, flipped or mixed-up read-back
+// cannot match.
+void paintNoise(RenderSurface* s) {
+    uint32_t state = 2024;
+    for (int i = 0; i < s->width * s->height; ++i) {
+        state = state * 1664525u + 1013904223u;
+        s->pixels[i * 4 + 0] = static_cast<unsigned char>(state >> 24);
+        s->pixels[i * 4 + 1] = static_cast<unsigned char>(state >> 16);
+        s->pixels[i * 4 + 2] = static_cast<unsigned char>(state >> 8);
+        s->pixels[i * 4 + 3] = 255;
+    }
+    testwindow::uploadSurface(s);
+}
+
+class Snapshot : public testing::Test {
+protected:
+    void SetUp() override { prepare(); }
+    void TearDown() override { testwindow::reset(); }
+
+    void prepare() {
+        testwindow::reset();
+        paintNoise(v.surfaceA);
+        testwindow::paintSurface(v.surfaceB, 0, 0, 255, 255);
+        v.frontSurface = v.surfaceA;
+        v.backSurface = v.surfaceB;
+        v.renderDone = true; // keep the renderer from painting over the test images
+    }
+
+    // The name the next request will use.
+    std::string nextName() const {
+        char name[64];
+        snapshotFileName(name, sizeof name, v.windowWidth, v.windowHeight, snapshotCounter + 1);
+        return name;
+    }
+
+    // Pixels of the file that differ from the frame the window composes now,
+    // compared over the window's own width.
+    int mismatchesWithWindow(const pngfile::Image& image) {
+        int width = 0, height = 0;
+        const std::vector<uint8_t> frame = testwindow::drawAndRead(width, height);
+        EXPECT_EQ(image.height, static_cast<uint32_t>(height));
+        int mismatches = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    if (image.rgb[(static_cast<size_t>(y) * image.width + x) * 3 + c] !=
+                        frame[(static_cast<size_t>(y) * width + x) * 3 + c])
+                        ++mismatches;
+        return mismatches;
+    }
+
+    FractalViewer& v = testwindow::viewer();
+    ScratchDir dir; // snapshots go to the working directory
+};
+
+TEST_F(Snapshot, IsAnRgbPngNamedAfterTheWindowWithTheThreeTexts) {
+    const int number = snapshotCounter + 1;
+    const std::string name = "snap_800_x_600_" + std::to_string(number) + ".png";
+    v.saveSnapshot();
+    EXPECT_EQ(snapshotCounter, number);
+
+    const pngfile::Image image = pngfile::read(name);
+    ASSERT_TRUE(image.read) << name;
+    EXPECT_EQ(image.width, 800u);
+    EXPECT_EQ(image.height, 600u);
+    EXPECT_EQ(image.bitDepth, 8);
+    EXPECT_EQ(image.colourType, PNG_COLOR_TYPE_RGB);
+    EXPECT_EQ(image.interlace, PNG_INTERLACE_NONE);
+    ASSERT_EQ(image.texts.size(), 3u);
+    EXPECT_EQ(image.texts[0].key, "Title");
+    EXPECT_EQ(image.texts[0].text, name);
+    EXPECT_EQ(image.texts[0].compression, PNG_TEXT_COMPRESSION_NONE);
+    EXPECT_EQ(image.texts[1].key, "Author");
+    EXPECT_EQ(image.texts[1].text, "Quorvane");
+    EXPECT_EQ(image.texts[1].compression, PNG_TEXT_COMPRESSION_NONE);
+    EXPECT_EQ(image.texts[2].key, "Description");
+    EXPECT_EQ(image.texts[2].text, "Fractal Snapshot");
+    EXPECT_EQ(image.texts[2].compression, PNG_TEXT_COMPRESSION_zTXt);
+
+    // Signature, header, the texts in order, the image data, the end: nothing else.
+    const std::vector<std::string> chunks = pngfile::chunkTypes(name);
+    ASSERT_GE(chunks.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(chunks.begin(), chunks.begin() + 4),
+              (std::vector<std::string>{"IHDR", "tEXt", "tEXt", "zTXt"}));
+    for (size_t i = 4; i + 1 < chunks.size(); ++i)
+        EXPECT_EQ(chunks[i], "IDAT") << "chunk " << i;
+    EXPECT_EQ(chunks.back(), "IEND");
+
+    const pngfile::Check check = pngfile::pngcheck(name);
+    EXPECT_TRUE(check.passed) << check.output;
+}
+
+struct Scene {
+    const char* what;
+    std::function<void(FractalViewer&)> set;
+};
+
+const Scene scenes[] = {
+    {"still picture", [](FractalViewer&) {}},
+    {"panel shown", [](FractalViewer& v) { v.showStats = true; }},
+    {"half way into a zoom in",
+     [](FractalViewer& v) {
+         v.zoomIn(300, 200);
+         v.renderDone = true;
+         fakeclock::advance(1000);
+     }},
+    {"zooming out with the panel shown",
+     [](FractalViewer& v) {
+         v.zoomOut(500, 150);
+         v.renderDone = true;
+         v.showStats = true;
+         fakeclock::advance(700);
+     }},
+};
+
+TEST_F(Snapshot, HoldsTheComposedFrameTopRowFirst) {
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.what);
+        prepare();
+        scene.set(v);
+        const std::string name = nextName();
+        v.saveSnapshot();
+        const pngfile::Image image = pngfile::read(name);
+        ASSERT_TRUE(image.read) << name;
+        EXPECT_EQ(mismatchesWithWindow(image), 0);
+    }
+}
+
+TEST_F(Snapshot, LeavesTheRunningTransitionOnItsTime) {
+    v.zoomIn(400, 300);
+    v.renderDone = true;
+    const double start = v.transitionStart;
+    fakeclock::advance(1000);
+    v.saveSnapshot();
+    EXPECT_TRUE(v.transitionActive);
+    EXPECT_EQ(v.transitionStart, start);
+    EXPECT_EQ(v.transitionSeconds, 2.0);
+    fakeclock::advance(1000); // exactly at its end: still drawn as a transition
+    testwindow::displayFrame();
+    EXPECT_TRUE(v.transitionActive);
+    fakeclock::advance(16);
+    testwindow::displayFrame();
+    EXPECT_FALSE(v.transitionActive);
+}
+
+TEST_F(Snapshot, WidthIsTheViewportWidthRaisedToAMultipleOfFour) {
+    testwindow::resizeTo(801, 600);
+    ASSERT_EQ(v.windowWidth, 804);
+    paintNoise(v.frontSurface);
+    v.renderDone = true;
+    const std::string name = nextName();
+    EXPECT_EQ(name.rfind("snap_804_x_600_", 0), 0u) << name;
+    v.saveSnapshot();
+    const pngfile::Image image = pngfile::read(name);
+    ASSERT_TRUE(image.read) << name;
+    EXPECT_EQ(image.width, 804u);
+    EXPECT_EQ(image.height, 600u);
+    // The three columns past the window hold whatever the read-back gives.
+    EXPECT_EQ(mismatchesWithWindow(image), 0);
+}
+
+// Root may write into any directory whatever its mode, so when the test runs
+// as root the request is made under an unprivileged effective user.
+class UnprivilegedScope {
+public:
+    UnprivilegedScope() : dropped_(geteuid() == 0) {
+        if (dropped_ && seteuid(65534) != 0)
+            ADD_FAILURE() << "cannot drop privileges";
+    }
+    ~UnprivilegedScope() {
+        if (dropped_ && seteuid(0) != 0)
+            std::abort();
+    }
+
+private:
+    bool dropped_;
+};
+
+TEST_F(Snapshot, UnwritableDirectoryGetsNoFileAndTheNextRequestTheNextNumber) {
+    const int failed = snapshotCounter + 1;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+    {
+        UnprivilegedScope unprivileged;
+        v.saveSnapshot();
+    }
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    EXPECT_EQ(snapshotCounter, failed);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+
+    const std::string next = nextName();
+    EXPECT_EQ(next, "snap_800_x_600_" + std::to_string(failed + 1) + ".png");
+    v.saveSnapshot();
+    EXPECT_TRUE(pngfile::read(next).read);
+    EXPECT_FALSE(std::filesystem::exists("snap_800_x_600_" + std::to_string(failed) + ".png"));
+}
+
+TEST_F(Snapshot, WriteFailingInTheMiddleLeavesTheViewerRunning) {
+    // The noise picture is far larger than a stream buffer, so libpng's own
+    // write fails part way through the image data.
+    const std::string full = nextName();
+    ASSERT_EQ(symlink("/dev/full", full.c_str()), 0);
+    v.saveSnapshot();
+
+    v.showStats = true;
+    const std::string next = nextName();
+    v.saveSnapshot();
+    const pngfile::Image image = pngfile::read(next);
+    ASSERT_TRUE(image.read) << next;
+    EXPECT_EQ(mismatchesWithWindow(image), 0);
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+// The renderer's answer to bad input: one clear line, a failing status, and no file left behind.
+#include "tests/tool/RunTool.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int usageStatus = 2;
+constexpr int failureStatus = 1;
+
+struct BadInput {
+    std::vector<std::string> args;
+    int status;
+    std::string message; // part of the one line the program says
+};
+
+void expectOneLineError(const ToolRun& run, const BadInput& input) {
+    EXPECT_EQ(run.exitStatus, input.status) << run.standardError;
+    const std::string& err = run.standardError;
+    EXPECT_EQ(err.rfind("fractal-render: ", 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "not one line: " << err;
+    EXPECT_NE(err.find(input.message), std::string::npos) << err;
+}
+
+std::string describe(const std::vector<std::string>& args) {
+    std::string s;
+    for (const std::string& a : args)
+        s += "[" + a + "] ";
+    return s;
+}
+
+// Every option that takes a value, with values that must be refused.
+const BadInput refusedOptions[] = {
+    {{"--bogus"}, usageStatus, "unknown option '--bogus'"},
+    {{"--center-x=1", "-x"}, usageStatus, "unknown option '-x'"},
+    {{"--mode"}, usageStatus, "option '--mode' needs a value"},
+    {{"-o"}, usageStatus, "option '-o' needs a value"},
+    {{"stray"}, usageStatus, "unexpected argument 'stray'"},
+    {{"--center-x", "abc"}, usageStatus, "--center-x: 'abc' is not a number"},
+    {{"--center-y=0.5x"}, usageStatus, "--center-y: '0.5x' is not a number"},
+    {{"--center-x="}, usageStatus, "--center-x: '' is not a number"},
+    {{"--center-x=inf"}, usageStatus, "--center-x: 'inf' is not a finite number"},
+    {{"--center-y=1e999"}, usageStatus, "--center-y: '1e999' is not a finite number"},
+    {{"--view-width=nan"}, usageStatus, "--view-width: 'nan' is not a finite number"},
+    {{"--view-width=0"}, usageStatus, "--view-width: must be greater than 0"},
+    {{"--view-width", "-2"}, usageStatus, "--view-width: must be greater than 0"},
+    {{"--julia=0.3"}, usageStatus, "--julia: '0.3' is not RE,IM"},
+    {{"--julia=0.3,i"}, usageStatus, "--julia: 'i' is not a number"},
+    {{"--julia=-inf,0"}, usageStatus, "--julia: '-inf' is not a finite number"},
+    {{"--width=0"}, usageStatus, "--width: '0' is out of range 1 to 1000000"},
+    {{"--height=0"}, usageStatus, "--height: '0' is out of range 1 to 1000000"},
+    {{"--width=-5"}, usageStatus, "--width: '-5' is out of range"},
+    {{"--width=1000001"}, usageStatus, "--width: '1000001' is out of range"},
+    {{"--height=99999999999999999999"}, usageStatus, "--height: '99999999999999999999' is out of range"},
+    {{"--width=12.5"}, usageStatus, "--width: '12.5' is not a whole number"},
+    {{"--height=1e3"}, usageStatus, "--height: '1e3' is not a whole number"},
+    {{"--mode=8"}, usageStatus, "--mode: '8' is out of range 0 to 7"},
+    {{"--mode=-1"}, usageStatus, "--mode: '-1' is out of range 0 to 7"},
+    {{"--palette=3"}, usageStatus, "--palette: '3' is out of range 0 to 2"},
+    {{"--iterations=0"}, usageStatus, "--iterations: '0' is out of range 1 to 4096"},
+    {{"--iterations=4097"}, usageStatus, "--iterations: '4097' is out of range 1 to 4096"},
+    {{"--threads=0"}, usageStatus, "--threads: '0' is out of range"},
+    {{"--output="}, usageStatus, "--output: the file name is empty"},
+};
+
+TEST(BadInput, RefusedOptionsLeaveNoFile) {
+    for (const BadInput& input : refusedOptions) {
+        SCOPED_TRACE(describe(input.args));
+        ScratchDir dir;
+        ToolRunOptions options;
+        options.workingDirectory = dir.root(); // where the default fractal.png would go
+        std::vector<std::string> args = input.args;
+        const ToolRun run = runTool(args, options);
+        expectOneLineError(run, input);
+        EXPECT_TRUE(dir.entries().empty());
+    }
+}
+
+TEST(BadInput, IndexesOntoTheImageItselfAreRefused) {
+    ScratchDir dir;
+    const ToolRun run = runTool({"--output=" + dir.path("a.png"), "--indexes=" + dir.path("a.png")});
+    expectOneLineError(run, {{}, usageStatus, "--indexes and --output name the same file"});
+    EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST(BadInput, OutputIntoAMissingDirectory) {
+    ScratchDir dir;
+    const std::string target = dir.path("missing/out.png");
+    const ToolRun run = runTool({"--output=" + target, "--width=64", "--height=64"});
+    expectOneLineError(run, {{}, failureStatus, "cannot create a file beside " + target});
+    EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST(BadInput, IndexesIntoAMissingDirectoryLeaveNoImageEither) {
+    ScratchDir dir;
+    const ToolRun run = runTool({"--output=" + dir.path("out.png"),
+                                 "--indexes=" + dir.path("missing/out.idx"), "--width=64",
+                                 "--height=64"});
+    expectOneLineError(run, {{}, failureStatus, "missing/out.idx"});
+    EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST(BadInput, OutputOntoADirectoryFailsAtTheRenameAndCleansUp) {
+    ScratchDir dir;
+    ASSERT_EQ(mkdir(dir.path("taken.png").c_str(), 0755), 0);
+    const ToolRun run = runTool({"--output=" + dir.path("taken.png"), "--width=64", "--height=64"});
+    expectOneLineError(run, {{}, failureStatus, "cannot put the finished file in place as " + dir.path("taken.png")});
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"taken.png"});
+    struct stat info {};
+    ASSERT_EQ(stat(dir.path("taken.png").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+}
+
+// A device that fills up part way: the process may write only so many bytes
+// into any one file.
+TEST(BadInput, WriteFailuresPartWayLeaveNoFile) {
+    struct Case {
+        const char* what;
+        bool withIndexes;
+        std::string message;
+    };
+    // A 512 x 512 image in the smoothed mode compresses to about 30 kB,
+    // and its index dump takes 512 kB.
+    const Case cases[] = {
+        {"the image", false, "cannot write "},
+        {"the indexes", true, "out.idx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        std::vector<std::string> args = {"--output=" + dir.path("out.png"), "--width=512",
+                                         "--height=512", "--mode=3"};
+        if (c.withIndexes)
+            args.push_back("--indexes=" + dir.path("out.idx"));
+        ToolRunOptions options;
+        // The image alone needs more than the first limit; with indexes, the
+        // image fits the second and the dump does not.
+        options.fileSizeLimit = c.withIndexes ? 400000 : 10000;
+        const ToolRun run = runTool(args, options);
+        expectOneLineError(run, {{}, failureStatus, c.message});
+        EXPECT_NE(run.standardError.find("File too large"), std::string::npos) << run.standardError;
+        EXPECT_TRUE(dir.entries().empty());
+    }
+}
+
+// A user stops a long render with Ctrl-C, or a job runner sends SIGTERM.
+TEST(BadInput, AnInterruptedRenderLeavesNoFile) {
+    for (int signalNumber : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signalNumber);
+        ScratchDir dir;
+        // Long enough to be interrupted: a minute or more on this machine.
+        const int pid = startTool({"--output=" + dir.path("out.png"),
+                                   "--indexes=" + dir.path("out.idx"), "--width=16384",
+                                   "--height=16384", "--threads=1"});
+        ASSERT_GT(pid, 0);
+        // Wait until both temporaries exist, then interrupt.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (dir.entries().size() < 2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(dir.entries().size(), 2u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // into the render
+        kill(pid, signalNumber);
+        int endedBy = 0;
+        EXPECT_TRUE(endedBySignal(pid, endedBy));
+        EXPECT_EQ(endedBy, signalNumber);
+        EXPECT_TRUE(dir.entries().empty());
+    }
+}
+
+} // namespace

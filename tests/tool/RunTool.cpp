@@ -1,0 +1,134 @@
+// Runs the fractal-render program as a user would and captures what it says.
+#include "tests/tool/RunTool.h"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string readUntilClosed(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            return text; // a pseudo-terminal reports EIO once the child is gone
+        text.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+// In the child, between fork and exec: only async-signal-safe calls.
+[[noreturn]] void execTool(const std::vector<std::string>& args, const ToolRunOptions& options,
+                           int outFd, int errFd) {
+    if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0)
+        _exit(126);
+    dup2(outFd, STDOUT_FILENO);
+    dup2(errFd, STDERR_FILENO);
+    if (options.fileSizeLimit >= 0) {
+        const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
+                           static_cast<rlim_t>(options.fileSizeLimit)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        // Ignored, the signal lets the write fail with EFBIG instead of
+        // killing the program; the setting survives exec.
+        signal(SIGXFSZ, SIG_IGN);
+    }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(FRACTAL_RENDER_PATH));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(FRACTAL_RENDER_PATH, argv.data());
+    _exit(127);
+}
+
+int waitFor(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+ToolRun runTool(const std::vector<std::string>& args, const ToolRunOptions& options) {
+    ScratchDir capture;
+    const std::string outPath = capture.path("stdout"), errPath = capture.path("stderr");
+    const int outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int master = -1;
+    if (options.stderrOnTerminal) {
+        close(errFd);
+        if (openpty(&master, &errFd, nullptr, nullptr, nullptr) != 0)
+            std::abort();
+        fcntl(master, F_SETFD, FD_CLOEXEC);
+    }
+    const pid_t pid = fork();
+    if (pid == 0)
+        execTool(args, options, outFd, errFd);
+    close(outFd);
+    close(errFd);
+    ToolRun run;
+    if (master >= 0) {
+        run.standardError = readUntilClosed(master);
+        close(master);
+    }
+    run.exitStatus = waitFor(pid);
+    run.standardOutput = readAll(outPath);
+    if (master < 0)
+        run.standardError = readAll(errPath);
+    return run;
+}
+
+int startTool(const std::vector<std::string>& args) {
+    const int devNull = open("/dev/null", O_WRONLY);
+    const pid_t pid = fork();
+    if (pid == 0)
+        execTool(args, ToolRunOptions{}, devNull, devNull);
+    close(devNull);
+    return pid;
+}
+
+bool endedBySignal(int pid, int& signalNumber) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFSIGNALED(status))
+        return false;
+    signalNumber = WTERMSIG(status);
+    return true;
+}
+
+ScratchDir::ScratchDir() {
+    char name[] = "/tmp/render-tool-test-XXXXXX";
+    if (!mkdtemp(name))
+        std::abort();
+    dir = name;
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+std::vector<std::string> ScratchDir::entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}

@@ -1,0 +1,42 @@
+// Runs the fractal-render program as a user would and captures what it says.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ToolRun {
+    int exitStatus = -1; // -1 when the program did not exit normally
+    std::string standardOutput;
+    std::string standardError;
+};
+
+struct ToolRunOptions {
+    std::string workingDirectory; // empty: the test's own
+    long fileSizeLimit = -1;      // bytes any file may grow to; -1: no limit
+    bool stderrOnTerminal = false; // standard error on a pseudo-terminal
+};
+
+ToolRun runTool(const std::vector<std::string>& args, const ToolRunOptions& options = {});
+
+// Starts the program with its output discarded and returns at once.
+int startTool(const std::vector<std::string>& args);
+
+// Waits for a started program; true when a signal ended it, with its number.
+bool endedBySignal(int pid, int& signalNumber);
+
+// A fresh directory under /tmp, removed with everything in it.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    std::string path(const std::string& name) const { return dir + "/" + name; }
+    const std::string& root() const { return dir; }
+    // Names of the entries, sorted.
+    std::vector<std::string> entries() const;
+
+private:
+    std::string dir;
+};

@@ -1,0 +1,31 @@
+// The render's progress line on a terminal and its elapsed time.
+#include "tool/Progress.h"
+
+#include <cstdio>
+
+Progress::Progress(bool onTerminal) : start(std::chrono::steady_clock::now()), terminal(onTerminal) {}
+
+void Progress::update(long long doneRows, long long totalRows) {
+    if (!terminal || totalRows <= 0)
+        return;
+    const int percent = static_cast<int>(doneRows * 100 / totalRows);
+    // A redraw per percent keeps the terminal's work negligible even for
+    // renders of many thousand bands.
+    if (percent == shownPercent)
+        return;
+    shownPercent = percent;
+    std::fprintf(stderr, "\rrendering %3d%%  %lld of %lld rows  %.1f s", percent, doneRows,
+                 totalRows, elapsedSeconds());
+    std::fflush(stderr);
+}
+
+void Progress::clear() {
+    if (shownPercent < 0)
+        return;
+    std::fputs("\r\033[K", stderr); // back to the line's start, erase to its end
+    shownPercent = -1;
+}
+
+double Progress::elapsedSeconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}

@@ -1,0 +1,21 @@
+// The render's progress line on a terminal and its elapsed time.
+#pragma once
+
+#include <chrono>
+
+// Writes to standard error. The progress line is drawn only on a terminal,
+// where it updates in place; piped or logged output gets no partial lines.
+class Progress {
+public:
+    explicit Progress(bool terminal);
+
+    void update(long long doneRows, long long totalRows);
+    // Removes the progress line so that a final message starts clean.
+    void clear();
+    double elapsedSeconds() const;
+
+private:
+    std::chrono::steady_clock::time_point start;
+    bool terminal;
+    int shownPercent = -1;
+};
