@@ -28,8 +28,17 @@ const View deepView{-0.743643887037151, 0.131825904205330, 1e-10, 4096};
 // As updateView sets them for an 800 x 600 window, with the view's limit.
 EvalParams paramsFor(const View& v, int colourMode) {
     const ViewGeometry g = computeViewGeometry(v.centerX, v.centerY, v.width, 800, 600);
-    return EvalParams{g.originX, g.originY, g.stepX,         g.stepY,   false,      0.0, 0.0,
-                      v.maxIterations, 4,   colourMode, distanceThresholdFor(g.stepX, g.stepY)};
+    return EvalParams{g.originX,
+                      g.originY,
+                      g.stepX,
+                      g.stepY,
+                      false,
+                      0.0,
+                      0.0,
+                      v.maxIterations,
+                      4,
+                      colourMode,
+                      distanceThresholdFor(g.stepX, g.stepY)};
 }
 
 // Iterations the evaluator runs for texel (x, y): the escape count, or the
@@ -81,9 +90,9 @@ std::int64_t iterationsOverGrid(const EvalParams& params, int stride) {
 }
 
 void reportIterations(benchmark::State& state, std::int64_t perRun) {
-    state.counters["iterations/s"] = benchmark::Counter(
-        static_cast<double>(perRun) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate);
+    state.counters["iterations/s"] =
+        benchmark::Counter(static_cast<double>(perRun) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
     state.counters["iterations/run"] = static_cast<double>(perRun);
 }
 

@@ -8,26 +8,20 @@
 
 #include "fractal/Evaluator.h"
 
-// Consecutive positions first .. first + count - 1 of a batch: their columns
-// and rows, and their plane points re and im. re and im stay readable
-// pointRunPadding entries past count, so a kernel may load whole vectors.
+// Consecutive positions first .. first + count - 1 of a batch, given by
+// their columns and rows.
 struct PointRun {
     const double* columns;
     const double* rows;
-    const double* re;
-    const double* im;
     int first;
     int count;
 };
-
-constexpr int pointRunPadding = 8;
 
 // Hands out the positions of one batch to the workers sharing it.
 class PointFeed;
 
 // Claims the next run of positions for the calling worker; false once every
-// position of the batch has been handed out. The run stays valid until the
-// worker's next claim.
+// position of the batch has been handed out.
 bool nextPoints(PointFeed& feed, PointRun& run);
 
 // Each kernel evaluates the positions it claims from `feed` until the batch

@@ -61,10 +61,8 @@ FastEvaluator::FastEvaluator(int threads, EvalKernel kernel)
     : kernelInUse(kernelSupported(kernel) ? kernel : bestKernel()),
       pool(new WorkerPool(threadsFor(threads))),
       scratch(static_cast<std::size_t>(pool->size())) {
-    for (Scratch& s : scratch) {
-        s.re.assign(pointChunk + pointRunPadding, 0.0);
-        s.im.assign(pointChunk + pointRunPadding, 0.0);
-        if (kernelInUse == EvalKernel::scalar) {
+    if (kernelInUse == EvalKernel::scalar) {
+        for (Scratch& s : scratch) {
             s.orbitX.assign(orbitCapacity, 0.0);
             s.orbitY.assign(orbitCapacity, 0.0);
         }
@@ -81,7 +79,7 @@ void FastEvaluator::evaluate(const EvalParams& params, const double* columns, co
     const int* byCount = indexesByCount(params);
     auto work = [&](int worker) {
         Scratch& s = scratch[static_cast<std::size_t>(worker)];
-        PointFeed feed(params, columns, rows, count, claimed, s.re.data(), s.im.data());
+        PointFeed feed(columns, rows, count, claimed);
         s.iterations = evaluateOn(worker, params, feed, indexes, byCount);
     };
     for (Scratch& s : scratch)
@@ -101,11 +99,12 @@ const int* FastEvaluator::indexesByCount(const EvalParams& params) {
     if (params.colourMode == 3 || params.colourMode == 7)
         return nullptr;
     if (params.colourMode != countMode || params.maxIterations != countLimit) {
-        const int cap = iterationCap(params);
-        countIndexes.assign(static_cast<std::size_t>(cap < 0 ? 1 : cap + 1), 0);
+        const int cap = iterationCap(params) < 0 ? -1 : iterationCap(params);
+        countIndexes.assign(static_cast<std::size_t>(cap + 2), 0);
         for (int n = 1; n <= cap; ++n)
             countIndexes[static_cast<std::size_t>(n)] =
                 escapedIndex(params, n, 0.0, OrbitDerivative{0.0, 0.0, false});
+        countIndexes[static_cast<std::size_t>(cap + 1)] = insideIndex;
         countMode = params.colourMode;
         countLimit = params.maxIterations;
     }

@@ -64,7 +64,6 @@ public:
 private:
     // What each thread keeps from call to call.
     struct Scratch {
-        std::vector<double> re, im;
         std::vector<double> orbitX, orbitY;
         long long iterations = 0;
     };
@@ -77,8 +76,8 @@ private:
     std::unique_ptr<WorkerPool> pool;
     std::vector<Scratch> scratch;
     long long iterations = 0;
-    // The index of an escape after n iterations, for the colour mode and
-    // limit it was built for; -1: not built.
+    // The index of an escape after n iterations, n = 1 .. cap, and insideIndex
+    // at cap + 1, for the colour mode and limit it was built for (-1: none).
     std::vector<int> countIndexes;
     int countMode = -1;
     int countLimit = -1;

@@ -1,4 +1,4 @@
-// Hands out the positions of one batch, as plane points, to the workers sharing it.
+// Hands out the positions of one batch to the workers sharing it.
 #pragma once
 
 #include "fractal/EscapeKernels.h"
@@ -13,19 +13,14 @@ class PointFeed {
 public:
     // Positions 0 .. count - 1 are (columns[p], rows[p]); `claimed` counts
     // the positions already handed out and is shared by all workers of the
-    // batch. re and im are this worker's buffers of
-    // pointChunk + pointRunPadding entries.
-    PointFeed(const EvalParams& params, const double* columns, const double* rows, int count,
-              std::atomic<int>& claimed, double* re, double* im);
+    // batch.
+    PointFeed(const double* columns, const double* rows, int count, std::atomic<int>& claimed);
 
     bool next(PointRun& run);
 
 private:
-    const EvalParams& params;
     const double* columns;
     const double* rows;
     int count;
     std::atomic<int>& claimed;
-    double* re;
-    double* im;
 };

@@ -6,7 +6,7 @@
 #include "tool/BandEvaluator.h"
 #include "tool/Progress.h"
 
-#include <cstdint>
+#include <cstddef>
 #include <cstdio>
 #include <future>
 #include <string>

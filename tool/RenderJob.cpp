@@ -58,24 +58,55 @@ std::string pngFailure(const BandPipeline& pipeline, const std::string& libpngMe
     return "cannot write " + output + (why.empty() ? "" : ": " + why);
 }
 
+// The temporaries for the image and, if asked for, the index dump.
+bool stageOutputs(const RenderRequest& request, StagedFile& png, StagedFile& indexes,
+                  FilePtr& dumpFile, std::string& error) {
+    if (!png.create(error))
+        return false;
+    if (request.indexesPath.empty())
+        return true;
+    if (!indexes.create(error))
+        return false;
+    dumpFile.reset(std::fopen(indexes.temporaryPath().c_str(), "wb"));
+    if (!dumpFile)
+        error = "cannot write " + request.indexesPath + ": " + std::strerror(errno);
+    return dumpFile != nullptr;
+}
+
+// Evaluates, colours and encodes the whole image into the staged files.
+bool render(const RenderRequest& request, const StagedFile& png, std::FILE* dumpFile,
+            BandEvaluator& evaluator, Progress& progress, std::string& error) {
+    PaletteEntry palette[paletteSize] = {};
+    generatePalette(request.paletteIndex, palette);
+    BandPipeline pipeline(renderParams(request), palette, request.width, request.height,
+                          evaluator, IndexDump{dumpFile, request.indexesPath}, progress);
+    if (!pipeline.allocate()) {
+        error = pipeline.error();
+        return false;
+    }
+    const std::string view = viewCommand(request);
+    const PngTextEntry viewText{"View", view.c_str()};
+    std::string libpngMessage;
+    const PngMessageSink sink{keepMessage, &libpngMessage};
+    const RgbRowSource source{request.width, request.height, pipelineRow, &pipeline};
+    errno = 0;
+    if (writeRgbPng(png.temporaryPath().c_str(), baseName(request.output).c_str(), source,
+                    &viewText, 1, &sink))
+        return true;
+    error = pngFailure(pipeline, libpngMessage, errno, request.output);
+    return false;
+}
+
 } // namespace
 
 int runRenderJob(const RenderRequest& request) {
     Progress progress(isatty(STDERR_FILENO) != 0);
     std::string error;
     StagedFile png(request.output);
-    if (!png.create(error))
-        return fail(progress, error);
     StagedFile indexes(request.indexesPath);
     FilePtr dumpFile;
-    if (!request.indexesPath.empty()) {
-        if (!indexes.create(error))
-            return fail(progress, error);
-        dumpFile.reset(std::fopen(indexes.temporaryPath().c_str(), "wb"));
-        if (!dumpFile)
-            return fail(progress, "cannot write " + request.indexesPath + ": " +
-                                      std::strerror(errno));
-    }
+    if (!stageOutputs(request, png, indexes, dumpFile, error))
+        return fail(progress, error);
 
     std::unique_ptr<BandEvaluator> evaluator;
     try {
@@ -83,28 +114,14 @@ int runRenderJob(const RenderRequest& request) {
     } catch (const std::system_error& e) {
         return fail(progress, std::string("cannot start the worker threads: ") + e.what());
     }
-    PaletteEntry palette[paletteSize] = {};
-    generatePalette(request.paletteIndex, palette);
-    BandPipeline pipeline(renderParams(request), palette, request.width, request.height,
-                          *evaluator, IndexDump{dumpFile.get(), request.indexesPath}, progress);
-    if (!pipeline.allocate())
-        return fail(progress, pipeline.error());
-
-    const std::string view = viewCommand(request);
-    const PngTextEntry viewText{"View", view.c_str()};
-    std::string libpngMessage;
-    const PngMessageSink sink{keepMessage, &libpngMessage};
-    const RgbRowSource source{request.width, request.height, pipelineRow, &pipeline};
-    errno = 0;
-    const bool written = writeRgbPng(png.temporaryPath().c_str(), baseName(request.output).c_str(),
-                                     source, &viewText, 1, &sink);
-    if (!written)
-        return fail(progress, pngFailure(pipeline, libpngMessage, errno, request.output));
+    if (!render(request, png, dumpFile.get(), *evaluator, progress, error))
+        return fail(progress, error);
     if (dumpFile && std::fclose(dumpFile.release()) != 0)
         return fail(progress, "cannot write " + request.indexesPath + ": " + std::strerror(errno));
-
+    // The dump first: the image is what a script waits for.
     if ((!request.indexesPath.empty() && !indexes.commit(error)) || !png.commit(error))
         return fail(progress, error);
+
     progress.clear();
     std::fprintf(stderr, "%s: wrote %s (%d x %d) in %.2f s, %d threads, %s\n", programName,
                  request.output.c_str(), request.width, request.height,

@@ -102,7 +102,7 @@ TEST_P(Quit, EndsTheProgramWithStatus0) {
     EXPECT_EQ(*status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, Quit,
+INSTANTIATE_TEST_SUITE_P(Window, Quit,
                          testing::Values(QuitCase{"Escape", "Escape", false},
                                          QuitCase{"CtrlC", "ctrl+c", false},
                                          QuitCase{"EscapeDuringAZoom", "Escape", true}),

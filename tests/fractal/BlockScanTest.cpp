@@ -22,20 +22,30 @@ constexpr int fullBudget = 12000;
 // The parameters updateView derives for a view of an 800 x 600 window.
 EvalParams viewParams(double centerX, double centerY, double viewWidth, int colourMode) {
     const ViewGeometry g = computeViewGeometry(centerX, centerY, viewWidth, 800, 600);
-    return EvalParams{g.originX, g.originY, g.stepX,
-                      g.stepY,   false,     0.0,
-                      0.0,       iterationLimit(viewWidth, 160), 4,
-                      colourMode, distanceThresholdFor(g.stepX, g.stepY)};
+    return EvalParams{g.originX,
+                      g.originY,
+                      g.stepX,
+                      g.stepY,
+                      false,
+                      0.0,
+                      0.0,
+                      iterationLimit(viewWidth, 160),
+                      4,
+                      colourMode,
+                      distanceThresholdFor(g.stepX, g.stepY)};
 }
 
-EvalParams defaultView(int colourMode = 5) { return viewParams(-0.5, 0.000001, 4.0, colourMode); }
+EvalParams defaultView(int colourMode = 5) {
+    return viewParams(-0.5, 0.000001, 4.0, colourMode);
+}
 
 // One render in progress: a surface-sized buffer, palette 1 and a cursor as
 // updateView leaves it. The buffer starts with a colour no palette entry
 // made opaque can have (alpha 0), so untouched texels show.
 class Render {
-public:
-    explicit Render(const EvalParams& p) : params(p), palette(paletteSize), pixels(rowBytes * grid, 0) {
+  public:
+    explicit Render(const EvalParams& p)
+        : params(p), palette(paletteSize), pixels(rowBytes * grid, 0) {
         generatePalette(1, palette.data());
         image = PixelImage{pixels.data(), rowBytes, grid, grid};
     }
@@ -214,7 +224,8 @@ const VisitLog& visitLog() {
             result->visits.push_back(Visit{static_cast<short>(c.scanX), static_cast<short>(c.scanY),
                                            static_cast<signed char>(c.blockSize), evaluated});
             if (!evaluated) {
-                result->skippedButWritten += std::memcmp(before.data(), r.texel(c.scanX, c.scanY), 4) != 0;
+                result->skippedButWritten +=
+                    std::memcmp(before.data(), r.texel(c.scanX, c.scanY), 4) != 0;
                 continue;
             }
             ++result->evaluationsPerTexel[c.scanY * grid + c.scanX];
@@ -225,7 +236,8 @@ const VisitLog& visitLog() {
             const unsigned char* corner = r.texel(c.scanX, c.scanY);
             for (int y = c.scanY; y < c.scanY + c.blockSize; ++y)
                 for (int x = c.scanX; x < c.scanX + c.blockSize; ++x)
-                    result->blocksNotFilled += corner[3] != 255 || std::memcmp(r.texel(x, y), corner, 4) != 0;
+                    result->blocksNotFilled +=
+                        corner[3] != 255 || std::memcmp(r.texel(x, y), corner, 4) != 0;
         }
         return result;
     }();
@@ -246,7 +258,8 @@ TEST(BlockScan, EachPassSkipsTheCornersOfTheCoarserBlocks) {
     const VisitLog& log = visitLog();
     const struct {
         int blockSize, visited, skipped, coarser;
-    } passes[] = {{8, 16384, 0, 0}, {4, 65536, 16384, 8}, {2, 262144, 65536, 4}, {1, 1048576, 262144, 2}};
+    } passes[] = {
+        {8, 16384, 0, 0}, {4, 65536, 16384, 8}, {2, 262144, 65536, 4}, {1, 1048576, 262144, 2}};
     for (const auto& pass : passes) {
         int visited = 0, skipped = 0, wrongSkips = 0, offGrid = 0;
         for (const Visit& v : log.visits) {
@@ -255,7 +268,8 @@ TEST(BlockScan, EachPassSkipsTheCornersOfTheCoarserBlocks) {
             ++visited;
             skipped += !v.evaluated;
             offGrid += v.x % pass.blockSize != 0 || v.y % pass.blockSize != 0;
-            const bool corner = pass.coarser != 0 && v.x % pass.coarser == 0 && v.y % pass.coarser == 0;
+            const bool corner =
+                pass.coarser != 0 && v.x % pass.coarser == 0 && v.y % pass.coarser == 0;
             wrongSkips += corner == v.evaluated;
         }
         EXPECT_EQ(visited, pass.visited) << "pass of block size " << pass.blockSize;
@@ -287,7 +301,8 @@ TEST(BlockScan, PassChangeWithinACallSkipsTheCoarserCornersOfTheFirstRow) {
         const int b = change.newBlockSize;
         // Positions 0, b, 2b, 3b of row 0: the even ones are coarser corners.
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(r.untouched(k * b, 0), k % 2 == 0) << "block size " << b << ", column " << k * b;
+            EXPECT_EQ(r.untouched(k * b, 0), k % 2 == 0)
+                << "block size " << b << ", column " << k * b;
     }
 }
 
@@ -340,9 +355,11 @@ TEST(BlockScan, EmptyRectanglesFillNothing) {
     PixelImage image{pixels.data(), 16 * 4, 16, 8};
     const PaletteEntry colour{10, 20, 30, 40};
     BlockRect rect;
-    for (auto [l, t, rt, b] : {std::array<int, 4>{4, 2, 4, 6}, {4, 3, 9, 3}, {9, 2, 4, 6}, {4, 6, 9, 2}}) {
+    for (auto [l, t, rt, b] :
+         {std::array<int, 4>{4, 2, 4, 6}, {4, 3, 9, 3}, {9, 2, 4, 6}, {4, 6, 9, 2}}) {
         fillBlock(image, setBlockRect(rect, l, t, rt, b), &colour);
-        EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](unsigned char c) { return c == 0; }))
+        EXPECT_TRUE(
+            std::all_of(pixels.begin(), pixels.end(), [](unsigned char c) { return c == 0; }))
             << l << " " << t << " " << rt << " " << b;
     }
 }
@@ -363,7 +380,7 @@ TEST(BlockScan, ExtremeViewsRenderCompletely) {
     const double nan = std::nan("");
     const struct {
         double centerX, centerY, width;
-    } views[] = {{40.0, 0.0, 0.0}, {-0.5, 0.000001, inf}, {-0.5, 0.0, nan},
+    } views[] = {{40.0, 0.0, 0.0},  {-0.5, 0.000001, inf}, {-0.5, 0.0, nan},
                  {1e75, 0.0, 1e60}, {0.0, 1e300, 1e300},   {-1e308, 1e308, 1.7e308}};
     for (const auto& v : views)
         for (int mode : {3, 4, 7}) {

@@ -19,20 +19,17 @@ struct Orbits {
     static constexpr double guard = -12345.678;
     std::vector<double> xs = std::vector<double>(orbitCapacity + 1, guard);
     std::vector<double> ys = std::vector<double>(orbitCapacity + 1, guard);
-    bool guardsIntact() const {
-        return xs[orbitCapacity] == guard && ys[orbitCapacity] == guard;
-    }
+    bool guardsIntact() const { return xs[orbitCapacity] == guard && ys[orbitCapacity] == guard; }
 };
 
 // Evaluation parameters whose texel (0, 0) is exactly the point (re, im).
 EvalParams at(double re, double im, int colourMode, int maxIterations = 256,
               double threshold = 0.5) {
-    return EvalParams{re, im, 1.0 / 1024, 1.0 / 1024, false, 0.0, 0.0,
-                      maxIterations, 4, colourMode, threshold};
+    return EvalParams{re, im,         1.0 / 1024, 1.0 / 1024, false, 0.0, 0.0, maxIterations,
+                      4,  colourMode, threshold};
 }
 
-int indexAt(double re, double im, int colourMode, int maxIterations = 256,
-            double threshold = 0.5) {
+int indexAt(double re, double im, int colourMode, int maxIterations = 256, double threshold = 0.5) {
     Orbits o;
     const int index = evaluatePoint(at(re, im, colourMode, maxIterations, threshold), 0, 0,
                                     o.xs.data(), o.ys.data());
@@ -138,8 +135,8 @@ TEST(Evaluator, ModesFiveAndSixWrapTheirEvenOffsets) {
     // (992 + 32) mod 1024 = 0 in mode 6; odd n keep their count.
     const struct {
         int n, mode, expected;
-    } cases[] = {{1020, 5, 0}, {1019, 5, 1019}, {1022, 5, 2}, {992, 6, 0},
-                 {993, 6, 993}, {994, 6, 2}, {1020, 6, 28}, {1500, 5, 480}};
+    } cases[] = {{1020, 5, 0},  {1019, 5, 1019}, {1022, 5, 2},  {992, 6, 0},
+                 {993, 6, 993}, {994, 6, 2},     {1020, 6, 28}, {1500, 5, 480}};
     for (const auto& c : cases) {
         const double re = realPointEscapingAfter(c.n, 4096);
         EXPECT_EQ(indexAt(re, 0.0, c.mode, 4096), c.expected) << "n = " << c.n;
@@ -183,16 +180,16 @@ TEST(Evaluator, SmoothedCountFollowsTheWorkedExamples) {
         double r2;
         int expected;
     } cases[] = {
-        {1, 4.0, 1},     // v = 1.2005
-        {10, 16.0, 6},   // v = 6.7457
+        {1, 4.0, 1},   // v = 1.2005
+        {10, 16.0, 6}, // v = 6.7457
         {100, 5.0, 69},
         {1023, 4.0, 709}, // 2^1023 is still finite: v = 1023 ln 2 + 0.507
         {1024, 4.0, 0},   // 2^1024 is infinite: v = +inf
         {1024, 1e300, 0},
         {4096, 16.0, 0},
-        {1, inf, 0},      // v = -inf
+        {1, inf, 0}, // v = -inf
         {1, std::nan(""), 0},
-        {1, 1000.0, 0},   // v = -0.405 truncates to 0
+        {1, 1000.0, 0}, // v = -0.405 truncates to 0
         // Orbits far beyond the radius: small negative values wrap by a true
         // modulo into 1019 .. 1023, the top of the palette.
         {1, 1e12, 1023},  // v = -1.79
@@ -210,12 +207,11 @@ TEST(Evaluator, SmoothedCountOfRealPoints) {
         double re, im;
         int maxIterations, expected;
     } cases[] = {
-        {-2.0, 0.0, 256, 1},    // n = 1, r2 = 4 exactly
-        {1000.0, 0.0, 256, 1023}, // r2 about 1e12
-        {1e75, 0.0, 256, 1019},   // r2 about 1e300
-        {0.0, -1e75, 256, 1019},
-        {1e200, 0.0, 256, 0},     // r2 overflows to inf
-        {1e160, 1e160, 256, 0},   // inf - inf: the iterate is NaN
+        {-2.0, 0.0, 256, 1},                            // n = 1, r2 = 4 exactly
+        {1000.0, 0.0, 256, 1023},                       // r2 about 1e12
+        {1e75, 0.0, 256, 1019},                         // r2 about 1e300
+        {0.0, -1e75, 256, 1019},  {1e200, 0.0, 256, 0}, // r2 overflows to inf
+        {1e160, 1e160, 256, 0},                         // inf - inf: the iterate is NaN
     };
     for (const auto& c : cases)
         EXPECT_EQ(indexAt(c.re, c.im, 3, c.maxIterations), c.expected) << c.re << ", " << c.im;
@@ -254,12 +250,12 @@ TEST(Evaluator, DistanceEstimateDerivativeCutOff) {
         double x1, y1;
         int expected;
     } cases[] = {
-        {499999999.5, 0.0, 1025},   // dx = 1e9 exactly: equality does not count
-        {500000000.0, 0.0, 1024},   // dx = 1e9 + 1
-        {-500000000.5, 0.0, 1025},  // dx = -1e9
-        {-500000001.0, 0.0, 1024},  // dx = -1e9 - 1
-        {0.0, 500000000.0, 1025},   // dy = 1e9
-        {0.0, 500000000.5, 1024},   // dy = 1e9 + 1
+        {499999999.5, 0.0, 1025},  // dx = 1e9 exactly: equality does not count
+        {500000000.0, 0.0, 1024},  // dx = 1e9 + 1
+        {-500000000.5, 0.0, 1025}, // dx = -1e9
+        {-500000001.0, 0.0, 1024}, // dx = -1e9 - 1
+        {0.0, 500000000.0, 1025},  // dy = 1e9
+        {0.0, 500000000.5, 1024},  // dy = 1e9 + 1
         {0.0, -500000000.5, 1024},
     };
     for (const auto& c : cases) {
@@ -325,9 +321,17 @@ TEST(Evaluator, ExtremeViewsGiveValidIndexesInEveryMode) {
                 ASSERT_GE(limit, 256);
                 ASSERT_LE(limit, 4096);
                 for (int mode = 0; mode < colourModeCount; ++mode) {
-                    const EvalParams p{g.originX, g.originY, g.stepX, g.stepY,
-                                       julia,     centre[0], centre[1], limit,
-                                       4,         mode,      distanceThresholdFor(g.stepX, g.stepY)};
+                    const EvalParams p{g.originX,
+                                       g.originY,
+                                       g.stepX,
+                                       g.stepY,
+                                       julia,
+                                       centre[0],
+                                       centre[1],
+                                       limit,
+                                       4,
+                                       mode,
+                                       distanceThresholdFor(g.stepX, g.stepY)};
                     for (int y = 0; y < 1024; y += 341)
                         for (int x = 0; x < 1024; x += 341) {
                             const int index = evaluatePoint(p, x, y, o.xs.data(), o.ys.data());
@@ -348,8 +352,17 @@ TEST(Evaluator, DistanceThresholdFollowsTheTexelSize) {
     Orbits o;
     for (const double w : {1e-2, 1e-3, 1e-4, 1e-5, 1e-6}) {
         const ViewGeometry g = computeViewGeometry(0.0, 1.0, w, 800, 600);
-        EvalParams p{g.originX, g.originY, g.stepX, g.stepY, false, 0, 0,
-                     iterationLimit(w, 160), 4, 7, distanceThresholdFor(g.stepX, g.stepY)};
+        EvalParams p{g.originX,
+                     g.originY,
+                     g.stepX,
+                     g.stepY,
+                     false,
+                     0,
+                     0,
+                     iterationLimit(w, 160),
+                     4,
+                     7,
+                     distanceThresholdFor(g.stepX, g.stepY)};
         EvalParams counts = p;
         counts.colourMode = 2;
         int escaped = 0, boundary = 0;

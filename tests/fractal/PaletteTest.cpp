@@ -37,8 +37,8 @@ TEST(Palette, GreyRampClimbsAndFallsEvery256Entries) {
     const auto palette = generated(0);
     const struct {
         int i, v;
-    } cases[] = {{0, 0},     {1, 2},     {64, 128}, {127, 254}, {128, 255}, {129, 254},
-                 {255, 2},   {256, 0},   {384, 255}, {640, 255}, {1023, 2}, {1000, 48}};
+    } cases[] = {{0, 0},   {1, 2},   {64, 128},  {127, 254}, {128, 255}, {129, 254},
+                 {255, 2}, {256, 0}, {384, 255}, {640, 255}, {1023, 2},  {1000, 48}};
     for (const auto& c : cases)
         expectEntry(palette, c.i, {c.v, c.v, c.v});
 }
@@ -79,8 +79,8 @@ TEST(Palette, HsvToRgbSectors) {
     } cases[] = {
         {255, 255, 255, {255, 0, 0}}, // hue byte 255 is exactly 360: hue 0
         {0, 255, 255, {255, 0, 0}},
-        {85, 255, 255, {0, 255, 0}},  // 120 degrees: exactly on a sector boundary
-        {170, 255, 255, {0, 0, 255}}, // 240 degrees
+        {85, 255, 255, {0, 255, 0}},      // 120 degrees: exactly on a sector boundary
+        {170, 255, 255, {0, 0, 255}},     // 240 degrees
         {20, 255, 255, {255, 120, 0}},    // sector 0: V, t, p
         {43, 255, 255, {252, 255, 0}},    // sector 1: q, V, p
         {100, 128, 200, {99, 200, 135}},  // sector 2: p, V, t

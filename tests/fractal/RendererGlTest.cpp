@@ -61,7 +61,7 @@ void expectUploadedRows(const RenderSurface* s, int first, int end) {
 }
 
 class Renderer : public testing::Test {
-protected:
+  protected:
     void SetUp() override { testwindow::reset(); }
 
     // Runs renderStep until the render completes; returns the number of calls.
@@ -154,6 +154,28 @@ TEST_F(Renderer, TextureEqualsThePixelBufferAfterACompleteRender) {
     ASSERT_EQ(finishRender(), 117);
     const std::vector<unsigned char> texels = readTexture(v.frontSurface);
     EXPECT_EQ(std::memcmp(texels.data(), v.frontSurface->pixels, texels.size()), 0);
+}
+
+// Whatever evaluates the slices, each texel ends with the colour of its own
+// evaluation by the point evaluator, opaque.
+TEST_F(Renderer, CompleteRenderHoldsEveryTexelsOwnColour) {
+    v.centerX = -0.7436;
+    v.centerY = 0.1318;
+    v.viewWidth = 0.002;
+    for (const int mode : {3, 5, 7}) {
+        v.colourMode = mode;
+        v.updateView();
+        ASSERT_EQ(finishRender(), 117);
+        long mismatches = 0;
+        for (int y = 0; y < grid; ++y)
+            for (int x = 0; x < grid; ++x) {
+                const PaletteEntry& e = v.palette[v.evaluate(x, y)];
+                const unsigned char expected[4] = {e.red, e.green, e.blue, 255};
+                mismatches +=
+                    std::memcmp(v.frontSurface->pixels + y * rowBytes + x * 4, expected, 4) != 0;
+            }
+        EXPECT_EQ(mismatches, 0) << "colour mode " << mode;
+    }
 }
 
 TEST_F(Renderer, WindowShowsTheSetAfterACompleteRender) {

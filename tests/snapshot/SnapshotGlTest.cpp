@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -32,6 +36,14 @@ void paintNoise(RenderSurface* s) {
         s->pixels[i * 4 + 3] = 255;
     }
     testwindow::uploadSurface(s);
+}
+
+// Under LeakSanitizer, checks now, while the GL driver is still loaded and
+// its own leftovers can be told apart, that nothing leaked; elsewhere a no-op.
+void expectNoLeak() {
+#ifdef __SANITIZE_ADDRESS__
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
 }
 
 class Snapshot : public testing::Test {
@@ -214,6 +226,7 @@ TEST_F(Snapshot, UnwritableDirectoryGetsNoFileAndTheNextRequestTheNextNumber) {
     v.saveSnapshot();
     EXPECT_TRUE(pngfile::read(next).read);
     EXPECT_FALSE(std::filesystem::exists("snap_800_x_600_" + std::to_string(failed) + ".png"));
+    expectNoLeak();
 }
 
 TEST_F(Snapshot, WriteFailingInTheMiddleLeavesTheViewerRunning) {
@@ -222,6 +235,7 @@ TEST_F(Snapshot, WriteFailingInTheMiddleLeavesTheViewerRunning) {
     const std::string full = nextName();
     ASSERT_EQ(symlink("/dev/full", full.c_str()), 0);
     v.saveSnapshot();
+    expectNoLeak();
 
     v.showStats = true;
     const std::string next = nextName();

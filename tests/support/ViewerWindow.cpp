@@ -36,6 +36,10 @@ void resizeTo(int width, int height) {
             // A window already at that size gets no reshape from the toolkit;
             // deliver one so that the viewer agrees with the window.
             onReshape(width, height);
+            // The GL driver takes up a new window size at a buffer swap, and
+            // the toolkit skips the display pass of a window that another
+            // one covers (a full-screen test window on the same display).
+            displayFrame();
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -72,10 +72,10 @@ const BadInput refusedOptions[] = {
     {{"--output="}, usageStatus, "--output: the file name is empty"},
 };
 
-TEST(BadInput, RefusedOptionsLeaveNoFile) {
+TEST(RenderToolBadInput, RefusedOptionsLeaveNoFile) {
     for (const BadInput& input : refusedOptions) {
         SCOPED_TRACE(describe(input.args));
-        ScratchDir dir;
+        OutputDir dir;
         ToolRunOptions options;
         options.workingDirectory = dir.root(); // where the default fractal.png would go
         std::vector<std::string> args = input.args;
@@ -85,23 +85,23 @@ TEST(BadInput, RefusedOptionsLeaveNoFile) {
     }
 }
 
-TEST(BadInput, IndexesOntoTheImageItselfAreRefused) {
-    ScratchDir dir;
+TEST(RenderToolBadInput, IndexesOntoTheImageItselfAreRefused) {
+    OutputDir dir;
     const ToolRun run = runTool({"--output=" + dir.path("a.png"), "--indexes=" + dir.path("a.png")});
     expectOneLineError(run, {{}, usageStatus, "--indexes and --output name the same file"});
     EXPECT_TRUE(dir.entries().empty());
 }
 
-TEST(BadInput, OutputIntoAMissingDirectory) {
-    ScratchDir dir;
+TEST(RenderToolBadInput, OutputIntoAMissingDirectory) {
+    OutputDir dir;
     const std::string target = dir.path("missing/out.png");
     const ToolRun run = runTool({"--output=" + target, "--width=64", "--height=64"});
     expectOneLineError(run, {{}, failureStatus, "cannot create a file beside " + target});
     EXPECT_TRUE(dir.entries().empty());
 }
 
-TEST(BadInput, IndexesIntoAMissingDirectoryLeaveNoImageEither) {
-    ScratchDir dir;
+TEST(RenderToolBadInput, IndexesIntoAMissingDirectoryLeaveNoImageEither) {
+    OutputDir dir;
     const ToolRun run = runTool({"--output=" + dir.path("out.png"),
                                  "--indexes=" + dir.path("missing/out.idx"), "--width=64",
                                  "--height=64"});
@@ -109,8 +109,8 @@ TEST(BadInput, IndexesIntoAMissingDirectoryLeaveNoImageEither) {
     EXPECT_TRUE(dir.entries().empty());
 }
 
-TEST(BadInput, OutputOntoADirectoryFailsAtTheRenameAndCleansUp) {
-    ScratchDir dir;
+TEST(RenderToolBadInput, OutputOntoADirectoryFailsAtTheRenameAndCleansUp) {
+    OutputDir dir;
     ASSERT_EQ(mkdir(dir.path("taken.png").c_str(), 0755), 0);
     const ToolRun run = runTool({"--output=" + dir.path("taken.png"), "--width=64", "--height=64"});
     expectOneLineError(run, {{}, failureStatus, "cannot put the finished file in place as " + dir.path("taken.png")});
@@ -122,7 +122,7 @@ TEST(BadInput, OutputOntoADirectoryFailsAtTheRenameAndCleansUp) {
 
 // A device that fills up part way: the process may write only so many bytes
 // into any one file.
-TEST(BadInput, WriteFailuresPartWayLeaveNoFile) {
+TEST(RenderToolBadInput, WriteFailuresPartWayLeaveNoFile) {
     struct Case {
         const char* what;
         bool withIndexes;
@@ -136,7 +136,7 @@ TEST(BadInput, WriteFailuresPartWayLeaveNoFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScratchDir dir;
+        OutputDir dir;
         std::vector<std::string> args = {"--output=" + dir.path("out.png"), "--width=512",
                                          "--height=512", "--mode=3"};
         if (c.withIndexes)
@@ -153,10 +153,10 @@ TEST(BadInput, WriteFailuresPartWayLeaveNoFile) {
 }
 
 // A user stops a long render with Ctrl-C, or a job runner sends SIGTERM.
-TEST(BadInput, AnInterruptedRenderLeavesNoFile) {
+TEST(RenderToolBadInput, AnInterruptedRenderLeavesNoFile) {
     for (int signalNumber : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signalNumber);
-        ScratchDir dir;
+        OutputDir dir;
         // Long enough to be interrupted: a minute or more on this machine.
         const int pid = startTool({"--output=" + dir.path("out.png"),
                                    "--indexes=" + dir.path("out.idx"), "--width=16384",

@@ -2,7 +2,7 @@
 #include "fractal/Evaluator.h"
 #include "fractal/Palette.h"
 #include "fractal/ViewGeometry.h"
-#include "tests/tool/ReadPng.h"
+#include "tests/tool/RenderedPng.h"
 #include "tests/tool/RunTool.h"
 
 #include <gtest/gtest.h>
@@ -95,14 +95,14 @@ class ReferenceView : public testing::TestWithParam<ViewCase> {};
 
 TEST_P(ReferenceView, EveryPixelIsTheEnginesColourAndIndex) {
     const ViewCase& v = GetParam();
-    ScratchDir dir;
+    OutputDir dir;
     std::vector<std::string> args = argumentsFor(v);
     args.push_back("--output=" + dir.path("view.png"));
     args.push_back("--indexes=" + dir.path("view.idx"));
     const ToolRun run = runTool(args);
     ASSERT_EQ(run.exitStatus, 0) << run.standardError;
 
-    const ReadPng png = readPng(dir.path("view.png"));
+    const RenderedPng png = readRenderedPng(dir.path("view.png"));
     ASSERT_TRUE(png.ok);
     ASSERT_EQ(png.width, v.width);
     ASSERT_EQ(png.height, v.height);
@@ -142,11 +142,11 @@ TEST(RenderTool, PngCarriesTheSnapshotTextsAndTheViewThatMakesItAgain) {
     // other doubles and so another image.
     const ViewCase v{"", 0.12345678901234567, -0.29876543210987654, 0.71234567890123456,
                      true, -0.40000000000000002, 0.60000000000000009, 3, 2, 120, 90, 0, 2};
-    ScratchDir first, second;
+    OutputDir first, second;
     std::vector<std::string> args = argumentsFor(v);
     args.push_back("--output=" + first.path("poster.png"));
     ASSERT_EQ(runTool(args).exitStatus, 0);
-    const ReadPng original = readPng(first.path("poster.png"));
+    const RenderedPng original = readRenderedPng(first.path("poster.png"));
     ASSERT_TRUE(original.ok);
 
     ASSERT_EQ(original.texts.size(), 4u);
@@ -157,7 +157,7 @@ TEST(RenderTool, PngCarriesTheSnapshotTextsAndTheViewThatMakesItAgain) {
         EXPECT_EQ(original.texts[i].text, snapshotTexts[i].second);
         EXPECT_EQ(original.texts[i].compressed, i == 2) << original.texts[i].key;
     }
-    const PngText* view = original.text("View");
+    const RenderedPngText* view = original.text("View");
     ASSERT_NE(view, nullptr);
 
     std::vector<std::string> again = splitWords(view->text);
@@ -166,7 +166,7 @@ TEST(RenderTool, PngCarriesTheSnapshotTextsAndTheViewThatMakesItAgain) {
     again.erase(again.begin());
     again.push_back("--output=" + second.path("poster.png"));
     ASSERT_EQ(runTool(again).exitStatus, 0);
-    const ReadPng remade = readPng(second.path("poster.png"));
+    const RenderedPng remade = readRenderedPng(second.path("poster.png"));
     ASSERT_TRUE(remade.ok);
     EXPECT_EQ(remade.width, v.width);
     EXPECT_EQ(remade.height, v.height);
@@ -175,7 +175,7 @@ TEST(RenderTool, PngCarriesTheSnapshotTextsAndTheViewThatMakesItAgain) {
 }
 
 TEST(RenderTool, HelpDescribesTheOptionsAndRendersNothing) {
-    ScratchDir dir;
+    OutputDir dir;
     ToolRunOptions options;
     options.workingDirectory = dir.root();
     const ToolRun run = runTool({"--help"}, options);
@@ -190,7 +190,7 @@ TEST(RenderTool, HelpDescribesTheOptionsAndRendersNothing) {
 const std::vector<std::string> tallStrip = {"--width=128", "--height=8192", "--threads=2"};
 
 TEST(RenderTool, OffATerminalOnlyTheElapsedTimeIsReported) {
-    ScratchDir dir;
+    OutputDir dir;
     std::vector<std::string> args = tallStrip;
     args.push_back("--output=" + dir.path("strip.png"));
     const ToolRun run = runTool(args);
@@ -205,7 +205,7 @@ TEST(RenderTool, OffATerminalOnlyTheElapsedTimeIsReported) {
 }
 
 TEST(RenderTool, OnATerminalAProgressLineUpdatesInPlace) {
-    ScratchDir dir;
+    OutputDir dir;
     std::vector<std::string> args = tallStrip;
     args.push_back("--output=" + dir.path("strip.png"));
     ToolRunOptions options;

@@ -68,7 +68,7 @@ int waitFor(pid_t pid) {
 } // namespace
 
 ToolRun runTool(const std::vector<std::string>& args, const ToolRunOptions& options) {
-    ScratchDir capture;
+    OutputDir capture;
     const std::string outPath = capture.path("stdout"), errPath = capture.path("stderr");
     const int outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -113,19 +113,19 @@ bool endedBySignal(int pid, int& signalNumber) {
     return true;
 }
 
-ScratchDir::ScratchDir() {
+OutputDir::OutputDir() {
     char name[] = "/tmp/render-tool-test-XXXXXX";
     if (!mkdtemp(name))
         std::abort();
     dir = name;
 }
 
-ScratchDir::~ScratchDir() {
+OutputDir::~OutputDir() {
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
 }
 
-std::vector<std::string> ScratchDir::entries() const {
+std::vector<std::string> OutputDir::entries() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
         names.push_back(entry.path().filename().string());

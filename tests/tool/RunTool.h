@@ -24,13 +24,14 @@ int startTool(const std::vector<std::string>& args);
 // Waits for a started program; true when a signal ended it, with its number.
 bool endedBySignal(int pid, int& signalNumber);
 
-// A fresh directory under /tmp, removed with everything in it.
-class ScratchDir {
+// A fresh directory under /tmp for the files of one test, removed with
+// everything in it.
+class OutputDir {
 public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
+    OutputDir();
+    ~OutputDir();
+    OutputDir(const OutputDir&) = delete;
+    OutputDir& operator=(const OutputDir&) = delete;
 
     std::string path(const std::string& name) const { return dir + "/" + name; }
     const std::string& root() const { return dir; }

@@ -2,7 +2,7 @@
 #include "display/RenderSurface.h"
 #include "fractal/FractalViewer.h"
 #include "tests/support/ViewerWindow.h"
-#include "tests/tool/ReadPng.h"
+#include "tests/tool/RenderedPng.h"
 #include "tests/tool/RunTool.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ void renderInSquareWindow(FractalViewer& v) {
 }
 
 void expectImageEqualsFrontSurface(const std::string& png, const FractalViewer& v) {
-    const ReadPng image = readPng(png);
+    const RenderedPng image = readRenderedPng(png);
     ASSERT_TRUE(image.ok);
     ASSERT_EQ(image.width, 1024);
     ASSERT_EQ(image.height, 1024);
@@ -47,7 +47,7 @@ TEST(RenderToolAgainstViewer, DefaultViewWithNoOptionsIsTheViewersStartImage) {
     testwindow::reset();
     FractalViewer& v = testwindow::viewer();
     renderInSquareWindow(v);
-    ScratchDir dir;
+    OutputDir dir;
     const ToolRun run = runTool({"--output=" + dir.path("default.png")});
     ASSERT_EQ(run.exitStatus, 0) << run.standardError;
     expectImageEqualsFrontSurface(dir.path("default.png"), v);
@@ -85,7 +85,7 @@ TEST(RenderToolAgainstViewer, OtherViewsMatchTheViewerToo) {
         v.buildPalette();
         renderInSquareWindow(v);
 
-        ScratchDir dir;
+        OutputDir dir;
         std::vector<std::string> args = {
             "--center-x=" + exact(v.centerX),     "--center-y=" + exact(v.centerY),
             "--view-width=" + exact(v.viewWidth), "--mode=" + std::to_string(v.colourMode),

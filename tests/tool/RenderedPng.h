@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-struct PngText {
+struct RenderedPngText {
     std::string key, text;
     bool compressed;
 };
 
-struct ReadPng {
+struct RenderedPng {
     bool ok = false; // false when libpng refused the file
     int width = 0, height = 0;
     int bitDepth = 0, colourType = 0;
     std::vector<uint8_t> rgb; // top row first, 3 bytes per pixel
-    std::vector<PngText> texts;
+    std::vector<RenderedPngText> texts;
 
-    const PngText* text(const std::string& key) const;
+    const RenderedPngText* text(const std::string& key) const;
 };
 
-ReadPng readPng(const std::string& path);
+RenderedPng readRenderedPng(const std::string& path);

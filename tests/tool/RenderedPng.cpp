@@ -1,5 +1,5 @@
 // Reads a PNG back through libpng, independently of the writer under test.
-#include "tests/tool/ReadPng.h"
+#include "tests/tool/RenderedPng.h"
 
 #include <png.h>
 
@@ -11,7 +11,7 @@ namespace {
 void quietWarning(png_structp, png_const_charp) {}
 
 // Holds the setjmp, so nothing with a destructor lives in its frame.
-bool decode(std::FILE* file, ReadPng& out) {
+bool decode(std::FILE* file, RenderedPng& out) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
     if (!png)
         return false;
@@ -34,7 +34,7 @@ bool decode(std::FILE* file, ReadPng& out) {
     png_textp texts = nullptr;
     const int count = png_get_text(png, info, &texts, nullptr);
     for (int i = 0; i < count; ++i)
-        out.texts.push_back(PngText{texts[i].key, texts[i].text,
+        out.texts.push_back(RenderedPngText{texts[i].key, texts[i].text,
                                     texts[i].compression == PNG_TEXT_COMPRESSION_zTXt});
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
@@ -42,15 +42,15 @@ bool decode(std::FILE* file, ReadPng& out) {
 
 } // namespace
 
-const PngText* ReadPng::text(const std::string& key) const {
-    for (const PngText& t : texts)
+const RenderedPngText* RenderedPng::text(const std::string& key) const {
+    for (const RenderedPngText& t : texts)
         if (t.key == key)
             return &t;
     return nullptr;
 }
 
-ReadPng readPng(const std::string& path) {
-    ReadPng out;
+RenderedPng readRenderedPng(const std::string& path) {
+    RenderedPng out;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return out;
