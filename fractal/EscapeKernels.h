@@ -17,6 +17,10 @@ struct PointRun {
     int count;
 };
 
+// Positions are claimed this many at a time: small enough that the workers
+// finish a batch together, large enough that claiming costs nothing.
+constexpr int pointChunk = 128;
+
 // Hands out the positions of one batch to the workers sharing it.
 class PointFeed;
 
@@ -29,7 +33,8 @@ bool nextPoints(PointFeed& feed, PointRun& run);
 // the iterations it ran (maxIterations + 1 for a point that stays inside).
 // The results equal evaluatePoint's exactly. indexOfCount[n], for n from 1
 // to iterationCap(params), is the index of an escape after n iterations in
-// the modes where it depends on n alone; nullptr in the others.
+// the modes where it depends on n alone, and indexOfCount[cap + 1] is
+// insideIndex; nullptr in the other modes.
 long long runScalarKernel(const EvalParams& params, PointFeed& feed, int* indexes,
                           double* orbitXs, double* orbitYs);
 long long runSse2Kernel(const EvalParams& params, PointFeed& feed, int* indexes,

@@ -1,4 +1,4 @@
-// The AVX2 escape-time kernel: four lanes per vector, three vectors in flight.
+// The AVX2 escape-time kernel: four lanes per vector.
 #include "fractal/EscapeKernels.h"
 #include "fractal/LaneLoop.h"
 
@@ -79,7 +79,9 @@ struct Avx2 {
 
 long long runAvx2Kernel(const EvalParams& params, PointFeed& feed, int* indexes,
                         const int* indexOfCount) {
+    // Vectors in flight, as measured fastest on a Zen 5 core: mode 7 carries
+    // twice the state, and more vectors of it only spill.
     if (params.colourMode == 7)
         return runLanes<Avx2, 3, 3, true>(params, feed, indexes, indexOfCount);
-    return runLanes<Avx2, 3, 3, false>(params, feed, indexes, indexOfCount);
+    return runLanes<Avx2, 4, 4, false>(params, feed, indexes, indexOfCount);
 }

@@ -1,4 +1,4 @@
-// The AVX-512 escape-time kernel: eight lanes per vector, four vectors in flight.
+// The AVX-512 escape-time kernel: eight lanes per vector.
 #include "fractal/EscapeKernels.h"
 #include "fractal/LaneLoop.h"
 
@@ -64,7 +64,9 @@ struct Avx512 {
 
 long long runAvx512Kernel(const EvalParams& params, PointFeed& feed, int* indexes,
                           const int* indexOfCount) {
+    // Vectors in flight, as measured fastest on a Zen 5 core: mode 7 carries
+    // twice the state, and more vectors of it only spill.
     if (params.colourMode == 7)
-        return runLanes<Avx512, 4, 4, true>(params, feed, indexes, indexOfCount);
-    return runLanes<Avx512, 4, 4, false>(params, feed, indexes, indexOfCount);
+        return runLanes<Avx512, 3, 3, true>(params, feed, indexes, indexOfCount);
+    return runLanes<Avx512, 5, 4, false>(params, feed, indexes, indexOfCount);
 }

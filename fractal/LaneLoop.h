@@ -18,7 +18,7 @@
 //   merge(v, m, w)        w in the lanes of m, v elsewhere,
 //   expand(v, lanes, src) the lanes in `lanes`, lowest first, take src[0],
 //                         src[1], ...; src is read a whole vector wide,
-//   lowest(v)             the smallest lane, min(a, b) lane by lane,
+//   min(a, b)             lane by lane, lowest(v) the smallest lane,
 //   Count (64-bit counts), noCounts(), countUp(n, m) (n + 1 in the lanes of
 //   m), storeCounts(p, n),
 //   colourByCount(out, lanes, n, table)
@@ -27,7 +27,6 @@
 // multiply and an add, so every lane rounds exactly as the scalar code does.
 
 #include "fractal/EscapeKernels.h"
-#include "fractal/PointFeed.h"
 
 namespace {
 
@@ -45,13 +44,11 @@ inline unsigned lowestLanes(unsigned lanes, int k) {
 template <class Isa>
 struct Constants {
     using Vec = typename Isa::Vec;
-    Vec bailout = Isa::broadcast(0.0);
+    Vec bailout, juliaX, juliaY;
     Vec zero = Isa::broadcast(0.0);
     Vec one = Isa::broadcast(1.0);
     Vec two = Isa::broadcast(2.0);
     Vec derivativeLimit = Isa::broadcast(1000000000.0);
-    Vec juliaX = Isa::broadcast(0.0);
-    Vec juliaY = Isa::broadcast(0.0);
 
     explicit Constants(const EvalParams& params)
         : bailout(Isa::broadcast(params.bailout)), juliaX(Isa::broadcast(params.juliaX)),
@@ -269,17 +266,18 @@ __attribute__((noinline)) long long screenRun(const EvalParams& params, const in
 
 // Evaluates the feed's points on V vectors of Isa::width lanes, iterated side
 // by side so that the latency of one pass is hidden behind the others. Each
-// run of points claimed from the feed is screened first; the points left
-// then go to the lanes. A lane whose point escapes or passes the cap is
+// run of points claimed from the feed is screened first, S vectors at a
+// time; the points left then go to the lanes. A lane whose point escapes or passes the cap is
 // coloured and takes the next point; the vectors run until every lane has
 // drained. The orbits stay in registers while the lanes run.
 //
 // A lane's n is the number of passes since it took its point; no count is
 // kept in the pass itself. The cap is checked only when the earliest lane
-// reaches its deadline, start + cap + 1 passes. A lane whose escape shows in
-// the very pass that reaches its deadline has n = cap + 1 and counts as
-// inside, as the scalar loop's limit test before its escape test decides.
-// Pass numbers are whole doubles, exact far beyond any count here.
+// reaches its deadline, start + cap + 1 passes, or a little later. A lane
+// whose escape shows in the pass that reaches its deadline, or later, has
+// n > cap and counts as inside, as the scalar loop's limit test before its
+// escape test decides. Pass numbers are whole doubles, exact far beyond any
+// count here.
 //
 // indexOfCount, when given, holds the index of an escape after n iterations
 // for the modes where it depends on n alone, and insideIndex at cap + 1.
@@ -300,6 +298,13 @@ long long runLanes(const EvalParams& params, PointFeed& feed, int* indexes,
     if (cap < 1)
         indexOfCount = nullptr;
     const Vec lastPass = Isa::broadcast(static_cast<double>(cap + 1));
+    // A lane past its deadline may run on: an escape after cap + 1 passes
+    // still counts as inside. Letting the earliest wait a little saves
+    // leaving the loop for each lane that stays inside.
+    const long long deadlineSlack = cap / 16 < 32 ? cap / 16 : 32;
+    // The reference stops a point that stays inside after cap + 1
+    // iterations, and after its first one whatever the cap.
+    const long long insideCount = cap < 1 ? 1 : cap + 1;
     // The start of a lane without a point: its deadline never comes.
     const Vec idle = Isa::broadcast(4611686018427387904.0); // 2^62
 
@@ -377,7 +382,8 @@ long long runLanes(const EvalParams& params, PointFeed& feed, int* indexes,
 #pragma GCC unroll 8
         for (int v = 1; v < V; ++v)
             earliest = Isa::min(earliest, o[v].start);
-        const long long deadline = static_cast<long long>(Isa::lowest(earliest)) + cap + 1;
+        const long long deadline =
+            static_cast<long long>(Isa::lowest(earliest)) + cap + 1 + deadlineSlack;
 
         // Passes until a lane escapes or the deadline comes, with one
         // combined escape test per pass.
@@ -417,7 +423,7 @@ long long runLanes(const EvalParams& params, PointFeed& feed, int* indexes,
                                                  ((overflowed >> lane) & 1u) != 0};
                 indexes[position[v * W + lane]] =
                     colourOf(params, indexOfCount, cap, n, r2s[lane], derivative);
-                iterations += n;
+                iterations += n <= cap ? n : insideCount;
             }
             busyLanes -= __builtin_popcount(done);
         }

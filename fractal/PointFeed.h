@@ -5,10 +5,6 @@
 
 #include <atomic>
 
-// Positions are claimed this many at a time: small enough that the workers
-// finish a batch together, large enough that claiming costs nothing.
-constexpr int pointChunk = 128;
-
 class PointFeed {
 public:
     // Positions 0 .. count - 1 are (columns[p], rows[p]); `claimed` counts

@@ -123,10 +123,11 @@ bool encode(const char* path, const RgbRowSource& image, png_text* texts, int te
 
 } // namespace
 
-bool writeSnapshotPng(const char* fileName, unsigned char* pixels, int width, int height) {
+bool writeSnapshotPng(const char* path, const char* title, unsigned char* pixels, int width,
+                      int height) {
     BottomUpPixels image{pixels, static_cast<size_t>(width) * 3, height};
     const RgbRowSource source{width, height, bottomUpRow, &image};
-    return writeRgbPng(fileName, fileName, source, nullptr, 0, nullptr);
+    return writeRgbPng(path, title, source, nullptr, 0, nullptr);
 }
 
 bool writeRgbPng(const char* path, const char* title, const RgbRowSource& image,

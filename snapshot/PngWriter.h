@@ -9,9 +9,11 @@ extern int snapshotCounter;
 void snapshotFileName(char* name, int size, int width, int height, int number);
 
 // Writes width x height RGB pixels given bottom row first (as GL reads them
-// back) as an 8-bit RGB PNG, top row first, with the Title, Author and
-// compressed Description texts. Returns false when any step failed.
-bool writeSnapshotPng(const char* fileName, unsigned char* pixels, int width, int height);
+// back) to `path` as an 8-bit RGB PNG, top row first, with the Title (the
+// snapshot's file name, `title`), Author and compressed Description texts.
+// Returns false when any step failed.
+bool writeSnapshotPng(const char* path, const char* title, unsigned char* pixels, int width,
+                      int height);
 
 // An 8-bit RGB image handed to the writer one row at a time, top row first,
 // so that an image far larger than memory can be produced band by band.

@@ -3,6 +3,7 @@
 
 #include "display/GL.h"
 #include "snapshot/PngWriter.h"
+#include "snapshot/SnapshotFile.h"
 
 #include <cstdlib>
 
@@ -24,6 +25,6 @@ void FractalViewer::saveSnapshot() {
     // windowWidth is a multiple of 4, so rows of 3 bytes per pixel need no
     // padding under the default pack alignment.
     glReadPixels(0, 0, windowWidth, windowHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels);
-    writeSnapshotPng(name, pixels, windowWidth, windowHeight);
+    saveSnapshotFile(name, pixels, windowWidth, windowHeight);
     std::free(pixels);
 }

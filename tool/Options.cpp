@@ -192,15 +192,15 @@ View (the viewer's start view by default):
                          from the view width, so the same view looks the same)
 
 Output:
-      --width=PX         image width in pixels (default 1024)
-      --height=PX        image height in pixels (default 1024)
+      --width=PX         image width in pixels, 1 to 1000000 (default 1024)
+      --height=PX        image height in pixels, 1 to 1000000 (default 1024)
   -o, --output=FILE      the PNG file (default fractal.png); it appears only
                          once complete
       --indexes=FILE     also write the palette index of every pixel: rows
                          top to bottom, each pixel an unsigned 16-bit
                          little-endian value (0 to 1023 the palette, 1024
                          black, 1025 the second colour), no header
-      --threads=N        worker threads (default: one per core)
+      --threads=N        worker threads, 1 to 256 (default: one per core)
   -h, --help             show this help and exit
 
 The PNG carries a "View" text entry with the options that make it again.

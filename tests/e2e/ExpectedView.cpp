@@ -16,13 +16,12 @@ namespace {
 constexpr int iterationScale = 160;
 constexpr int bailout = 4;
 
-ViewGeometry geometryOf(const ExpectedView& v) {
-    return computeViewGeometry(v.centerX, v.centerY, v.viewWidth, v.windowWidth,
-                               v.windowHeight);
+ViewGeometry geometryOf(const ExpectedView &v) {
+    return computeViewGeometry(v.centerX, v.centerY, v.viewWidth, v.windowWidth, v.windowHeight);
 }
 
 // The plane point under window pixel (x, y), with the view before a zoom.
-void centreOn(ExpectedView& v, int x, int y) {
+void centreOn(ExpectedView &v, int x, int y) {
     const ViewGeometry g = geometryOf(v);
     v.centerX = (static_cast<double>(x) / v.windowWidth) * v.viewWidth + g.originX;
     v.centerY = (static_cast<double>(y) / v.windowHeight) * g.viewHeight + g.originY;
@@ -73,17 +72,26 @@ void ExpectedView::toggleJulia() {
     }
 }
 
-void ExpectedView::nextColourMode() { colourMode = (colourMode + 1) % colourModeCount; }
+void ExpectedView::nextColourMode() {
+    colourMode = (colourMode + 1) % colourModeCount;
+}
 
-void ExpectedView::nextPalette() { paletteIndex = (paletteIndex + 1) % paletteCount; }
+void ExpectedView::nextPalette() {
+    paletteIndex = (paletteIndex + 1) % paletteCount;
+}
 
-ReferenceTexels renderReference(const ExpectedView& view) {
+ReferenceTexels renderReference(const ExpectedView &view) {
     const ViewGeometry g = geometryOf(view);
-    const EvalParams params{g.originX,     g.originY,
-                            g.stepX,       g.stepY,
-                            view.julia,    view.juliaX,
-                            view.juliaY,   iterationLimit(view.viewWidth, iterationScale),
-                            bailout,       view.colourMode,
+    const EvalParams params{g.originX,
+                            g.originY,
+                            g.stepX,
+                            g.stepY,
+                            view.julia,
+                            view.juliaX,
+                            view.juliaY,
+                            iterationLimit(view.viewWidth, iterationScale),
+                            bailout,
+                            view.colourMode,
                             distanceThresholdFor(g.stepX, g.stepY)};
     std::vector<PaletteEntry> palette(paletteSize, PaletteEntry{0, 0, 0, 0});
     generatePalette(view.paletteIndex, palette.data());
@@ -91,11 +99,11 @@ ReferenceTexels renderReference(const ExpectedView& view) {
 
     ReferenceTexels texels;
     texels.rgb.resize(static_cast<size_t>(renderGridSize) * renderGridSize * 3);
-    uint8_t* out = texels.rgb.data();
+    uint8_t *out = texels.rgb.data();
     for (int row = 0; row < renderGridSize; ++row) {
         for (int column = 0; column < renderGridSize; ++column, out += 3) {
             const int index = evaluatePoint(params, column, row, orbitXs.data(), orbitYs.data());
-            const PaletteEntry& colour = palette[static_cast<size_t>(index)];
+            const PaletteEntry &colour = palette[static_cast<size_t>(index)];
             out[0] = colour.red;
             out[1] = colour.green;
             out[2] = colour.blue;
@@ -109,21 +117,22 @@ namespace {
 // The texels that linear filtering blends for the pixel centre at `pixel`
 // along one axis of a window `size` pixels long: first and last, equal when
 // the centre falls on a texel centre; nothing when one lies outside.
-bool footprint(int pixel, int size, int& first, int& last) {
+bool footprint(int pixel, int size, int &first, int &last) {
     const double u = (pixel + 0.5) * renderGridSize / size - 0.5;
     first = static_cast<int>(std::floor(u));
     last = u - first > 1e-6 ? first + 1 : first;
     return first >= 0 && last < renderGridSize;
 }
 
-bool withinBlend(const uint8_t* pixel, const ReferenceTexels& texels, int c0, int c1, int r0,
+bool withinBlend(const uint8_t *pixel, const ReferenceTexels &texels, int c0, int c1, int r0,
                  int r1, int tolerance) {
     for (int channel = 0; channel < 3; ++channel) {
         int low = 255, high = 0;
         for (int r : {r0, r1}) {
             for (int c : {c0, c1}) {
                 const int value =
-                    texels.rgb[(static_cast<size_t>(r) * renderGridSize + static_cast<size_t>(c)) * 3 +
+                    texels.rgb[(static_cast<size_t>(r) * renderGridSize + static_cast<size_t>(c)) *
+                                   3 +
                                static_cast<size_t>(channel)];
                 low = std::min(low, value);
                 high = std::max(high, value);
@@ -137,7 +146,7 @@ bool withinBlend(const uint8_t* pixel, const ReferenceTexels& texels, int c0, in
 
 } // namespace
 
-double filteredMatch(const RgbImage& shown, const ReferenceTexels& texels, int windowWidth,
+double filteredMatch(const RgbImage &shown, const ReferenceTexels &texels, int windowWidth,
                      int windowHeight, int tolerance) {
     if (shown.width != windowWidth || shown.height != windowHeight)
         return 0.0;

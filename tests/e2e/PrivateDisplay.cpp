@@ -36,11 +36,12 @@ std::string readDisplayNumber(int fd, double timeoutSeconds) {
 
 } // namespace
 
-PrivateDisplay::PrivateDisplay(const std::string& logPath) {
+PrivateDisplay::PrivateDisplay(const std::string &logPath) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return;
-    const std::string screen = std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + "x24";
+    const std::string screen =
+        std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + "x24";
     ChildSetup setup;
     setup.outputPath = logPath;
     server_ = ChildProcess({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"},

@@ -26,16 +26,16 @@ int exitCodeOf(int waitStatus);
 // failing test leaves no process behind. Children also die with the test
 // process itself.
 class ChildProcess {
-public:
+  public:
     ChildProcess() = default;
     // inheritedFd, when given, is descriptor 3 of the child.
-    ChildProcess(const std::vector<std::string>& argv, const ChildSetup& setup,
+    ChildProcess(const std::vector<std::string> &argv, const ChildSetup &setup,
                  int inheritedFd = -1);
     ~ChildProcess();
-    ChildProcess(ChildProcess&& other) noexcept;
-    ChildProcess& operator=(ChildProcess&& other) noexcept;
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
+    ChildProcess(ChildProcess &&other) noexcept;
+    ChildProcess &operator=(ChildProcess &&other) noexcept;
+    ChildProcess(const ChildProcess &) = delete;
+    ChildProcess &operator=(const ChildProcess &) = delete;
 
     bool started() const { return pid_ > 0; }
     bool running();
@@ -44,7 +44,7 @@ public:
     // SIGTERM, then SIGKILL if it does not end within a few seconds.
     void stop();
 
-private:
+  private:
     void reap(int status);
 
     pid_t pid_ = -1;
@@ -52,12 +52,12 @@ private:
 };
 
 struct CommandResult {
-    int exitCode; // -1 when the command did not end in time and was killed
+    int exitCode;       // -1 when the command did not end in time and was killed
     std::string output; // standard output; standard error is discarded
 };
 
 // Runs a command to its end and collects its output.
-CommandResult runCommand(const std::vector<std::string>& argv, const ChildSetup& setup,
+CommandResult runCommand(const std::vector<std::string> &argv, const ChildSetup &setup,
                          double timeoutSeconds = 30.0);
 
 } // namespace e2e

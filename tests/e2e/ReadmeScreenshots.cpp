@@ -1,6 +1,6 @@
 // Takes the README's screenshots with the end-to-end machinery: the default
-// view, a zoomed view with the statistics panel, and a Julia set. Not a test;
-// scripts/screenshots runs it with the directory to write into.
+// view, a zoomed view with the statistics panel, and a Julia set. Not one of
+// the scenarios: scripts/screenshots runs it with the directory to write into.
 #include "tests/e2e/ViewerTest.h"
 
 #include <cmath>
@@ -12,15 +12,15 @@ namespace {
 std::string outputDir;
 
 class ReadmeScreenshots : public ViewerTest {
-protected:
+  protected:
     // Zooms in `steps` times, each click on the pixel nearest to (x, y).
-    void zoomToward(ExpectedView& view, double x, double y, int steps) {
+    void zoomToward(ExpectedView &view, double x, double y, int steps) {
         for (int i = 0; i < steps; ++i) {
             const double viewHeight = view.viewWidth * view.windowHeight / view.windowWidth;
-            const int px = static_cast<int>(std::lround(
-                (x - (view.centerX - view.viewWidth / 2)) / view.viewWidth * view.windowWidth));
-            const int py = static_cast<int>(std::lround(
-                (y - (view.centerY - viewHeight / 2)) / viewHeight * view.windowHeight));
+            const int px = static_cast<int>(std::lround((x - (view.centerX - view.viewWidth / 2)) /
+                                                        view.viewWidth * view.windowWidth));
+            const int py = static_cast<int>(std::lround((y - (view.centerY - viewHeight / 2)) /
+                                                        viewHeight * view.windowHeight));
             viewer().click(1, px, py);
             view.zoomIn(px, py);
             ASSERT_TRUE(shows(view));
@@ -28,7 +28,7 @@ protected:
     }
 
     // Saves the window at half size, as small as a README picture should be.
-    void save(const std::string& name) {
+    void save(const std::string &name) {
         const std::string full = workFile("full-" + name);
         ASSERT_TRUE(viewer().captureTo(full));
         const std::string path = outputDir + "/" + name;
@@ -44,16 +44,14 @@ protected:
 };
 
 TEST_F(ReadmeScreenshots, DefaultZoomedWithPanelAndJulia) {
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     ExpectedView view;
     ASSERT_TRUE(shows(view));
-    save("default-view.png");
+    ASSERT_NO_FATAL_FAILURE(save("default-view.png"));
 
     // Into the valley between the main cardioid and the large bulb.
-    zoomToward(view, -0.7436439, 0.1318259, 8);
-    if (HasFatalFailure())
-        return;
-    const auto plain = viewer().screenshot();
+    ASSERT_NO_FATAL_FAILURE(zoomToward(view, -0.7436439, 0.1318259, 8));
+    const auto plain = settledScreenshot();
     ASSERT_TRUE(plain);
     viewer().key("s");
     ASSERT_TRUE(eventually(
@@ -62,7 +60,7 @@ TEST_F(ReadmeScreenshots, DefaultZoomedWithPanelAndJulia) {
             return shot && differingPixels(*shot, *plain, 0, 0, 300, 100) > 300 * 100 / 2;
         },
         60.0));
-    save("zoomed-with-panel.png");
+    ASSERT_NO_FATAL_FAILURE(save("zoomed-with-panel.png"));
     viewer().key("s");
 
     // The Julia set of the centre we zoomed to, over the default area.
@@ -71,13 +69,13 @@ TEST_F(ReadmeScreenshots, DefaultZoomedWithPanelAndJulia) {
     viewer().key("Home");
     view.reset();
     ASSERT_TRUE(shows(view));
-    save("julia-set.png");
+    ASSERT_NO_FATAL_FAILURE(save("julia-set.png"));
 }
 
 } // namespace
 } // namespace e2e
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
     testing::InitGoogleTest(&argc, argv);
     if (argc != 2) {
         std::cerr << "usage: " << argv[0] << " OUTPUT_DIRECTORY\n";

@@ -10,7 +10,7 @@
 
 namespace e2e {
 
-bool eventually(const std::function<bool()>& condition, double timeoutSeconds) {
+bool eventually(const std::function<bool()> &condition, double timeoutSeconds) {
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(static_cast<int>(timeoutSeconds * 1000));
     for (;;) {
@@ -24,10 +24,12 @@ bool eventually(const std::function<bool()>& condition, double timeoutSeconds) {
 
 namespace {
 
-std::string baseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+std::string baseName(const std::string &path) {
+    return path.substr(path.find_last_of('/') + 1);
+}
 
 // "KEY=value" lines as xdotool's --shell output gives them.
-std::optional<int> shellValue(const std::string& text, const std::string& key) {
+std::optional<int> shellValue(const std::string &text, const std::string &key) {
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line))
@@ -38,9 +40,9 @@ std::optional<int> shellValue(const std::string& text, const std::string& key) {
 
 } // namespace
 
-ViewerSession::ViewerSession(const std::string& viewerPath, const std::vector<std::string>& args,
-                             const std::string& display, const std::string& workDir,
-                             const std::string& screenDir)
+ViewerSession::ViewerSession(const std::string &viewerPath, const std::vector<std::string> &args,
+                             const std::string &display, const std::string &workDir,
+                             const std::string &screenDir)
     : title_(baseName(viewerPath)), workDir_(workDir), screenDir_(screenDir) {
     toolSetup_.extraEnv = {{"DISPLAY", display}};
     ChildSetup setup = toolSetup_;
@@ -51,24 +53,25 @@ ViewerSession::ViewerSession(const std::string& viewerPath, const std::vector<st
     process_ = ChildProcess(argv, setup);
 }
 
-CommandResult ViewerSession::tool(const std::vector<std::string>& argv) {
+CommandResult ViewerSession::tool(const std::vector<std::string> &argv) {
     return runCommand(argv, toolSetup_);
 }
 
 bool ViewerSession::findWindow(double timeoutSeconds) {
     // The title is the program path; it is the only window on this display.
     return eventually(
-        [&] {
-            if (!process_.running())
-                return true;
-            const CommandResult found =
-                tool({"xdotool", "search", "--onlyvisible", "--name", title_ + "$"});
-            if (found.exitCode != 0 || found.output.empty())
-                return false;
-            window_ = found.output.substr(0, found.output.find('\n'));
-            return true;
-        },
-        timeoutSeconds) && !window_.empty();
+               [&] {
+                   if (!process_.running())
+                       return true;
+                   const CommandResult found =
+                       tool({"xdotool", "search", "--onlyvisible", "--name", title_ + "$"});
+                   if (found.exitCode != 0 || found.output.empty())
+                       return false;
+                   window_ = found.output.substr(0, found.output.find('\n'));
+                   return true;
+               },
+               timeoutSeconds) &&
+           !window_.empty();
 }
 
 void ViewerSession::focus() {
@@ -76,7 +79,7 @@ void ViewerSession::focus() {
     EXPECT_EQ(r.exitCode, 0) << "xdotool windowfocus " << window_;
 }
 
-void ViewerSession::key(const std::string& keys) {
+void ViewerSession::key(const std::string &keys) {
     focus();
     const CommandResult r = tool({"xdotool", "key", keys});
     EXPECT_EQ(r.exitCode, 0) << "xdotool key " << keys;
@@ -84,8 +87,8 @@ void ViewerSession::key(const std::string& keys) {
 
 void ViewerSession::click(int button, int x, int y, bool withShift) {
     focus();
-    std::vector<std::string> argv{"xdotool", "mousemove", "--window", window_, "--sync",
-                                  std::to_string(x), std::to_string(y)};
+    std::vector<std::string> argv{"xdotool", "mousemove",       "--window",       window_,
+                                  "--sync",  std::to_string(x), std::to_string(y)};
     const std::vector<std::string> press{"click", std::to_string(button)};
     if (withShift) {
         argv.insert(argv.end(), {"keydown", "shift"});
@@ -124,7 +127,7 @@ std::optional<std::pair<int, int>> ViewerSession::screenSize() {
     return std::pair{w, h};
 }
 
-bool ViewerSession::captureTo(const std::string& path) {
+bool ViewerSession::captureTo(const std::string &path) {
     return tool({"import", "-silent", "-window", window_, "png24:" + path}).exitCode == 0;
 }
 

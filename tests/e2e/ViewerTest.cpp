@@ -13,7 +13,7 @@ namespace e2e {
 namespace {
 
 std::string makeTempDir() {
-    const char* base = std::getenv("TMPDIR");
+    const char *base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/fractal-e2e-XXXXXX";
     return mkdtemp(pattern.data()) ? pattern : "";
 }
@@ -48,19 +48,19 @@ void ViewerTest::TearDown() {
         std::filesystem::remove_all(rootDir_);
 }
 
-void ViewerTest::launch(const std::vector<std::string>& args) {
-    viewer_ = std::make_unique<ViewerSession>(FRACTAL_VIEWER_PATH, args, display_->name(),
-                                              workDir_, screenDir_);
+void ViewerTest::launch(const std::vector<std::string> &args) {
+    viewer_ = std::make_unique<ViewerSession>(FRACTAL_VIEWER_PATH, args, display_->name(), workDir_,
+                                              screenDir_);
     if (viewer_->findWindow())
         return;
     const auto status = viewer_->waitForExit(0.0);
     FAIL() << "no viewer window appeared; the viewer "
            << (status ? "ended with status " + std::to_string(*status) : "still runs")
-           << ", the X server " << (display_->running() ? "still runs" : "has ended")
-           << "; see " << screenDir_;
+           << ", the X server " << (display_->running() ? "still runs" : "has ended") << "; see "
+           << screenDir_;
 }
 
-testing::AssertionResult ViewerTest::shows(const ExpectedView& view, double timeoutSeconds) {
+testing::AssertionResult ViewerTest::shows(const ExpectedView &view, double timeoutSeconds) {
     const ReferenceTexels texels = renderReference(view);
     double best = 0.0;
     int width = 0, height = 0;
@@ -71,8 +71,7 @@ testing::AssertionResult ViewerTest::shows(const ExpectedView& view, double time
                 return false;
             width = shot->width;
             height = shot->height;
-            const double share =
-                filteredMatch(*shot, texels, view.windowWidth, view.windowHeight);
+            const double share = filteredMatch(*shot, texels, view.windowWidth, view.windowHeight);
             best = std::max(best, share);
             return share >= matchingShare;
         },
@@ -80,16 +79,27 @@ testing::AssertionResult ViewerTest::shows(const ExpectedView& view, double time
     if (matched)
         return testing::AssertionSuccess();
     return testing::AssertionFailure()
-           << "the " << width << " x " << height << " window never showed the "
-           << view.windowWidth << " x " << view.windowHeight << " view centred at ("
-           << view.centerX << ", " << view.centerY << ") of width " << view.viewWidth
-           << (view.julia ? " (Julia)" : "") << " in mode " << view.colourMode << ", palette "
-           << view.paletteIndex << ": best match " << percent(best) << ", needed "
-           << percent(matchingShare);
+           << "the " << width << " x " << height << " window never showed the " << view.windowWidth
+           << " x " << view.windowHeight << " view centred at (" << view.centerX << ", "
+           << view.centerY << ") of width " << view.viewWidth << (view.julia ? " (Julia)" : "")
+           << " in mode " << view.colourMode << ", palette " << view.paletteIndex << ": best match "
+           << percent(best) << ", needed " << percent(matchingShare);
 }
 
-testing::AssertionResult ViewerTest::fileShows(const std::string& path,
-                                               const ExpectedView& view,
+std::optional<RgbImage> ViewerTest::settledScreenshot(double timeoutSeconds) {
+    std::optional<RgbImage> previous, latest;
+    const bool settled = eventually(
+        [&] {
+            previous = latest;
+            latest = viewer_->screenshot();
+            return previous && latest && previous->width == latest->width &&
+                   previous->height == latest->height && previous->rgb == latest->rgb;
+        },
+        timeoutSeconds);
+    return settled ? latest : std::nullopt;
+}
+
+testing::AssertionResult ViewerTest::fileShows(const std::string &path, const ExpectedView &view,
                                                double timeoutSeconds) {
     std::optional<RgbImage> image;
     if (!eventually([&] { return (image = readPng(path)).has_value(); }, timeoutSeconds))
@@ -99,17 +109,17 @@ testing::AssertionResult ViewerTest::fileShows(const std::string& path,
     if (share >= matchingShare)
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << path << " (" << image->width << " x " << image->height
-                                       << ") matches the expected view only to "
-                                       << percent(share);
+                                       << ") matches the expected view only to " << percent(share);
 }
 
-testing::AssertionResult ViewerTest::snapshotShows(const ExpectedView& view,
+testing::AssertionResult ViewerTest::snapshotShows(const ExpectedView &view,
                                                    double timeoutSeconds) {
     // The file name carries the viewport width, raised to a multiple of 4.
     const int width = (view.windowWidth + 3) / 4 * 4;
     const auto start = std::chrono::steady_clock::now();
     testing::AssertionResult last = testing::AssertionFailure() << "no snapshot taken";
-    while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(timeoutSeconds)) {
+    while (std::chrono::steady_clock::now() - start <
+           std::chrono::duration<double>(timeoutSeconds)) {
         viewer_->key("p");
         char name[64];
         std::snprintf(name, sizeof name, "snap_%03d_x_%03d_%d.png", width, view.windowHeight,

@@ -5,14 +5,13 @@ namespace e2e {
 namespace {
 
 class Window : public ViewerTest {
-protected:
+  protected:
     testing::AssertionResult hasGeometry(int x, int y, int width, int height) {
         std::optional<WindowGeometry> g;
         if (eventually(
                 [&] {
                     g = viewer().geometry();
-                    return g && g->x == x && g->y == y && g->width == width &&
-                           g->height == height;
+                    return g && g->x == x && g->y == y && g->width == width && g->height == height;
                 },
                 60.0))
             return testing::AssertionSuccess();
@@ -39,7 +38,6 @@ protected:
             return testing::AssertionSuccess();
         return testing::AssertionFailure() << "the window never took the screen's size";
     }
-
 };
 
 ExpectedView fullScreenView() {
@@ -50,7 +48,7 @@ ExpectedView fullScreenView() {
 }
 
 TEST_F(Window, FGoesFullScreenAndBackTo800x600AtTheSavedPosition) {
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_TRUE(shows(ExpectedView{}));
     viewer().key("f");
     ASSERT_TRUE(coversTheScreen());
@@ -61,7 +59,7 @@ TEST_F(Window, FGoesFullScreenAndBackTo800x600AtTheSavedPosition) {
 }
 
 TEST_F(Window, DashSStartsFullScreenAndFRestoresTheFirstWindow) {
-    launch({"-s"});
+    ASSERT_NO_FATAL_FAILURE(launch({"-s"}));
     ASSERT_TRUE(coversTheScreen());
     EXPECT_TRUE(snapshotShows(fullScreenView()));
     viewer().key("f");
@@ -70,7 +68,7 @@ TEST_F(Window, DashSStartsFullScreenAndFRestoresTheFirstWindow) {
 }
 
 TEST_F(Window, TheViewFollowsAResize) {
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_TRUE(shows(ExpectedView{}));
     viewer().resize(640, 480);
     ASSERT_TRUE(hasGeometry(100, 100, 640, 480));
@@ -82,18 +80,20 @@ TEST_F(Window, TheViewFollowsAResize) {
 }
 
 struct QuitCase {
-    const char* name;
-    const char* keys;
+    const char *name;
+    const char *keys;
     bool duringZoom;
 };
 
-void PrintTo(const QuitCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const QuitCase &c, std::ostream *out) {
+    *out << c.name;
+}
 
 class Quit : public ViewerTest, public testing::WithParamInterface<QuitCase> {};
 
 // At once, in the middle of the first render or of a zoom transition.
 TEST_P(Quit, EndsTheProgramWithStatus0) {
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     if (GetParam().duringZoom)
         viewer().click(1, 400, 300);
     viewer().key(GetParam().keys);
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Window, Quit,
                          testing::Values(QuitCase{"Escape", "Escape", false},
                                          QuitCase{"CtrlC", "ctrl+c", false},
                                          QuitCase{"EscapeDuringAZoom", "Escape", true}),
-                         [](const testing::TestParamInfo<QuitCase>& info) {
+                         [](const testing::TestParamInfo<QuitCase> &info) {
                              return info.param.name;
                          });
 

@@ -9,7 +9,7 @@ namespace {
 
 // X button numbers: 1 left, 2 middle, 3 right, 4 wheel up, 5 wheel down.
 struct Zoom {
-    const char* what;
+    const char *what;
     int button;
     bool shift;
     int x, y;
@@ -19,19 +19,21 @@ struct Zoom {
 // A run of zooms in one window: each view is drawn into the image that held
 // the one before the last, so the swaps of the two images are covered too.
 struct ZoomRun {
-    const char* name;
+    const char *name;
     std::vector<Zoom> zooms;
 };
 
-void PrintTo(const ZoomRun& run, std::ostream* out) { *out << run.name; }
+void PrintTo(const ZoomRun &run, std::ostream *out) {
+    *out << run.name;
+}
 
 class MouseZoom : public ViewerTest, public testing::WithParamInterface<ZoomRun> {};
 
 TEST_P(MouseZoom, EachZoomShowsTheViewAboutThePointer) {
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     ExpectedView view;
     ASSERT_TRUE(shows(view));
-    for (const Zoom& z : GetParam().zooms) {
+    for (const Zoom &z : GetParam().zooms) {
         viewer().click(z.button, z.x, z.y, z.shift);
         if (z.zoomsIn)
             view.zoomIn(z.x, z.y);
@@ -43,21 +45,20 @@ TEST_P(MouseZoom, EachZoomShowsTheViewAboutThePointer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, MouseZoom,
-    testing::Values(
-        ZoomRun{"Buttons",
-                {{"left button in", 1, false, 500, 200, true},
-                 {"right button out", 3, false, 300, 400, false},
-                 {"middle button in", 2, false, 420, 330, true},
-                 {"Shift with the left button out", 1, true, 450, 250, false}}},
-        ZoomRun{"WindowCorners",
-                // A zoom in keeps to the inner half: this one is about (200, 150).
-                {{"left button at the corner in", 1, false, 10, 10, true},
-                 // A zoom out does not: the corner's point becomes the centre.
-                 {"right button at the corner out", 3, false, 795, 595, false}}},
-        ZoomRun{"Wheel",
-                {{"wheel up in", 4, false, 550, 330, true},
-                 {"wheel down out", 5, false, 250, 270, false}}}),
-    [](const testing::TestParamInfo<ZoomRun>& info) { return info.param.name; });
+    testing::Values(ZoomRun{"Buttons",
+                            {{"left button in", 1, false, 500, 200, true},
+                             {"right button out", 3, false, 300, 400, false},
+                             {"middle button in", 2, false, 420, 330, true},
+                             {"Shift with the left button out", 1, true, 450, 250, false}}},
+                    ZoomRun{"WindowCorners",
+                            // A zoom in keeps to the inner half: this one is about (200, 150).
+                            {{"left button at the corner in", 1, false, 10, 10, true},
+                             // A zoom out does not: the corner's point becomes the centre.
+                             {"right button at the corner out", 3, false, 795, 595, false}}},
+                    ZoomRun{"Wheel",
+                            {{"wheel up in", 4, false, 550, 330, true},
+                             {"wheel down out", 5, false, 250, 270, false}}}),
+    [](const testing::TestParamInfo<ZoomRun> &info) { return info.param.name; });
 
 } // namespace
 } // namespace e2e

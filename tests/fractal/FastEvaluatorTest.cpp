@@ -215,6 +215,23 @@ TEST(FastEvaluator, edgesOfTheRulesMatchTheReference) {
     }
 }
 
+// Limits far below the viewer's: every escape and every inside point then
+// falls within the first few passes, where the kernels take shortcuts.
+TEST(FastEvaluator, tinyIterationLimitsMatchTheReference) {
+    Positions p;
+    for (int row = 0; row < 24; ++row)
+        for (int column = 0; column < 24; ++column)
+            p.add(column, row);
+    for (int limit : {-3, 0, 1, 2, 7, 8, 9, 17}) {
+        for (int mode : {0, 2, 3, 4, 7}) {
+            SCOPED_TRACE("limit " + std::to_string(limit) + ", colour mode " + std::to_string(mode));
+            // From -2.2 - 1.1i to 0.8 + 1.9i, in steps of 1/8.
+            const EvalParams params{-2.2, -1.1, 0.125, 0.125, false, 0.0, 0.0, limit, 4, mode, 1e-2};
+            expectAllKernelsMatch(params, p);
+        }
+    }
+}
+
 // The derivative overflow, the estimate on either side of the threshold and
 // the inside points all occur in this mode 7 view, so each kernel's carried
 // derivative is checked against every branch of the reference.

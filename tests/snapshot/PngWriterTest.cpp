@@ -60,7 +60,7 @@ TEST(WriteSnapshotPng, WritesRgbTopRowFirstWithTheThreeTextsAndNoOtherChunk) {
     std::ofstream(name) << "an older file of the same name";
     const int width = 12, height = 5;
     std::vector<unsigned char> pixels = bottomUpPixels(width, height);
-    ASSERT_TRUE(writeSnapshotPng(name.c_str(), pixels.data(), width, height));
+    ASSERT_TRUE(writeSnapshotPng(name.c_str(), name.c_str(), pixels.data(), width, height));
 
     const pngfile::Image image = pngfile::read(name);
     ASSERT_TRUE(image.read);
@@ -124,7 +124,7 @@ TEST(WriteSnapshotPng, ReportsEveryFailure) {
     for (const FailureCase& c : failureCases) {
         SCOPED_TRACE(c.what);
         std::vector<unsigned char> pixels = noise(static_cast<size_t>(c.width) * c.height * 3);
-        EXPECT_FALSE(writeSnapshotPng(c.path, pixels.data(), c.width, c.height));
+        EXPECT_FALSE(writeSnapshotPng(c.path, "snap.png", pixels.data(), c.width, c.height));
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }

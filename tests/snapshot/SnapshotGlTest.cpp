@@ -9,6 +9,7 @@
 #include "tests/support/ViewerWindow.h"
 
 #include <png.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,7 +19,10 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 
@@ -243,6 +247,90 @@ TEST_F(Snapshot, WriteFailingInTheMiddleLeavesTheViewerRunning) {
     const pngfile::Image image = pngfile::read(next);
     ASSERT_TRUE(image.read) << next;
     EXPECT_EQ(mismatchesWithWindow(image), 0);
+}
+
+// A file-size limit makes every write past it fail, as a full device does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN); // fail the write instead of dying
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+std::string contentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(Snapshot, FaultsLeaveNoBrokenFileAndTheNextRequestWorks) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string& name)> arrange;
+        std::function<void()> request;
+        std::function<void(const std::string& name)> check;
+    } faults[] = {
+        {"the device fills up part way",
+         [](const std::string&) {},
+         [this] {
+             FileSizeLimit limit(20000);
+             v.saveSnapshot();
+         },
+         [](const std::string& name) { EXPECT_FALSE(std::filesystem::exists(name)); }},
+        {"a read-only file of the same name",
+         [](const std::string& name) {
+             std::ofstream(name) << "keep me";
+             chmod(name.c_str(), 0444);
+             chmod(".", 0777); // the request may write beside it, not over it
+         },
+         [this] {
+             UnprivilegedScope unprivileged;
+             v.saveSnapshot();
+         },
+         [](const std::string& name) {
+             EXPECT_EQ(contentOf(name), "keep me");
+             std::filesystem::remove(name);
+             chmod(".", 0755);
+         }},
+        {"a directory where the file would go",
+         [](const std::string& name) { std::filesystem::create_directory(name); },
+         [this] { v.saveSnapshot(); },
+         [](const std::string& name) {
+             EXPECT_TRUE(std::filesystem::is_directory(name));
+             EXPECT_TRUE(std::filesystem::is_empty(name));
+             std::filesystem::remove(name);
+         }},
+    };
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        const std::string name = nextName();
+        const int number = snapshotCounter + 1;
+        fault.arrange(name);
+        fault.request();
+        EXPECT_EQ(snapshotCounter, number);
+        EXPECT_FALSE(std::filesystem::exists(name + ".part"));
+        fault.check(name);
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+        expectNoLeak();
+
+        const std::string next = nextName();
+        v.saveSnapshot();
+        const pngfile::Image image = pngfile::read(next);
+        ASSERT_TRUE(image.read) << next;
+        EXPECT_TRUE(pngfile::pngcheck(next).passed) << next;
+        std::filesystem::remove(next);
+    }
 }
 
 } // namespace
