@@ -8,6 +8,8 @@
 #include "display/Transition.h"
 #include "fractal/ViewGeometry.h"
 
+#include <utility>
+
 void beginOverlay() {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -61,60 +63,53 @@ void FractalViewer::composeFrame() {
     glPopMatrix();
 }
 
+namespace {
+
+// Recentres the view on the plane point under window pixel (x, y) of the
+// view as it is, at the new width. A view that cannot be shown (the texels
+// would merge into one point at the end of double precision, or the width
+// would overflow) is not taken, and nothing changes.
+bool zoomViewAbout(FractalViewer& v, int x, int y, int w, int h, double newWidth) {
+    const double newCenterX = (static_cast<double>(x) / w) * v.viewWidth + v.originX;
+    const double newCenterY = (static_cast<double>(y) / h) * v.viewHeight + v.originY;
+    if (!isUsableView(newCenterX, newCenterY, newWidth, w, h))
+        return false;
+    v.centerX = newCenterX;
+    v.centerY = newCenterY;
+    v.viewWidth = newWidth;
+    v.updateView();
+    return true;
+}
+
+// The shown image becomes the back surface and the renderer writes into the
+// other one while both move.
+void startZoomTransition(FractalViewer& v, bool zoomingOut, const ZoomMotions& m) {
+    v.transitionStart = v.clockSeconds;
+    std::swap(v.frontSurface, v.backSurface);
+    v.transitionActive = true;
+    v.transitionSeconds = 2.0;
+    v.zoomingOut = zoomingOut;
+    v.backSurface->setMotion(m.back);
+    v.frontSurface->setMotion(m.front);
+}
+
+} // namespace
+
 void FractalViewer::zoomIn(int x, int y) {
     const int w = toolkitWindowWidth();
     const int h = toolkitWindowHeight();
     clampZoomClick(w, h, x, y);
-    const double newCenterX = (static_cast<double>(x) / w) * viewWidth + originX;
-    const double newCenterY = (static_cast<double>(y) / h) * viewHeight + originY;
-    const double newWidth = viewWidth * 0.5;
-    // At the end of double precision the texels would merge into one point
-    // and then the width would reach zero: the view stays where it is.
-    if (!isUsableView(newCenterX, newCenterY, newWidth, w, h))
+    if (!zoomViewAbout(*this, x, y, w, h, viewWidth * 0.5))
         return;
-    centerX = newCenterX;
-    centerY = newCenterY;
-    viewWidth = newWidth;
-    updateView();
-
-    transitionStart = clockSeconds;
-    RenderSurface* shown = frontSurface;
-    frontSurface = backSurface;
-    backSurface = shown;
-    transitionActive = true;
-    transitionSeconds = 2.0;
-    zoomingOut = false;
-
-    const ZoomMotions m = zoomInMotions(w, h, x, y);
-    backSurface->setMotion(m.back);
-    frontSurface->setMotion(m.front);
+    startZoomTransition(*this, false, zoomInMotions(w, h, x, y));
 }
 
 void FractalViewer::zoomOut(int x, int y) {
     const int w = toolkitWindowWidth();
     const int h = toolkitWindowHeight();
     const double oldCenterX = centerX, oldCenterY = centerY;
-    const double newCenterX = (static_cast<double>(x) / w) * viewWidth + originX;
-    const double newCenterY = (static_cast<double>(y) / h) * viewHeight + originY;
-    const double newWidth = viewWidth + viewWidth;
-    // Near the end of the double range the next width would be infinite.
-    if (!isUsableView(newCenterX, newCenterY, newWidth, w, h))
+    if (!zoomViewAbout(*this, x, y, w, h, viewWidth + viewWidth))
         return;
-    centerX = newCenterX;
-    centerY = newCenterY;
-    viewWidth = newWidth;
-    updateView();
-
-    transitionStart = clockSeconds;
-    RenderSurface* shown = frontSurface;
-    frontSurface = backSurface;
-    backSurface = shown;
-    transitionActive = true;
-    zoomingOut = true;
-    transitionSeconds = 2.0;
-
-    const ZoomMotions m = zoomOutMotions(
-        w, h, x, y, ZoomOutView{oldCenterX, oldCenterY, originX, originY, viewWidth, viewHeight});
-    backSurface->setMotion(m.back);
-    frontSurface->setMotion(m.front);
+    const ZoomOutView view{oldCenterX, oldCenterY, originX, originY, viewWidth, viewHeight};
+    startZoomTransition(*this, true, zoomOutMotions(w, h, x, y, view));
 }

@@ -16,12 +16,12 @@ namespace {
 constexpr int iterationScale = 160;
 constexpr int bailout = 4;
 
-ViewGeometry geometryOf(const ExpectedView &v) {
+ViewGeometry geometryOf(const ExpectedView& v) {
     return computeViewGeometry(v.centerX, v.centerY, v.viewWidth, v.windowWidth, v.windowHeight);
 }
 
 // The plane point under window pixel (x, y), with the view before a zoom.
-void centreOn(ExpectedView &v, int x, int y) {
+void centreOn(ExpectedView& v, int x, int y) {
     const ViewGeometry g = geometryOf(v);
     v.centerX = (static_cast<double>(x) / v.windowWidth) * v.viewWidth + g.originX;
     v.centerY = (static_cast<double>(y) / v.windowHeight) * g.viewHeight + g.originY;
@@ -72,15 +72,11 @@ void ExpectedView::toggleJulia() {
     }
 }
 
-void ExpectedView::nextColourMode() {
-    colourMode = (colourMode + 1) % colourModeCount;
-}
+void ExpectedView::nextColourMode() { colourMode = (colourMode + 1) % colourModeCount; }
 
-void ExpectedView::nextPalette() {
-    paletteIndex = (paletteIndex + 1) % paletteCount;
-}
+void ExpectedView::nextPalette() { paletteIndex = (paletteIndex + 1) % paletteCount; }
 
-ReferenceTexels renderReference(const ExpectedView &view) {
+ReferenceTexels renderReference(const ExpectedView& view) {
     const ViewGeometry g = geometryOf(view);
     const EvalParams params{g.originX,
                             g.originY,
@@ -99,11 +95,11 @@ ReferenceTexels renderReference(const ExpectedView &view) {
 
     ReferenceTexels texels;
     texels.rgb.resize(static_cast<size_t>(renderGridSize) * renderGridSize * 3);
-    uint8_t *out = texels.rgb.data();
+    uint8_t* out = texels.rgb.data();
     for (int row = 0; row < renderGridSize; ++row) {
         for (int column = 0; column < renderGridSize; ++column, out += 3) {
             const int index = evaluatePoint(params, column, row, orbitXs.data(), orbitYs.data());
-            const PaletteEntry &colour = palette[static_cast<size_t>(index)];
+            const PaletteEntry& colour = palette[static_cast<size_t>(index)];
             out[0] = colour.red;
             out[1] = colour.green;
             out[2] = colour.blue;
@@ -117,26 +113,27 @@ namespace {
 // The texels that linear filtering blends for the pixel centre at `pixel`
 // along one axis of a window `size` pixels long: first and last, equal when
 // the centre falls on a texel centre; nothing when one lies outside.
-bool footprint(int pixel, int size, int &first, int &last) {
+bool footprint(int pixel, int size, int& first, int& last) {
     const double u = (pixel + 0.5) * renderGridSize / size - 0.5;
     first = static_cast<int>(std::floor(u));
     last = u - first > 1e-6 ? first + 1 : first;
     return first >= 0 && last < renderGridSize;
 }
 
-bool withinBlend(const uint8_t *pixel, const ReferenceTexels &texels, int c0, int c1, int r0,
+const uint8_t* texel(const ReferenceTexels& texels, int column, int row) {
+    return texels.rgb.data() +
+           (static_cast<size_t>(row) * renderGridSize + static_cast<size_t>(column)) * 3;
+}
+
+bool withinBlend(const uint8_t* pixel, const ReferenceTexels& texels, int c0, int c1, int r0,
                  int r1, int tolerance) {
+    const uint8_t* corners[4] = {texel(texels, c0, r0), texel(texels, c1, r0),
+                                 texel(texels, c0, r1), texel(texels, c1, r1)};
     for (int channel = 0; channel < 3; ++channel) {
         int low = 255, high = 0;
-        for (int r : {r0, r1}) {
-            for (int c : {c0, c1}) {
-                const int value =
-                    texels.rgb[(static_cast<size_t>(r) * renderGridSize + static_cast<size_t>(c)) *
-                                   3 +
-                               static_cast<size_t>(channel)];
-                low = std::min(low, value);
-                high = std::max(high, value);
-            }
+        for (const uint8_t* corner : corners) {
+            low = std::min(low, static_cast<int>(corner[channel]));
+            high = std::max(high, static_cast<int>(corner[channel]));
         }
         if (pixel[channel] < low - tolerance || pixel[channel] > high + tolerance)
             return false;
@@ -146,7 +143,7 @@ bool withinBlend(const uint8_t *pixel, const ReferenceTexels &texels, int c0, in
 
 } // namespace
 
-double filteredMatch(const RgbImage &shown, const ReferenceTexels &texels, int windowWidth,
+double filteredMatch(const RgbImage& shown, const ReferenceTexels& texels, int windowWidth,
                      int windowHeight, int tolerance) {
     if (shown.width != windowWidth || shown.height != windowHeight)
         return 0.0;

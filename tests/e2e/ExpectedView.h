@@ -35,7 +35,7 @@ struct ExpectedView {
 struct ReferenceTexels {
     std::vector<uint8_t> rgb;
 };
-ReferenceTexels renderReference(const ExpectedView &view);
+ReferenceTexels renderReference(const ExpectedView& view);
 
 // The share of the pixels of `shown`, a window of view.windowWidth x
 // view.windowHeight pixels, that the 1024 x 1024 texels can produce when
@@ -44,7 +44,7 @@ ReferenceTexels renderReference(const ExpectedView &view);
 // brightest of the (up to) 2 x 2 texels that its centre samples. Pixels
 // whose sample reaches past the texture's edge are not counted. A picture of
 // another size scores 0.
-double filteredMatch(const RgbImage &shown, const ReferenceTexels &texels, int windowWidth,
+double filteredMatch(const RgbImage& shown, const ReferenceTexels& texels, int windowWidth,
                      int windowHeight, int tolerance = 2);
 
 // A finished render of the right view matches all but a few stray pixels.

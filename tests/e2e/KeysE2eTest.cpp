@@ -18,8 +18,8 @@ class Keys : public ViewerTest {
     }
 
     // Presses `keys`, changes the expected view to match and waits for it.
-    testing::AssertionResult pressAndExpect(const std::string &keys,
-                                            const std::function<void(ExpectedView &)> &change) {
+    testing::AssertionResult pressAndExpect(const std::string& keys,
+                                            const std::function<void(ExpectedView&)>& change) {
         viewer().key(keys);
         change(view);
         return shows(view);
@@ -29,54 +29,52 @@ class Keys : public ViewerTest {
 };
 
 TEST_F(Keys, ArrowsPanByAQuarterAndHomeResets) {
-    const std::vector<std::tuple<const char *, double, double>> firstArrows = {{"Left", -0.25, 0.0},
-                                                                               {"Up", 0.0, -0.25}};
-    const std::vector<std::tuple<const char *, double, double>> otherArrows = {{"Right", 0.25, 0.0},
-                                                                               {"Down", 0.0, 0.25}};
-    for (const auto &[key, dx, dy] : firstArrows)
-        ASSERT_TRUE(pressAndExpect(key, [&](ExpectedView &v) { v.pan(dx, dy); })) << key;
-    ASSERT_TRUE(pressAndExpect("Home", [](ExpectedView &v) { v.reset(); }));
-    for (const auto &[key, dx, dy] : otherArrows)
-        EXPECT_TRUE(pressAndExpect(key, [&](ExpectedView &v) { v.pan(dx, dy); })) << key;
+    const std::vector<std::tuple<const char*, double, double>> firstArrows = {{"Left", -0.25, 0.0},
+                                                                              {"Up", 0.0, -0.25}};
+    const std::vector<std::tuple<const char*, double, double>> otherArrows = {{"Right", 0.25, 0.0},
+                                                                              {"Down", 0.0, 0.25}};
+    for (const auto& [key, dx, dy] : firstArrows)
+        ASSERT_TRUE(pressAndExpect(key, [&](ExpectedView& v) { v.pan(dx, dy); })) << key;
+    ASSERT_TRUE(pressAndExpect("Home", [](ExpectedView& v) { v.reset(); }));
+    for (const auto& [key, dx, dy] : otherArrows)
+        EXPECT_TRUE(pressAndExpect(key, [&](ExpectedView& v) { v.pan(dx, dy); })) << key;
 }
 
 TEST_F(Keys, JuliaModeOnAndOffReturnsToTheSamePicture) {
     const ExpectedView mandelbrot = view;
-    ASSERT_TRUE(pressAndExpect("j", [](ExpectedView &v) { v.toggleJulia(); }));
+    ASSERT_TRUE(pressAndExpect("j", [](ExpectedView& v) { v.toggleJulia(); }));
     viewer().key("j");
     view.toggleJulia();
     ASSERT_TRUE(shows(mandelbrot));
 
     // Leaving after a zoom in Julia mode: the Mandelbrot view returns to the
     // constant, at the width last used.
-    ASSERT_TRUE(pressAndExpect("j", [](ExpectedView &v) { v.toggleJulia(); }));
+    ASSERT_TRUE(pressAndExpect("j", [](ExpectedView& v) { v.toggleJulia(); }));
     viewer().click(1, 480, 260);
     view.zoomIn(480, 260);
     ASSERT_TRUE(shows(view));
-    EXPECT_TRUE(pressAndExpect("j", [](ExpectedView &v) { v.toggleJulia(); }));
+    EXPECT_TRUE(pressAndExpect("j", [](ExpectedView& v) { v.toggleJulia(); }));
 }
 
 // Page Up and Page Down: each step shows its own, different picture; the
 // last step of a cycle is the starting picture again.
 struct CycleCase {
-    const char *name;
-    const char *key;
+    const char* name;
+    const char* key;
     int steps;
     void (ExpectedView::*advance)();
 };
 
-void PrintTo(const CycleCase &c, std::ostream *out) {
-    *out << c.name;
-}
+void PrintTo(const CycleCase& c, std::ostream* out) { *out << c.name; }
 
 class Cycle : public Keys, public testing::WithParamInterface<CycleCase> {};
 
 TEST_P(Cycle, EveryStepShowsADifferentPicture) {
-    const CycleCase &c = GetParam();
+    const CycleCase& c = GetParam();
     auto previous = viewer().screenshot();
     ASSERT_TRUE(previous);
     for (int step = 1; step <= c.steps; ++step) {
-        ASSERT_TRUE(pressAndExpect(c.key, [&](ExpectedView &v) { (v.*c.advance)(); }))
+        ASSERT_TRUE(pressAndExpect(c.key, [&](ExpectedView& v) { (v.*c.advance)(); }))
             << "step " << step;
         auto shot = viewer().screenshot();
         ASSERT_TRUE(shot);
@@ -90,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
     PageKeys, Cycle,
     testing::Values(CycleCase{"PageUpColouringModes", "Prior", 8, &ExpectedView::nextColourMode},
                     CycleCase{"PageDownPalettes", "Next", 3, &ExpectedView::nextPalette}),
-    [](const testing::TestParamInfo<CycleCase> &info) { return info.param.name; });
+    [](const testing::TestParamInfo<CycleCase>& info) { return info.param.name; });
 
 TEST_F(Keys, SShowsThePanelInTheTopLeftBoxAndHidesIt) {
     const auto before = settledScreenshot();
@@ -112,12 +110,12 @@ TEST_F(Keys, SShowsThePanelInTheTopLeftBoxAndHidesIt) {
 }
 
 // pngcheck, an independent reader, accepts the file.
-bool validPng(const std::string &path) {
+bool validPng(const std::string& path) {
     return runCommand({"pngcheck", "-q", path}, ChildSetup{}).exitCode == 0;
 }
 
 TEST_F(Keys, PWritesNumberedSnapshotsOfTheWindow) {
-    for (const char *name : {"snap_800_x_600_1.png", "snap_800_x_600_2.png"}) {
+    for (const char* name : {"snap_800_x_600_1.png", "snap_800_x_600_2.png"}) {
         viewer().key("p");
         const std::string path = workFile(name);
         ASSERT_TRUE(eventually([&] { return validPng(path); }, 60.0)) << name;

@@ -36,7 +36,7 @@ std::string readDisplayNumber(int fd, double timeoutSeconds) {
 
 } // namespace
 
-PrivateDisplay::PrivateDisplay(const std::string &logPath) {
+PrivateDisplay::PrivateDisplay(const std::string& logPath) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return;

@@ -16,12 +16,12 @@ class PrivateDisplay {
     // Starts the server and waits until it reports its display number and
     // accepts a client; check ready() afterwards. logPath receives the
     // server's messages.
-    explicit PrivateDisplay(const std::string &logPath);
+    explicit PrivateDisplay(const std::string& logPath);
 
     bool ready() const { return !name_.empty(); }
     bool running() { return server_.running(); }
     // ":N", the value of DISPLAY for its clients.
-    const std::string &name() const { return name_; }
+    const std::string& name() const { return name_; }
 
   private:
     ChildProcess server_;

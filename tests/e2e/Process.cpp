@@ -12,7 +12,7 @@
 #include <cstring>
 #include <thread>
 
-extern char **environ;
+extern char** environ;
 
 namespace e2e {
 
@@ -24,28 +24,26 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void nap() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-}
+void nap() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
 
-std::vector<std::string> environmentWith(const ChildSetup &setup) {
+std::vector<std::string> environmentWith(const ChildSetup& setup) {
     std::vector<std::string> env;
-    for (char **e = environ; *e; ++e) {
+    for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         bool replaced = false;
-        for (const auto &[key, value] : setup.extraEnv)
+        for (const auto& [key, value] : setup.extraEnv)
             replaced = replaced || entry.compare(0, key.size() + 1, key + "=") == 0;
         if (!replaced)
             env.push_back(entry);
     }
-    for (const auto &[key, value] : setup.extraEnv)
+    for (const auto& [key, value] : setup.extraEnv)
         env.push_back(key + "=" + value);
     return env;
 }
 
-std::vector<char *> pointersTo(std::vector<std::string> &strings) {
-    std::vector<char *> pointers;
-    for (std::string &s : strings)
+std::vector<char*> pointersTo(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (std::string& s : strings)
         pointers.push_back(s.data());
     pointers.push_back(nullptr);
     return pointers;
@@ -54,12 +52,12 @@ std::vector<char *> pointersTo(std::vector<std::string> &strings) {
 // Everything is prepared before the fork: the child only calls what is safe
 // between fork and exec. A descriptor of -1 stands for /dev/null; `fd3`, when
 // given, becomes descriptor 3 of the child.
-pid_t spawn(const std::vector<std::string> &argv, const ChildSetup &setup, int stdoutFd,
+pid_t spawn(const std::vector<std::string>& argv, const ChildSetup& setup, int stdoutFd,
             int stderrFd, int fd3) {
     std::vector<std::string> args = argv;
     std::vector<std::string> env = environmentWith(setup);
-    std::vector<char *> argPointers = pointersTo(args);
-    std::vector<char *> envPointers = pointersTo(env);
+    std::vector<char*> argPointers = pointersTo(args);
+    std::vector<char*> envPointers = pointersTo(env);
     const pid_t parent = getpid();
 
     const pid_t pid = fork();
@@ -93,7 +91,7 @@ int exitCodeOf(int waitStatus) {
     return -1;
 }
 
-ChildProcess::ChildProcess(const std::vector<std::string> &argv, const ChildSetup &setup,
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ChildSetup& setup,
                            int inheritedFd) {
     int outputFd = -1;
     if (!setup.outputPath.empty())
@@ -108,12 +106,12 @@ ChildProcess::~ChildProcess() {
         stop();
 }
 
-ChildProcess::ChildProcess(ChildProcess &&other) noexcept
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : pid_(other.pid_), exitCode_(other.exitCode_) {
     other.pid_ = -1;
 }
 
-ChildProcess &ChildProcess::operator=(ChildProcess &&other) noexcept {
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     if (this != &other) {
         if (started())
             stop();
@@ -124,9 +122,7 @@ ChildProcess &ChildProcess::operator=(ChildProcess &&other) noexcept {
     return *this;
 }
 
-void ChildProcess::reap(int status) {
-    exitCode_ = exitCodeOf(status);
-}
+void ChildProcess::reap(int status) { exitCode_ = exitCodeOf(status); }
 
 bool ChildProcess::running() {
     if (!started() || exitCode_)
@@ -159,13 +155,17 @@ void ChildProcess::stop() {
         reap(status);
 }
 
-CommandResult runCommand(const std::vector<std::string> &argv, const ChildSetup &setup,
+CommandResult runCommand(const std::vector<std::string>& argv, const ChildSetup& setup,
                          double timeoutSeconds) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return {-1, "pipe failed"};
     const pid_t pid = spawn(argv, setup, fds[1], -1, -1);
     close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return {-1, "fork failed"};
+    }
 
     const auto start = Clock::now();
     CommandResult result{-1, ""};

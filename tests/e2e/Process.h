@@ -29,13 +29,13 @@ class ChildProcess {
   public:
     ChildProcess() = default;
     // inheritedFd, when given, is descriptor 3 of the child.
-    ChildProcess(const std::vector<std::string> &argv, const ChildSetup &setup,
+    ChildProcess(const std::vector<std::string>& argv, const ChildSetup& setup,
                  int inheritedFd = -1);
     ~ChildProcess();
-    ChildProcess(ChildProcess &&other) noexcept;
-    ChildProcess &operator=(ChildProcess &&other) noexcept;
-    ChildProcess(const ChildProcess &) = delete;
-    ChildProcess &operator=(const ChildProcess &) = delete;
+    ChildProcess(ChildProcess&& other) noexcept;
+    ChildProcess& operator=(ChildProcess&& other) noexcept;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
     bool running();
@@ -57,7 +57,7 @@ struct CommandResult {
 };
 
 // Runs a command to its end and collects its output.
-CommandResult runCommand(const std::vector<std::string> &argv, const ChildSetup &setup,
+CommandResult runCommand(const std::vector<std::string>& argv, const ChildSetup& setup,
                          double timeoutSeconds = 30.0);
 
 } // namespace e2e

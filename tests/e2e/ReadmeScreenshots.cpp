@@ -14,7 +14,7 @@ std::string outputDir;
 class ReadmeScreenshots : public ViewerTest {
   protected:
     // Zooms in `steps` times, each click on the pixel nearest to (x, y).
-    void zoomToward(ExpectedView &view, double x, double y, int steps) {
+    void zoomToward(ExpectedView& view, double x, double y, int steps) {
         for (int i = 0; i < steps; ++i) {
             const double viewHeight = view.viewWidth * view.windowHeight / view.windowWidth;
             const int px = static_cast<int>(std::lround((x - (view.centerX - view.viewWidth / 2)) /
@@ -28,7 +28,7 @@ class ReadmeScreenshots : public ViewerTest {
     }
 
     // Saves the window at half size, as small as a README picture should be.
-    void save(const std::string &name) {
+    void save(const std::string& name) {
         const std::string full = workFile("full-" + name);
         ASSERT_TRUE(viewer().captureTo(full));
         const std::string path = outputDir + "/" + name;
@@ -75,7 +75,7 @@ TEST_F(ReadmeScreenshots, DefaultZoomedWithPanelAndJulia) {
 } // namespace
 } // namespace e2e
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (argc != 2) {
         std::cerr << "usage: " << argv[0] << " OUTPUT_DIRECTORY\n";

@@ -7,7 +7,7 @@
 
 namespace e2e {
 
-std::optional<RgbImage> readPng(const std::string &path) {
+std::optional<RgbImage> readPng(const std::string& path) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -27,7 +27,7 @@ std::optional<RgbImage> readPng(const std::string &path) {
     return result;
 }
 
-int differingPixels(const RgbImage &a, const RgbImage &b, int x, int y, int w, int h) {
+int differingPixels(const RgbImage& a, const RgbImage& b, int x, int y, int w, int h) {
     int count = 0;
     for (int row = y; row < y + h; ++row)
         for (int column = x; column < x + w; ++column)

@@ -12,17 +12,17 @@ struct RgbImage {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb; // top row first, 3 bytes per pixel
 
-    const uint8_t *at(int x, int y) const {
+    const uint8_t* at(int x, int y) const {
         return rgb.data() +
                (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
     }
 };
 
 // Decodes any PNG into 8-bit RGB; nothing when the file is missing or broken.
-std::optional<RgbImage> readPng(const std::string &path);
+std::optional<RgbImage> readPng(const std::string& path);
 
 // Pixels of the rectangle (x, y, w, h) that differ between two images of the
 // same size.
-int differingPixels(const RgbImage &a, const RgbImage &b, int x, int y, int w, int h);
+int differingPixels(const RgbImage& a, const RgbImage& b, int x, int y, int w, int h);
 
 } // namespace e2e

@@ -21,14 +21,14 @@ TEST_F(Startup, OpensAt100x100AndShowsTheDefaultMandelbrotView) {
     // The comparison behind every scenario tells near misses apart.
     const auto shot = viewer().screenshot();
     ASSERT_TRUE(shot);
-    const std::vector<std::pair<const char *, std::function<void(ExpectedView &)>>> nearMisses = {
-        {"one pixel to the right", [](ExpectedView &v) { v.centerX += 4.0 / 800; }},
-        {"one pixel down", [](ExpectedView &v) { v.centerY += 3.0 / 600; }},
-        {"one per cent wider", [](ExpectedView &v) { v.viewWidth *= 1.01; }},
-        {"the next colouring mode", [](ExpectedView &v) { v.nextColourMode(); }},
-        {"the next palette", [](ExpectedView &v) { v.nextPalette(); }},
+    const std::vector<std::pair<const char*, std::function<void(ExpectedView&)>>> nearMisses = {
+        {"one pixel to the right", [](ExpectedView& v) { v.centerX += 4.0 / 800; }},
+        {"one pixel down", [](ExpectedView& v) { v.centerY += 3.0 / 600; }},
+        {"one per cent wider", [](ExpectedView& v) { v.viewWidth *= 1.01; }},
+        {"the next colouring mode", [](ExpectedView& v) { v.nextColourMode(); }},
+        {"the next palette", [](ExpectedView& v) { v.nextPalette(); }},
     };
-    for (const auto &[what, change] : nearMisses) {
+    for (const auto& [what, change] : nearMisses) {
         ExpectedView wrong;
         change(wrong);
         EXPECT_LT(filteredMatch(*shot, renderReference(wrong), 800, 600), matchingShare)

@@ -10,7 +10,7 @@
 
 namespace e2e {
 
-bool eventually(const std::function<bool()> &condition, double timeoutSeconds) {
+bool eventually(const std::function<bool()>& condition, double timeoutSeconds) {
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(static_cast<int>(timeoutSeconds * 1000));
     for (;;) {
@@ -24,12 +24,10 @@ bool eventually(const std::function<bool()> &condition, double timeoutSeconds) {
 
 namespace {
 
-std::string baseName(const std::string &path) {
-    return path.substr(path.find_last_of('/') + 1);
-}
+std::string baseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 // "KEY=value" lines as xdotool's --shell output gives them.
-std::optional<int> shellValue(const std::string &text, const std::string &key) {
+std::optional<int> shellValue(const std::string& text, const std::string& key) {
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line))
@@ -40,9 +38,9 @@ std::optional<int> shellValue(const std::string &text, const std::string &key) {
 
 } // namespace
 
-ViewerSession::ViewerSession(const std::string &viewerPath, const std::vector<std::string> &args,
-                             const std::string &display, const std::string &workDir,
-                             const std::string &screenDir)
+ViewerSession::ViewerSession(const std::string& viewerPath, const std::vector<std::string>& args,
+                             const std::string& display, const std::string& workDir,
+                             const std::string& screenDir)
     : title_(baseName(viewerPath)), workDir_(workDir), screenDir_(screenDir) {
     toolSetup_.extraEnv = {{"DISPLAY", display}};
     ChildSetup setup = toolSetup_;
@@ -53,7 +51,7 @@ ViewerSession::ViewerSession(const std::string &viewerPath, const std::vector<st
     process_ = ChildProcess(argv, setup);
 }
 
-CommandResult ViewerSession::tool(const std::vector<std::string> &argv) {
+CommandResult ViewerSession::tool(const std::vector<std::string>& argv) {
     return runCommand(argv, toolSetup_);
 }
 
@@ -79,7 +77,7 @@ void ViewerSession::focus() {
     EXPECT_EQ(r.exitCode, 0) << "xdotool windowfocus " << window_;
 }
 
-void ViewerSession::key(const std::string &keys) {
+void ViewerSession::key(const std::string& keys) {
     focus();
     const CommandResult r = tool({"xdotool", "key", keys});
     EXPECT_EQ(r.exitCode, 0) << "xdotool key " << keys;
@@ -127,7 +125,7 @@ std::optional<std::pair<int, int>> ViewerSession::screenSize() {
     return std::pair{w, h};
 }
 
-bool ViewerSession::captureTo(const std::string &path) {
+bool ViewerSession::captureTo(const std::string& path) {
     return tool({"import", "-silent", "-window", window_, "png24:" + path}).exitCode == 0;
 }
 

@@ -13,7 +13,7 @@ namespace e2e {
 namespace {
 
 std::string makeTempDir() {
-    const char *base = std::getenv("TMPDIR");
+    const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/fractal-e2e-XXXXXX";
     return mkdtemp(pattern.data()) ? pattern : "";
 }
@@ -48,7 +48,7 @@ void ViewerTest::TearDown() {
         std::filesystem::remove_all(rootDir_);
 }
 
-void ViewerTest::launch(const std::vector<std::string> &args) {
+void ViewerTest::launch(const std::vector<std::string>& args) {
     viewer_ = std::make_unique<ViewerSession>(FRACTAL_VIEWER_PATH, args, display_->name(), workDir_,
                                               screenDir_);
     if (viewer_->findWindow())
@@ -60,7 +60,7 @@ void ViewerTest::launch(const std::vector<std::string> &args) {
            << screenDir_;
 }
 
-testing::AssertionResult ViewerTest::shows(const ExpectedView &view, double timeoutSeconds) {
+testing::AssertionResult ViewerTest::shows(const ExpectedView& view, double timeoutSeconds) {
     const ReferenceTexels texels = renderReference(view);
     double best = 0.0;
     int width = 0, height = 0;
@@ -99,7 +99,7 @@ std::optional<RgbImage> ViewerTest::settledScreenshot(double timeoutSeconds) {
     return settled ? latest : std::nullopt;
 }
 
-testing::AssertionResult ViewerTest::fileShows(const std::string &path, const ExpectedView &view,
+testing::AssertionResult ViewerTest::fileShows(const std::string& path, const ExpectedView& view,
                                                double timeoutSeconds) {
     std::optional<RgbImage> image;
     if (!eventually([&] { return (image = readPng(path)).has_value(); }, timeoutSeconds))
@@ -112,7 +112,7 @@ testing::AssertionResult ViewerTest::fileShows(const std::string &path, const Ex
                                        << ") matches the expected view only to " << percent(share);
 }
 
-testing::AssertionResult ViewerTest::snapshotShows(const ExpectedView &view,
+testing::AssertionResult ViewerTest::snapshotShows(const ExpectedView& view,
                                                    double timeoutSeconds) {
     // The file name carries the viewport width, raised to a multiple of 4.
     const int width = (view.windowWidth + 3) / 4 * 4;

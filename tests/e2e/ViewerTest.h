@@ -21,21 +21,21 @@ class ViewerTest : public testing::Test {
     void TearDown() override;
 
     // Starts the viewer with these arguments and waits for its window.
-    void launch(const std::vector<std::string> &args = {});
+    void launch(const std::vector<std::string>& args = {});
 
     // Polls screenshots until the window shows the finished render of `view`.
-    testing::AssertionResult shows(const ExpectedView &view, double timeoutSeconds = 120.0);
+    testing::AssertionResult shows(const ExpectedView& view, double timeoutSeconds = 120.0);
     // A screenshot once two in a row are the same: the render has finished.
     std::optional<RgbImage> settledScreenshot(double timeoutSeconds = 60.0);
     // Waits for the file to be complete and compares it with `view` once.
-    testing::AssertionResult fileShows(const std::string &path, const ExpectedView &view,
+    testing::AssertionResult fileShows(const std::string& path, const ExpectedView& view,
                                        double timeoutSeconds = 60.0);
     // Presses "p" until a snapshot shows the finished render of `view`: the
     // way to watch a window that reaches past the screen.
-    testing::AssertionResult snapshotShows(const ExpectedView &view, double timeoutSeconds = 120.0);
+    testing::AssertionResult snapshotShows(const ExpectedView& view, double timeoutSeconds = 120.0);
 
-    ViewerSession &viewer() { return *viewer_; }
-    std::string workFile(const std::string &name) const { return workDir_ + "/" + name; }
+    ViewerSession& viewer() { return *viewer_; }
+    std::string workFile(const std::string& name) const { return workDir_ + "/" + name; }
 
   private:
     std::string rootDir_, workDir_, screenDir_;

@@ -80,14 +80,12 @@ TEST_F(Window, TheViewFollowsAResize) {
 }
 
 struct QuitCase {
-    const char *name;
-    const char *keys;
+    const char* name;
+    const char* keys;
     bool duringZoom;
 };
 
-void PrintTo(const QuitCase &c, std::ostream *out) {
-    *out << c.name;
-}
+void PrintTo(const QuitCase& c, std::ostream* out) { *out << c.name; }
 
 class Quit : public ViewerTest, public testing::WithParamInterface<QuitCase> {};
 
@@ -106,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Window, Quit,
                          testing::Values(QuitCase{"Escape", "Escape", false},
                                          QuitCase{"CtrlC", "ctrl+c", false},
                                          QuitCase{"EscapeDuringAZoom", "Escape", true}),
-                         [](const testing::TestParamInfo<QuitCase> &info) {
+                         [](const testing::TestParamInfo<QuitCase>& info) {
                              return info.param.name;
                          });
 

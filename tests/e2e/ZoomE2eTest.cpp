@@ -9,7 +9,7 @@ namespace {
 
 // X button numbers: 1 left, 2 middle, 3 right, 4 wheel up, 5 wheel down.
 struct Zoom {
-    const char *what;
+    const char* what;
     int button;
     bool shift;
     int x, y;
@@ -19,13 +19,11 @@ struct Zoom {
 // A run of zooms in one window: each view is drawn into the image that held
 // the one before the last, so the swaps of the two images are covered too.
 struct ZoomRun {
-    const char *name;
+    const char* name;
     std::vector<Zoom> zooms;
 };
 
-void PrintTo(const ZoomRun &run, std::ostream *out) {
-    *out << run.name;
-}
+void PrintTo(const ZoomRun& run, std::ostream* out) { *out << run.name; }
 
 class MouseZoom : public ViewerTest, public testing::WithParamInterface<ZoomRun> {};
 
@@ -33,7 +31,7 @@ TEST_P(MouseZoom, EachZoomShowsTheViewAboutThePointer) {
     ASSERT_NO_FATAL_FAILURE(launch());
     ExpectedView view;
     ASSERT_TRUE(shows(view));
-    for (const Zoom &z : GetParam().zooms) {
+    for (const Zoom& z : GetParam().zooms) {
         viewer().click(z.button, z.x, z.y, z.shift);
         if (z.zoomsIn)
             view.zoomIn(z.x, z.y);
@@ -58,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ZoomRun{"Wheel",
                             {{"wheel up in", 4, false, 550, 330, true},
                              {"wheel down out", 5, false, 250, 270, false}}}),
-    [](const testing::TestParamInfo<ZoomRun> &info) { return info.param.name; });
+    [](const testing::TestParamInfo<ZoomRun>& info) { return info.param.name; });
 
 } // namespace
 } // namespace e2e
