@@ -44,8 +44,11 @@ PrivateDisplay::PrivateDisplay(const std::string& logPath) {
         std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + "x24";
     ChildSetup setup;
     setup.outputPath = logPath;
-    server_ = ChildProcess({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"},
-                           setup, fds[1]);
+    // -noreset: the server must not restart while the first client leaves
+    // and the viewer arrives.
+    server_ = ChildProcess(
+        {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, setup,
+        fds[1]);
     close(fds[1]);
     const std::string number = readDisplayNumber(fds[0], 60.0);
     close(fds[0]);

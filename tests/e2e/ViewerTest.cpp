@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iomanip>
+#include <iterator>
 #include <sstream>
 
 namespace e2e {
@@ -16,6 +18,13 @@ std::string makeTempDir() {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/fractal-e2e-XXXXXX";
     return mkdtemp(pattern.data()) ? pattern : "";
+}
+
+// The toolkit's message when the X server turned the program away.
+bool couldNotOpenDisplay(const std::string& logPath) {
+    std::ifstream log(logPath);
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    return text.find("failed to open display") != std::string::npos;
 }
 
 std::string percent(double share) {
@@ -49,10 +58,23 @@ void ViewerTest::TearDown() {
 }
 
 void ViewerTest::launch(const std::vector<std::string>& args) {
-    viewer_ = std::make_unique<ViewerSession>(FRACTAL_VIEWER_PATH, args, display_->name(), workDir_,
-                                              screenDir_);
-    if (viewer_->findWindow())
-        return;
+    // On this machine, shared with other test runs, a display picked with
+    // -displayfd has now and then turned the viewer away right after it
+    // accepted a client. A second server, on another number, gets one more try;
+    // any other failure to start counts at once.
+    for (int attempt = 1;; ++attempt) {
+        viewer_ = std::make_unique<ViewerSession>(FRACTAL_VIEWER_PATH, args, display_->name(),
+                                                  workDir_, screenDir_);
+        if (viewer_->findWindow())
+            return;
+        if (attempt == 2 || !couldNotOpenDisplay(screenDir_ + "/viewer.log"))
+            break;
+        std::cout << "The viewer could not open display " << display_->name()
+                  << "; starting another X server\n";
+        viewer_.reset();
+        display_ = std::make_unique<PrivateDisplay>(screenDir_ + "/xvfb-second.log");
+        ASSERT_TRUE(display_->ready()) << "the second Xvfb did not start; see " << screenDir_;
+    }
     const auto status = viewer_->waitForExit(0.0);
     FAIL() << "no viewer window appeared; the viewer "
            << (status ? "ended with status " + std::to_string(*status) : "still runs")
