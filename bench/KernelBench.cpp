@@ -6,8 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -132,6 +137,50 @@ void registerAll() {
     }
 }
 
+// The console report, keeping the best iteration rate of each benchmark so
+// that the speed-ups can be given from this one run.
+class RateReporter : public benchmark::ConsoleReporter {
+public:
+    RateReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const auto rate = run.counters.find("iterations/s");
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || rate == run.counters.end())
+                continue;
+            double& best = bestRates[run.run_name.function_name];
+            best = std::max(best, rate->second.value);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    double rate(const View& view, EvalKernel kernel, int threads) const {
+        const auto found = bestRates.find(label("iterations", view, kernel, threads));
+        return found == bestRates.end() ? 0.0 : found->second;
+    }
+
+private:
+    std::map<std::string, double> bestRates;
+};
+
+void printSpeedUps(const RateReporter& reporter) {
+    std::printf("\nIteration rates over the scalar reference on one thread, and what all\n"
+                "threads add to each kernel (best of this run's repetitions):\n");
+    std::printf("%-8s %-8s %12s %10s %12s %10s\n", "view", "kernel", "1 thread", "x scalar",
+                "all threads", "x 1 thread");
+    for (const View& view : views) {
+        const double scalar = reporter.rate(view, EvalKernel::scalar, 1);
+        for (EvalKernel kernel : runnableKernels()) {
+            const double one = reporter.rate(view, kernel, 1);
+            const double all = reporter.rate(view, kernel, 0);
+            if (one <= 0.0 || scalar <= 0.0)
+                continue;
+            std::printf("%-8s %-8s %10.3fG/s %9.2fx %10.3fG/s %9.2fx\n", view.name, kernelName(kernel),
+                        one * 1e-9, one / scalar, all * 1e-9, all / one);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -139,7 +188,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    RateReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printSpeedUps(reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -58,7 +58,7 @@ ScanSlice walkSlice(ScanCursor& c, int budget, Compute&& compute) {
     ScanSlice slice{c.scanY, c.scanY + 1, false};
     for (int visited = 0; visited < budget && !c.renderDone; ++visited) {
         if (rowNew || (c.scanX & c.skipMask) != 0)
-            compute(static_cast<const ScanCursor&>(c));
+            compute(c);
         c.scanX += c.blockStep;
         if (c.scanX < renderGridSize)
             continue;
@@ -102,11 +102,28 @@ void paint(PixelImage& image, const ScanCursor& c, const PaletteEntry& entry) {
     }
 }
 
-// A slice's positions and their indexes; kept from call to call so that a
-// slice allocates nothing once the buffers have grown.
+// A slice's positions, as runs along its rows, and their indexes; kept from
+// call to call so that a slice allocates nothing once they have grown.
 struct SliceBatch {
-    std::vector<double> columns, rows;
+    std::vector<TexelRun> runs;
     std::vector<int> indexes;
+    int count = 0;
+
+    // The positions of a row come in steps of the block size, or of twice
+    // the block size where every other one was computed in a coarser pass.
+    void add(int column, int row) {
+        ++count;
+        if (!runs.empty() && runs.back().row == row) {
+            TexelRun& last = runs.back();
+            if (last.count == 1)
+                last.step = column - last.column;
+            if (column == last.column + last.step * last.count) {
+                ++last.count;
+                return;
+            }
+        }
+        runs.push_back(TexelRun{column, row, 1, 1});
+    }
 };
 
 } // namespace
@@ -121,18 +138,15 @@ ScanSlice scanSlice(ScanCursor& c, int budget, const EvalParams& params,
 ScanSlice scanSlice(ScanCursor& c, int budget, const EvalParams& params,
                     const PaletteEntry* palette, PixelImage& image, FastEvaluator& evaluator) {
     thread_local SliceBatch batch;
-    batch.columns.clear();
-    batch.rows.clear();
+    batch.runs.clear();
+    batch.count = 0;
     // A first walk on a copy of the cursor collects the positions, a second
     // one paints them in the same order once they are all evaluated.
     ScanCursor ahead = c;
-    walkSlice(ahead, budget, [&](const ScanCursor& at) {
-        batch.columns.push_back(at.scanX);
-        batch.rows.push_back(at.scanY);
-    });
-    const int count = static_cast<int>(batch.columns.size());
-    batch.indexes.resize(batch.columns.size());
-    evaluator.evaluate(params, batch.columns.data(), batch.rows.data(), count, batch.indexes.data());
+    walkSlice(ahead, budget, [&](const ScanCursor& at) { batch.add(at.scanX, at.scanY); });
+    batch.indexes.resize(static_cast<std::size_t>(batch.count));
+    evaluator.evaluate(params, batch.runs.data(), static_cast<int>(batch.runs.size()),
+                       batch.indexes.data());
     std::size_t next = 0;
     return walkSlice(c, budget, [&](const ScanCursor& at) {
         paint(image, at, palette[batch.indexes[next++]]);

@@ -61,8 +61,10 @@ FastEvaluator::FastEvaluator(int threads, EvalKernel kernel)
     : kernelInUse(kernelSupported(kernel) ? kernel : bestKernel()),
       pool(new WorkerPool(threadsFor(threads))),
       scratch(static_cast<std::size_t>(pool->size())) {
-    if (kernelInUse == EvalKernel::scalar) {
-        for (Scratch& s : scratch) {
+    for (Scratch& s : scratch) {
+        s.columns.assign(pointChunk, 0.0);
+        s.rows.assign(pointChunk, 0.0);
+        if (kernelInUse == EvalKernel::scalar) {
             s.orbitX.assign(orbitCapacity, 0.0);
             s.orbitY.assign(orbitCapacity, 0.0);
         }
@@ -75,17 +77,35 @@ int FastEvaluator::threadCount() const { return pool->size(); }
 
 void FastEvaluator::evaluate(const EvalParams& params, const double* columns, const double* rows,
                              int count, int* indexes) {
+    evaluateBatch(params, PointSource{columns, rows, nullptr, nullptr, 0, count}, indexes);
+}
+
+void FastEvaluator::evaluate(const EvalParams& params, const TexelRun* runs, int runCount,
+                             int* indexes) {
+    runStarts.resize(static_cast<std::size_t>(runCount) + 1);
+    int count = 0;
+    for (int i = 0; i < runCount; ++i) {
+        runStarts[static_cast<std::size_t>(i)] = count;
+        count += runs[i].count;
+    }
+    runStarts[static_cast<std::size_t>(runCount)] = count;
+    evaluateBatch(params, PointSource{nullptr, nullptr, runs, runStarts.data(), runCount, count},
+                  indexes);
+}
+
+void FastEvaluator::evaluateBatch(const EvalParams& params, const PointSource& source,
+                                  int* indexes) {
     std::atomic<int> claimed{0};
     const int* byCount = indexesByCount(params);
     auto work = [&](int worker) {
         Scratch& s = scratch[static_cast<std::size_t>(worker)];
-        PointFeed feed(columns, rows, count, claimed);
+        PointFeed feed(source, claimed, s.columns.data(), s.rows.data());
         s.iterations = evaluateOn(worker, params, feed, indexes, byCount);
     };
     for (Scratch& s : scratch)
         s.iterations = 0;
     // A batch of one chunk is not worth waking the other threads for.
-    if (count <= pointChunk)
+    if (source.count <= pointChunk)
         work(0);
     else
         pool->run(work);
@@ -111,8 +131,9 @@ const int* FastEvaluator::indexesByCount(const EvalParams& params) {
     return countIndexes.data();
 }
 
+// byCount goes unused where only the scalar kernel is built.
 long long FastEvaluator::evaluateOn(int worker, const EvalParams& params, PointFeed& feed,
-                                    int* indexes, const int* byCount) {
+                                    int* indexes, [[maybe_unused]] const int* byCount) {
     switch (kernelInUse) {
 #if defined(FRACTAL_X86_KERNELS)
     case EvalKernel::sse2:

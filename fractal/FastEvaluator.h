@@ -20,6 +20,12 @@ EvalKernel bestKernel();
 // "scalar", "sse2", "avx2" or "avx512".
 const char* kernelName(EvalKernel kernel);
 
+// `count` texels of row `row`, `step` columns apart from `column` on.
+struct TexelRun {
+    int column, row, step, count;
+};
+
+struct PointSource;
 class PointFeed;
 class WorkerPool;
 
@@ -32,9 +38,11 @@ class WorkerPool;
 // for bit, whichever kernel and however many threads run: every kernel
 // rounds exactly as the scalar code does and colours through the same
 // functions. Positions are texel columns and rows as doubles, in any order
-// and any number; the batch is spread over the threads in small chunks, and
-// each vector lane that finishes takes the next position at once, so mixed
-// cheap and expensive positions keep every lane busy.
+// and any number; the threads claim them in chunks of consecutive positions.
+// A kernel first runs a whole chunk for a few iterations, which settles the
+// points that escape at once, then iterates the rest in vector lanes that
+// each take the next point as soon as theirs is done, so that mixed cheap
+// and expensive points keep every lane busy.
 //
 // The threads are started by the constructor and kept until the destructor:
 // a call wakes them, works alongside them on the calling thread and returns
@@ -54,8 +62,15 @@ public:
     void evaluate(const EvalParams& params, const double* columns, const double* rows, int count,
                   int* indexes);
 
-    // Iterations the last evaluate() ran over all its positions; a point
-    // that stays inside counts maxIterations + 1.
+    // The same for the texels of `runs` taken one after another, which
+    // indexes receive in that order. Only the runs are shared with the other
+    // threads: a caller that rewrites one large position array for batch
+    // after batch makes every thread wait for the cache lines of it.
+    void evaluate(const EvalParams& params, const TexelRun* runs, int runCount, int* indexes);
+
+    // The iterations the reference runs for the positions of the last
+    // evaluate(), summed: the escape count, or maxIterations + 1 for a point
+    // that stays inside. For iteration rates.
     long long lastIterations() const { return iterations; }
 
     int threadCount() const;
@@ -64,10 +79,12 @@ public:
 private:
     // What each thread keeps from call to call.
     struct Scratch {
+        std::vector<double> columns, rows; // positions of runs
         std::vector<double> orbitX, orbitY;
         long long iterations = 0;
     };
 
+    void evaluateBatch(const EvalParams& params, const PointSource& source, int* indexes);
     long long evaluateOn(int worker, const EvalParams& params, PointFeed& feed, int* indexes,
                          const int* byCount);
     const int* indexesByCount(const EvalParams& params);
@@ -75,6 +92,7 @@ private:
     EvalKernel kernelInUse;
     std::unique_ptr<WorkerPool> pool;
     std::vector<Scratch> scratch;
+    std::vector<int> runStarts;
     long long iterations = 0;
     // The index of an escape after n iterations, n = 1 .. cap, and insideIndex
     // at cap + 1, for the colour mode and limit it was built for (-1: none).

@@ -9,54 +9,59 @@ namespace {
 struct Avx512 {
     using Vec = __m512d;
     using Cmp = __mmask8;
+    using Count = __m512i;
     static constexpr int width = 8;
 
     static Vec broadcast(double value) { return _mm512_set1_pd(value); }
+    static Vec load(const double* p) { return _mm512_loadu_pd(p); }
+    static void store(double* out, Vec v) { _mm512_storeu_pd(out, v); }
+
     static Cmp noLanes() { return 0; }
+    static Cmp fromBits(unsigned b) { return static_cast<Cmp>(b); }
+    static unsigned bits(Cmp c) { return c; }
+    static Cmp either(Cmp a, Cmp b) { return static_cast<Cmp>(a | b); }
+    static Cmp without(Cmp c, unsigned lanes) { return static_cast<Cmp>(c & ~lanes); }
     static Cmp notBelow(Vec s, Vec limit) { return _mm512_cmp_pd_mask(s, limit, _CMP_NLT_UQ); }
-    static Cmp absAbove(Vec v, Vec limit) {
-        return _mm512_cmp_pd_mask(_mm512_abs_pd(v), limit, _CMP_GT_OQ);
-    }
     static Cmp notBelowIn(Cmp m, Vec s, Vec limit) {
         return _mm512_mask_cmp_pd_mask(m, s, limit, _CMP_NLT_UQ);
     }
     static Cmp absAboveIn(Cmp m, Vec v, Vec limit) {
         return _mm512_mask_cmp_pd_mask(m, _mm512_abs_pd(v), limit, _CMP_GT_OQ);
     }
-    static Cmp either(Cmp a, Cmp b) { return static_cast<Cmp>(a | b); }
-    static unsigned bits(Cmp c) { return c; }
-    static Cmp fromBits(unsigned b) { return static_cast<Cmp>(b); }
-    // Merge masking costs nothing extra on AVX-512; the compiler folds it
-    // into the arithmetic that produces w.
-    static Vec merge(Vec v, Cmp m, Vec w) { return _mm512_mask_mov_pd(v, m, w); }
-    static Cmp without(Cmp c, unsigned lanes) { return static_cast<Cmp>(c & ~lanes); }
+
     static Vec select(Vec v, unsigned lanes, Vec w) {
         return _mm512_mask_mov_pd(v, static_cast<Cmp>(lanes), w);
     }
+    // Merge masking costs nothing extra here; the compiler folds it into the
+    // arithmetic that produces w.
+    static Vec merge(Vec v, Cmp m, Vec w) { return _mm512_mask_mov_pd(v, m, w); }
     // The register form: expanding straight from memory is slow on some cores.
     static Vec expand(Vec v, unsigned lanes, const double* src) {
         return _mm512_mask_expand_pd(v, static_cast<Cmp>(lanes), _mm512_loadu_pd(src));
     }
-    static Vec load(const double* p) { return _mm512_loadu_pd(p); }
-    static void store(double* out, Vec v) { _mm512_storeu_pd(out, v); }
-    using Count = __m512i;
+
     static Count noCounts() { return _mm512_setzero_si512(); }
-    static Count countUp(Count n, Cmp m) { return _mm512_mask_add_epi64(n, m, n, _mm512_set1_epi64(1)); }
+    static Count countUp(Count n, Cmp m) {
+        return _mm512_mask_add_epi64(n, m, n, _mm512_set1_epi64(1));
+    }
     static void storeCounts(long long* out, Count n) { _mm512_storeu_si512(out, n); }
+
+    // Spelt out with defined sources: the library's plain forms of these
+    // start from undefined vectors, which this compiler warns about.
     static Vec min(Vec a, Vec b) { return _mm512_mask_min_pd(a, 0xFF, a, b); }
-    // Spelt out with defined sources: the library's reduction and unmasked
-    // gather start from undefined vectors, which this compiler warns about.
     static double lowest(Vec v) {
         const __m256d low = _mm512_mask_extractf64x4_pd(_mm256_setzero_pd(), 0xF, v, 0);
         const __m256d high = _mm512_mask_extractf64x4_pd(_mm256_setzero_pd(), 0xF, v, 1);
         const __m256d half = _mm256_min_pd(low, high);
-        const __m128d quarter = _mm_min_pd(_mm256_castpd256_pd128(half), _mm256_extractf128_pd(half, 1));
+        const __m128d quarter =
+            _mm_min_pd(_mm256_castpd256_pd128(half), _mm256_extractf128_pd(half, 1));
         return _mm_cvtsd_f64(_mm_min_sd(quarter, _mm_unpackhi_pd(quarter, quarter)));
     }
     static void colourByCount(int* out, unsigned lanes, Count n, const int* table) {
         const __m256i indexes =
             _mm512_mask_i64gather_epi32(_mm256_setzero_si256(), 0xFF, n, table, 4);
-        _mm512_mask_storeu_epi32(out, static_cast<__mmask16>(lanes), _mm512_castsi256_si512(indexes));
+        _mm512_mask_storeu_epi32(out, static_cast<__mmask16>(lanes),
+                                 _mm512_castsi256_si512(indexes));
     }
 };
 

@@ -8,45 +8,46 @@ namespace {
 
 struct Sse2 {
     using Vec = __m128d;
-    using Cmp = __m128d;
+    using Cmp = __m128d; // all ones in the lanes that hold
+    using Count = __m128i;
     static constexpr int width = 2;
 
     static Vec broadcast(double value) { return _mm_set1_pd(value); }
+    static Vec load(const double* p) { return _mm_loadu_pd(p); }
+    static void store(double* out, Vec v) { _mm_storeu_pd(out, v); }
+
     static Cmp noLanes() { return _mm_setzero_pd(); }
-    static Cmp notBelow(Vec s, Vec limit) { return _mm_cmpnlt_pd(s, limit); }
-    static Cmp absAbove(Vec v, Vec limit) {
-        return _mm_cmpgt_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), v), limit);
+    static Cmp fromBits(unsigned b) {
+        return _mm_castsi128_pd(_mm_set_epi64x((b & 2u) != 0 ? -1 : 0, (b & 1u) != 0 ? -1 : 0));
     }
-    static Cmp notBelowIn(Cmp m, Vec s, Vec limit) { return _mm_and_pd(m, notBelow(s, limit)); }
-    static Cmp absAboveIn(Cmp m, Vec v, Vec limit) { return _mm_and_pd(m, absAbove(v, limit)); }
-    static Cmp either(Cmp a, Cmp b) { return _mm_or_pd(a, b); }
-    static Cmp fromBits(unsigned b) { return laneMask(b); }
-    static Vec merge(Vec v, Cmp m, Vec w) { return _mm_or_pd(_mm_and_pd(m, w), _mm_andnot_pd(m, v)); }
     static unsigned bits(Cmp c) { return static_cast<unsigned>(_mm_movemask_pd(c)); }
-    static Cmp laneMask(unsigned which) {
-        return _mm_castsi128_pd(_mm_set_epi64x((which & 2u) != 0 ? -1 : 0, (which & 1u) != 0 ? -1 : 0));
+    static Cmp either(Cmp a, Cmp b) { return _mm_or_pd(a, b); }
+    static Cmp without(Cmp c, unsigned lanes) { return _mm_andnot_pd(fromBits(lanes), c); }
+    static Cmp notBelow(Vec s, Vec limit) { return _mm_cmpnlt_pd(s, limit); }
+    static Cmp notBelowIn(Cmp m, Vec s, Vec limit) { return _mm_and_pd(m, notBelow(s, limit)); }
+    static Cmp absAboveIn(Cmp m, Vec v, Vec limit) {
+        const Vec magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
+        return _mm_and_pd(m, _mm_cmpgt_pd(magnitude, limit));
     }
-    static Cmp without(Cmp c, unsigned lanes) { return _mm_andnot_pd(laneMask(lanes), c); }
-    static Vec select(Vec v, unsigned lanes, Vec w) {
-        const Cmp mask = laneMask(lanes);
-        return _mm_or_pd(_mm_and_pd(mask, w), _mm_andnot_pd(mask, v));
-    }
+
+    static Vec select(Vec v, unsigned lanes, Vec w) { return merge(v, fromBits(lanes), w); }
+    static Vec merge(Vec v, Cmp m, Vec w) { return _mm_or_pd(_mm_and_pd(m, w), _mm_andnot_pd(m, v)); }
     static Vec expand(Vec v, unsigned lanes, const double* src) {
         // Only lane 1 alone takes src[0] away from its own slot.
         const Vec moved = lanes == 2u ? _mm_set1_pd(src[0]) : _mm_loadu_pd(src);
         return select(v, lanes, moved);
     }
-    static Vec load(const double* p) { return _mm_loadu_pd(p); }
-    static void store(double* out, Vec v) { _mm_storeu_pd(out, v); }
-    // A lane of a condition is all ones, -1 as a count.
-    using Count = __m128i;
+
+    // A lane that holds is -1 as a count.
     static Count noCounts() { return _mm_setzero_si128(); }
     static Count countUp(Count n, Cmp m) { return _mm_sub_epi64(n, _mm_castpd_si128(m)); }
     static void storeCounts(long long* out, Count n) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), n);
     }
+
     static Vec min(Vec a, Vec b) { return _mm_min_pd(a, b); }
     static double lowest(Vec v) { return _mm_cvtsd_f64(_mm_min_sd(v, _mm_unpackhi_pd(v, v))); }
+    // SSE2 has no gather.
     static void colourByCount(int* out, unsigned lanes, Count n, const int* table) {
         long long counts[width];
         storeCounts(counts, n);

@@ -11,9 +11,10 @@
 //   noLanes(), fromBits(b), bits(c) (lane i is bit i), either(a, b),
 //   without(c, lanes),
 //   notBelow(s, limit)    lanes where !(s < limit), NaN included,
-//   notBelowIn(m, s, limit), absAboveIn(m, v, limit)
-//                         the same limited to the lanes of m, and |v| > limit
-//                         (NaN excluded),
+//   notBelowIn(m, s, limit)
+//                         the same, limited to the lanes of m,
+//   absAboveIn(m, v, limit)
+//                         lanes of m where |v| > limit, NaN excluded,
 //   select(v, lanes, w)   w in `lanes`, v elsewhere,
 //   merge(v, m, w)        w in the lanes of m, v elsewhere,
 //   expand(v, lanes, src) the lanes in `lanes`, lowest first, take src[0],
@@ -387,28 +388,34 @@ long long runLanes(const EvalParams& params, PointFeed& feed, int* indexes,
 
         // Passes until a lane escapes or the deadline comes, with one
         // combined escape test per pass.
+        typename Isa::Cmp escapedNow[V];
         for (;;) {
             typename Isa::Cmp escaped = Isa::noLanes();
 #pragma GCC unroll 8
-            for (int v = 0; v < V; ++v)
-                escaped = Isa::either(escaped, step<Isa, false, withDerivative>(o[v], k));
+            for (int v = 0; v < V; ++v) {
+                escapedNow[v] = step<Isa, false, withDerivative>(o[v], k);
+                escaped = Isa::either(escaped, escapedNow[v]);
+            }
             ++pass;
             if (Isa::bits(escaped) != 0 || pass >= deadline)
                 break;
         }
 
-        // Colour the lanes that escaped or reached the deadline.
+        // Colour the lanes that escaped, and at the deadline those that have
+        // run past the cap; others past it wait for the next deadline.
         const Vec end = Isa::broadcast(static_cast<double>(pass));
+        const bool late = pass >= deadline;
 #pragma GCC unroll 8
         for (int v = 0; v < V; ++v) {
-            const Vec r2 = o[v].x * o[v].x + o[v].y * o[v].y;
-            const unsigned due = Isa::bits(Isa::notBelow(end, o[v].start + lastPass));
-            const unsigned done = busy[v] & (Isa::bits(Isa::notBelow(r2, k.bailout)) | due);
+            unsigned done = Isa::bits(escapedNow[v]);
+            if (late)
+                done |= Isa::bits(Isa::notBelow(end, o[v].start + lastPass));
+            done &= busy[v];
             freed[v] = done;
             if (done == 0)
                 continue;
             double r2s[W], counts[W], dxs[W], dys[W];
-            Isa::store(r2s, r2);
+            Isa::store(r2s, o[v].x * o[v].x + o[v].y * o[v].y);
             Isa::store(counts, end - o[v].start);
             if (withDerivative) {
                 Isa::store(dxs, o[v].dx);

@@ -1,6 +1,7 @@
 // A few long-lived threads that run one job at a time alongside the caller.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -25,14 +26,16 @@ public:
 
 private:
     void serve(int worker);
+    void waitForWorkers();
 
     int workerCount;
     std::mutex mutex;
     std::condition_variable jobPosted;
     std::condition_variable jobFinished;
     const std::function<void(int)>* job = nullptr;
-    unsigned long long generation = 0; // counts the jobs posted
-    int running = 0;                   // started workers still inside the job
+    std::atomic<unsigned long long> generation{0}; // counts the jobs posted
+    std::atomic<int> running{0};                   // started workers still in the job
+    int sleeping = 0;                              // workers blocked on jobPosted
     bool stopping = false;
     std::vector<std::thread> threads;
 };

@@ -270,6 +270,33 @@ TEST(FastEvaluator, batchesOfAnySizeAndOrder) {
     }
 }
 
+// Runs of texels along rows, as the scan hands them over: the same indexes
+// as the positions they stand for, in the same order. Empty runs and runs of
+// every step, spanning several chunks of positions.
+TEST(FastEvaluator, texelRunsMatchThePositionsTheyStandFor) {
+    const EvalParams params = paramsFor(views[2], 5);
+    std::mt19937 random(11);
+    std::vector<TexelRun> runs;
+    Positions p;
+    for (int i = 0; i < 60; ++i) {
+        const TexelRun run{static_cast<int>(random() % 64), static_cast<int>(random() % grid),
+                           1 + static_cast<int>(random() % 8), static_cast<int>(random() % 100)};
+        runs.push_back(run);
+        for (int k = 0; k < run.count; ++k)
+            p.add(run.column + run.step * k, run.row);
+    }
+    const std::vector<int> expected = referenceIndexes(params, p);
+    for (EvalKernel kernel : runnableKernels()) {
+        for (int threads : {1, 0}) {
+            FastEvaluator evaluator(threads, kernel);
+            std::vector<int> got(expected.size(), -1);
+            evaluator.evaluate(params, runs.data(), static_cast<int>(runs.size()), got.data());
+            EXPECT_EQ(mismatches(p, expected, got), "")
+                << kernelName(kernel) << " on " << evaluator.threadCount() << " threads";
+        }
+    }
+}
+
 TEST(FastEvaluator, moreThreadsThanCoresAndReuseAcrossCalls) {
     const Positions p = gridPositions(16);
     FastEvaluator evaluator(5, bestKernel());
