@@ -388,14 +388,11 @@ long long runLanes(const EvalParams& params, PointFeed& feed, int* indexes,
 
         // Passes until a lane escapes or the deadline comes, with one
         // combined escape test per pass.
-        typename Isa::Cmp escapedNow[V];
         for (;;) {
             typename Isa::Cmp escaped = Isa::noLanes();
 #pragma GCC unroll 8
-            for (int v = 0; v < V; ++v) {
-                escapedNow[v] = step<Isa, false, withDerivative>(o[v], k);
-                escaped = Isa::either(escaped, escapedNow[v]);
-            }
+            for (int v = 0; v < V; ++v)
+                escaped = Isa::either(escaped, step<Isa, false, withDerivative>(o[v], k));
             ++pass;
             if (Isa::bits(escaped) != 0 || pass >= deadline)
                 break;
@@ -407,7 +404,8 @@ long long runLanes(const EvalParams& params, PointFeed& feed, int* indexes,
         const bool late = pass >= deadline;
 #pragma GCC unroll 8
         for (int v = 0; v < V; ++v) {
-            unsigned done = Isa::bits(escapedNow[v]);
+            const Vec r2 = o[v].x * o[v].x + o[v].y * o[v].y;
+            unsigned done = Isa::bits(Isa::notBelow(r2, k.bailout));
             if (late)
                 done |= Isa::bits(Isa::notBelow(end, o[v].start + lastPass));
             done &= busy[v];
@@ -415,7 +413,7 @@ long long runLanes(const EvalParams& params, PointFeed& feed, int* indexes,
             if (done == 0)
                 continue;
             double r2s[W], counts[W], dxs[W], dys[W];
-            Isa::store(r2s, o[v].x * o[v].x + o[v].y * o[v].y);
+            Isa::store(r2s, r2);
             Isa::store(counts, end - o[v].start);
             if (withDerivative) {
                 Isa::store(dxs, o[v].dx);
