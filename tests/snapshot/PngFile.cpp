@@ -100,4 +100,10 @@ Check pngcheck(const std::string& path) {
     return check;
 }
 
+std::vector<Text> snapshotTexts(const std::string& title) {
+    return {{PNG_TEXT_COMPRESSION_NONE, "Title", title},
+            {PNG_TEXT_COMPRESSION_NONE, "Author", "Quorvane"},
+            {PNG_TEXT_COMPRESSION_zTXt, "Description", "Fractal Snapshot"}};
+}
+
 } // namespace pngfile

@@ -14,6 +14,14 @@ struct Text {
     std::string text;
 };
 
+inline bool operator==(const Text& a, const Text& b) {
+    return a.compression == b.compression && a.key == b.key && a.text == b.text;
+}
+
+// The texts every snapshot carries, in order: Title (`title`), Author and the
+// compressed Description.
+std::vector<Text> snapshotTexts(const std::string& title);
+
 struct Image {
     bool read = false; // false when libpng could not read the file
     uint32_t width = 0, height = 0;

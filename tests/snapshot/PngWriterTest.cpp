@@ -78,16 +78,7 @@ TEST(WriteSnapshotPng, WritesRgbTopRowFirstWithTheThreeTextsAndNoOtherChunk) {
             ASSERT_EQ(p[2], 7 * x + 13 * y);
         }
 
-    ASSERT_EQ(image.texts.size(), 3u);
-    EXPECT_EQ(image.texts[0].key, "Title");
-    EXPECT_EQ(image.texts[0].text, name);
-    EXPECT_EQ(image.texts[0].compression, PNG_TEXT_COMPRESSION_NONE);
-    EXPECT_EQ(image.texts[1].key, "Author");
-    EXPECT_EQ(image.texts[1].text, "Quorvane");
-    EXPECT_EQ(image.texts[1].compression, PNG_TEXT_COMPRESSION_NONE);
-    EXPECT_EQ(image.texts[2].key, "Description");
-    EXPECT_EQ(image.texts[2].text, "Fractal Snapshot");
-    EXPECT_EQ(image.texts[2].compression, PNG_TEXT_COMPRESSION_zTXt);
+    EXPECT_TRUE(image.texts == pngfile::snapshotTexts(name));
 
     const std::vector<std::string> expected{"IHDR", "tEXt", "tEXt", "zTXt", "IDAT", "IEND"};
     EXPECT_EQ(pngfile::chunkTypes(name), expected);
