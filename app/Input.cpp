@@ -1,11 +1,32 @@
-// Mouse buttons and keys mapped to the viewer's commands.
+// The input callbacks: mouse buttons and keys carried out on the viewer.
 #include "app/Glut.h"
 #include "app/InputMap.h"
 #include "app/Window.h"
 #include "fractal/FractalViewer.h"
 
-#include <cctype>
 #include <cstdlib>
+
+namespace {
+
+void carryOut(FractalViewer& v, KeyCommand command) {
+    switch (command) {
+    case KeyCommand::toggleFullScreen: v.toggleFullScreen(); break;
+    case KeyCommand::toggleJulia: v.toggleJulia(); break;
+    case KeyCommand::saveSnapshot: v.saveSnapshot(); break;
+    case KeyCommand::toggleStats: v.toggleStats(); break;
+    // Up the screen is toward smaller imaginary parts.
+    case KeyCommand::panLeft: v.pan(-0.25, 0.0); break;
+    case KeyCommand::panUp: v.pan(0.0, -0.25); break;
+    case KeyCommand::panRight: v.pan(0.25, 0.0); break;
+    case KeyCommand::panDown: v.pan(0.0, 0.25); break;
+    case KeyCommand::nextColourMode: v.nextColourMode(); break;
+    case KeyCommand::nextPalette: v.nextPalette(); break;
+    case KeyCommand::resetView: v.resetView(); break;
+    case KeyCommand::none: break;
+    }
+}
+
+} // namespace
 
 void onMouse(int button, int state, int x, int y) {
     // The toolkit knows the modifiers only while an input callback runs.
@@ -17,39 +38,13 @@ void onMouse(int button, int state, int x, int y) {
 }
 
 void onKeyboard(unsigned char key, int, int) {
-    if (key == 3 || key == 27) // Ctrl-C, Escape
+    if (endsProgram(key))
         std::exit(0);
     theViewer->handleKey(key);
 }
 
 void onSpecial(int key, int, int) { theViewer->handleSpecialKey(key); }
 
-void FractalViewer::handleKey(int key) {
-    switch (std::tolower(key)) {
-    case 'f': toggleFullScreen(); break;
-    case 'j': toggleJulia(); break;
-    case 'p': saveSnapshot(); break;
-    case 's': showStats = !showStats; break;
-    default: break;
-    }
-}
+void FractalViewer::handleKey(int key) { carryOut(*this, keyCommand(key)); }
 
-void FractalViewer::handleSpecialKey(int key) {
-    switch (key) {
-    case GLUT_KEY_LEFT: pan(-0.25, 0.0); break;
-    case GLUT_KEY_UP: pan(0.0, -0.25); break; // up the screen is toward smaller imaginary parts
-    case GLUT_KEY_RIGHT: pan(0.25, 0.0); break;
-    case GLUT_KEY_DOWN: pan(0.0, 0.25); break;
-    case GLUT_KEY_PAGE_UP:
-        colourMode = (colourMode + 1) % colourModeCount;
-        updateView();
-        break;
-    case GLUT_KEY_PAGE_DOWN:
-        paletteIndex = (paletteIndex + 1) % paletteCount;
-        buildPalette();
-        updateView();
-        break;
-    case GLUT_KEY_HOME: resetView(); break;
-    default: break;
-    }
-}
+void FractalViewer::handleSpecialKey(int key) { carryOut(*this, specialKeyCommand(key)); }

@@ -1,7 +1,9 @@
-// Mouse buttons mapped to zoom commands, apart from the window callbacks.
+// Mouse buttons and keys mapped to the viewer's commands, apart from the window callbacks.
 #include "app/InputMap.h"
 
 #include "app/Glut.h"
+
+#include <cctype>
 
 MouseCommand mouseCommand(int button, int state, int modifiers) {
     if (state != GLUT_UP)
@@ -12,4 +14,29 @@ MouseCommand mouseCommand(int button, int state, int modifiers) {
         return MouseCommand::zoomOut;
     // Left, middle, wheel up and any further button.
     return MouseCommand::zoomIn;
+}
+
+bool endsProgram(unsigned char key) { return key == 3 || key == 27; }
+
+KeyCommand keyCommand(int key) {
+    switch (std::tolower(key)) {
+    case 'f': return KeyCommand::toggleFullScreen;
+    case 'j': return KeyCommand::toggleJulia;
+    case 'p': return KeyCommand::saveSnapshot;
+    case 's': return KeyCommand::toggleStats;
+    default: return KeyCommand::none;
+    }
+}
+
+KeyCommand specialKeyCommand(int key) {
+    switch (key) {
+    case GLUT_KEY_LEFT: return KeyCommand::panLeft;
+    case GLUT_KEY_UP: return KeyCommand::panUp;
+    case GLUT_KEY_RIGHT: return KeyCommand::panRight;
+    case GLUT_KEY_DOWN: return KeyCommand::panDown;
+    case GLUT_KEY_PAGE_UP: return KeyCommand::nextColourMode;
+    case GLUT_KEY_PAGE_DOWN: return KeyCommand::nextPalette;
+    case GLUT_KEY_HOME: return KeyCommand::resetView;
+    default: return KeyCommand::none;
+    }
 }

@@ -1,4 +1,4 @@
-// Mouse buttons mapped to zoom commands, apart from the window callbacks.
+// Mouse buttons and keys mapped to the viewer's commands, apart from the window callbacks.
 #pragma once
 
 enum class MouseCommand { none, zoomIn, zoomOut };
@@ -12,3 +12,29 @@ constexpr int wheelDownButton = 4;
 // state and its modifier bits. Only a release acts, so a click or a wheel
 // step zooms once.
 MouseCommand mouseCommand(int button, int state, int modifiers);
+
+// What a key asks of the viewer.
+enum class KeyCommand {
+    none,
+    toggleFullScreen,
+    toggleJulia,
+    saveSnapshot,
+    toggleStats,
+    panLeft,
+    panUp,
+    panRight,
+    panDown,
+    nextColourMode,
+    nextPalette,
+    resetView,
+};
+
+// Escape and Ctrl-C end the program before any key reaches the viewer.
+bool endsProgram(unsigned char key);
+
+// An ordinary key, by its character code; upper-case letters act as their
+// lower-case ones.
+KeyCommand keyCommand(int key);
+
+// A special key (arrows, Page Up and Down, Home), by the toolkit's code.
+KeyCommand specialKeyCommand(int key);

@@ -1,18 +1,14 @@
-// GLUT answers for the viewer's toolkit queries.
+// GLUT's answers to what the viewer asks of the window toolkit.
 #include "app/Toolkit.h"
 
 #include "app/Glut.h"
 
-int toolkitWindowWidth() {
-    const int w = glutGet(GLUT_WINDOW_WIDTH);
-    return w < 1 ? 1 : w;
-}
+namespace {
 
-int toolkitWindowHeight() {
-    const int h = glutGet(GLUT_WINDOW_HEIGHT);
-    return h < 1 ? 1 : h;
-}
+int windowWidth() { return glutGet(GLUT_WINDOW_WIDTH); }
+int windowHeight() { return glutGet(GLUT_WINDOW_HEIGHT); }
+void bitmapCharacter(int character) { glutBitmapCharacter(GLUT_BITMAP_8_BY_13, character); }
 
-void toolkitBitmapCharacter(int character) {
-    glutBitmapCharacter(GLUT_BITMAP_8_BY_13, character);
-}
+} // namespace
+
+const WindowToolkit glutToolkit{windowWidth, windowHeight, bitmapCharacter};

@@ -1,7 +1,8 @@
-// Window callbacks, resizing, the frame around each drawing pass and full screen.
+// The window: its callbacks, the command line and full screen.
 #include "app/Window.h"
 
 #include "app/Glut.h"
+#include "app/Toolkit.h"
 #include "fractal/FractalViewer.h"
 
 #include <cctype>
@@ -58,32 +59,6 @@ void onIdle() {
     glutPostRedisplay();
 }
 
-void FractalViewer::resize(int width, int height) {
-    // A minimised window reports a zero size; keep the last view until it
-    // comes back with a real one.
-    if (width <= 0 || height <= 0)
-        return;
-    windowWidth = width;
-    windowHeight = height;
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(90.0, static_cast<double>(width) / height, 1.0, 20.0);
-    glMatrixMode(GL_MODELVIEW);
-    updateView();
-}
-
-bool FractalViewer::draw() {
-    glDrawBuffer(GL_BACK);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
-    // Only the matrices in force outside the overlay; nothing drawn uses them.
-    gluLookAt(0.0, 0.0, 5.5, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
-    composeFrame();
-    glFlush();
-    return true;
-}
-
 void FractalViewer::toggleFullScreen() {
     fullScreen = !fullScreen;
     if (fullScreen) {
@@ -99,8 +74,6 @@ void FractalViewer::toggleFullScreen() {
     updateView();
 }
 
-void FractalViewer::mouseMoved(int, int) {}
-
 void openViewerWindow(int* argc, char** argv) {
     startFullScreen = scanCommandLine(*argc, argv);
     glutInit(argc, argv);
@@ -108,6 +81,7 @@ void openViewerWindow(int* argc, char** argv) {
     glutInitWindowSize(800, 600);
     glutInitWindowPosition(100, 100);
     glutCreateWindow(argv[0]);
+    useWindowToolkit(glutToolkit);
     theViewer = new FractalViewer(800, 600);
     glutDisplayFunc(onDisplay);
     glutReshapeFunc(onReshape);

@@ -2,22 +2,21 @@
 #include "display/FrameClock.h"
 
 #include "display/MilliClock.h"
-#include "fractal/FractalViewer.h"
 
 FrameClockStamps frameClockStamps;
 
-void startFrameClock(FrameClockStamps& stamps, FrameClockReadings r) {
+void startFrameClock(FrameClockStamps& stamps, FrameStats& stats) {
     if (stamps.clockStarted)
         return;
     stamps.clockStarted = true;
     stamps.clockStartMs = millisecondCount();
     stamps.rateStartMs = millisecondCount();
-    r.framesThisSecond = 0;
-    r.framesPerSecond = 50.0f;
-    r.clockSeconds = 0.0f;
+    stats.framesThisSecond = 0;
+    stats.framesPerSecond = 50.0f;
+    stats.clockSeconds = 0.0f;
 }
 
-double tickFrameClock(FrameClockStamps& stamps, FrameClockReadings r) {
+double tickFrameClock(FrameClockStamps& stamps, FrameStats& stats) {
     const uint32_t now = millisecondCount();
     double moved = 0.0;
     // Unsigned, so that even a gap of up to 49 days between frames is seen
@@ -26,26 +25,15 @@ double tickFrameClock(FrameClockStamps& stamps, FrameClockReadings r) {
         stamps.clockStartMs += clockRebaseMs;
         moved += clockRebaseSeconds;
     }
-    r.clockSeconds = static_cast<float>(secondsBetween(stamps.clockStartMs, now));
+    stats.clockSeconds = static_cast<float>(secondsBetween(stamps.clockStartMs, now));
+    stats.renderStart -= moved;
     const double elapsed = secondsBetween(stamps.rateStartMs, now);
     if (elapsed < 1.0) {
-        ++r.framesThisSecond;
+        ++stats.framesThisSecond;
         return moved;
     }
-    r.framesPerSecond = static_cast<float>(r.framesThisSecond / elapsed);
-    r.framesThisSecond = 0;
+    stats.framesPerSecond = static_cast<float>(stats.framesThisSecond / elapsed);
+    stats.framesThisSecond = 0;
     stamps.rateStartMs = now;
     return moved;
-}
-
-void FractalViewer::startClock() {
-    startFrameClock(frameClockStamps, {clockSeconds, framesPerSecond, framesThisSecond});
-}
-
-void FractalViewer::tickClock() {
-    const double moved =
-        tickFrameClock(frameClockStamps, {clockSeconds, framesPerSecond, framesThisSecond});
-    // Keep the running render and transition timed from the same origin.
-    renderStart -= moved;
-    transitionStart -= moved;
 }

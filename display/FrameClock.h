@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-// Process-wide stamps, shared by every viewer.
+// Process-wide stamps, shared by every viewer: a second viewer's clock
+// start changes nothing.
 struct FrameClockStamps {
     bool clockStarted = false;
     uint32_t clockStartMs = 0;
@@ -11,15 +12,18 @@ struct FrameClockStamps {
 };
 extern FrameClockStamps frameClockStamps;
 
-// The per-viewer readings the clock maintains.
-struct FrameClockReadings {
-    float& clockSeconds;
-    float& framesPerSecond;
-    int& framesThisSecond;
+// A viewer's timings: the clock's readings, which the clock maintains, and
+// the render times taken from them.
+struct FrameStats {
+    float clockSeconds = 0.0f;    // at the last frame
+    float framesPerSecond = 0.0f; // of the last closed one-second window
+    int framesThisSecond = 0;
+    double renderStart = 0.0;   // clock time at which the current render began
+    double renderSeconds = 0.0; // how long the last completed render took
 };
 
 // Starts the clock once per process; later calls change nothing.
-void startFrameClock(FrameClockStamps& stamps, FrameClockReadings readings);
+void startFrameClock(FrameClockStamps& stamps, FrameStats& stats);
 
 // The clock's origin moves forward by this much whenever the clock reaches
 // it, so that clockSeconds stays small: a float keeps sub-millisecond
@@ -31,6 +35,6 @@ constexpr double clockRebaseSeconds = 3600.0;
 // Advances the clock to the millisecond counter's reading. A frame-rate window
 // closes on the first frame 1000 ms or more after it began; that frame is
 // counted in neither window. Returns the seconds by which the origin moved
-// (0 on almost every frame); times taken from clockSeconds earlier must be
-// moved back by as much.
-double tickFrameClock(FrameClockStamps& stamps, FrameClockReadings readings);
+// (0 on almost every frame); renderStart moves back by as much, and so must
+// any other time taken from clockSeconds earlier.
+double tickFrameClock(FrameClockStamps& stamps, FrameStats& stats);

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "display/Transition.h"
-#include "fractal/BlockScan.h"
+#include "fractal/PixelImage.h"
 
 class RenderSurface {
 public:

@@ -1,9 +1,9 @@
 // The statistics panel: frame rate, last render time and current block size.
 #include "fractal/FractalViewer.h"
 
-#include "app/Toolkit.h"
 #include "display/GL.h"
 #include "display/StatsText.h"
+#include "fractal/Toolkit.h"
 
 void FractalViewer::drawStats() {
     glDisable(GL_TEXTURE_2D);
@@ -21,7 +21,7 @@ void FractalViewer::drawStats() {
     // any fragment, at the texture coordinate the last quad left current. That
     // is a corner, where GL_CLAMP blends in the transparent border, and the
     // text would come out at a quarter of its strength.
-    const StatsLines lines = formatStats(framesPerSecond, renderSeconds, blockSize);
+    const StatsLines lines = formatStats(stats.framesPerSecond, stats.renderSeconds, scan.blockSize);
     // Baselines 13 pixels apart, the height of the font.
     drawText(20, 13, lines.text[0]);
     drawText(20, 26, lines.text[1]);

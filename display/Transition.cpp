@@ -1,19 +1,6 @@
 // Zoom transition arithmetic, free of any drawing.
 #include "display/Transition.h"
 
-void clampZoomClick(int windowW, int windowH, int& x, int& y) {
-    const double qW = 0.25 * windowW;
-    const double qH = 0.25 * windowH;
-    if (x < qW)
-        x = static_cast<int>(qW);
-    if (y < qH)
-        y = static_cast<int>(qH);
-    if (x > windowW - qW)
-        x = static_cast<int>(windowW - qW);
-    if (y > windowH - qH)
-        y = static_cast<int>(windowH - qH);
-}
-
 ZoomMotions zoomInMotions(int windowW, int windowH, int x, int y) {
     const double w = windowW, h = windowH;
     const double halfW = windowW / 2, halfH = windowH / 2; // integer halves

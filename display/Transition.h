@@ -1,5 +1,18 @@
-// Zoom transitions: the motions of both quads and the progress of a frame.
+// Zoom transitions: the surfaces' roles, the motions of both quads and the progress of a frame.
 #pragma once
+
+class RenderSurface;
+
+// The two images of a zoom and where it stands in time. Outside a
+// transition only the front surface is shown.
+struct ZoomTransition {
+    RenderSurface* frontSurface = nullptr; // rendered into; drawn on top when zooming in
+    RenderSurface* backSurface = nullptr;  // the image shown before the zoom
+    bool transitionActive = false;
+    bool zoomingOut = false;          // the direction of the running zoom
+    double transitionStart = 0.0;     // clock seconds at its start
+    double transitionSeconds = 2.0;
+};
 
 // Start and end of the five quantities of a moving quad, in overlay pixels
 // (origin top-left, y downward) and opacity 0..1.
@@ -15,9 +28,6 @@ struct ZoomMotions {
     Motion back;  // the image shown before the zoom
     Motion front; // the new image
 };
-
-// Keeps a zoom-in click inside the inner half of a W x H window.
-void clampZoomClick(int windowW, int windowH, int& x, int& y);
 
 // The new image starts as the half-size rectangle around the clamped click
 // (x, y) and grows to fill the window; the old one grows to twice its size.

@@ -3,6 +3,7 @@
 
 #include "fractal/Evaluator.h"
 #include "fractal/Palette.h"
+#include "fractal/PixelImage.h"
 
 #include <cstdint>
 
@@ -15,25 +16,18 @@ struct BlockRect {
 // storage order.
 BlockRect& setBlockRect(BlockRect& rect, int left, int top, int right, int bottom);
 
-// A surface's pixels as the scan sees them: 4 bytes per texel, rows of
-// rowBytes bytes, row 0 first.
-struct PixelImage {
-    unsigned char* pixels;
-    int rowBytes;
-    int width, height;
-};
-
 // Fills the rectangle with the colour made opaque. Not clipped: callers keep
 // the rectangle inside the image.
 void fillBlock(PixelImage& surface, const BlockRect& rect, const PaletteEntry* colour);
 
-// Where the progressive render stands.
+// Where the progressive render stands; a new cursor starts a render at the
+// top-left texel with 8 x 8 blocks.
 struct ScanCursor {
-    int scanX, scanY;
-    int blockSize; // 8, 4, 2, 1 while rendering; 0 once complete
-    int blockStep;
-    int skipMask;
-    bool renderDone;
+    int scanX = 0, scanY = 0;
+    int blockSize = 8; // 8, 4, 2, 1 while rendering; 0 once complete
+    int blockStep = 8;
+    int skipMask = 0; // selects the positions a coarser pass computed
+    bool renderDone = false;
 };
 
 // What one slice did: the band of texture rows to upload, and whether the

@@ -58,7 +58,7 @@ EscapeOutcome escapeTime(const EvalParams& params, double px, double py, double*
     const double cy = params.juliaMode ? params.juliaY : im;
     const int limit = iterationCap(params);
     const double bailout = params.bailout;
-    const bool storeOrbit = params.colourMode == 7;
+    const bool storeOrbit = params.colouredBy(ColourMode::distanceEstimate);
 
     double x = re, y = im;
     double x2 = x * x, y2 = y * y;
@@ -101,26 +101,25 @@ OrbitDerivative orbitDerivative(int n, const double* ox, const double* oy) {
 
 int escapedIndex(const EvalParams& params, int n, double r2, const OrbitDerivative& derivative) {
     const bool odd = (n % 2) != 0;
-    switch (params.colourMode) {
-    case 0:
+    switch (static_cast<ColourMode>(params.colourMode)) {
+    case ColourMode::flat:
         return 0;
-    case 1:
+    case ColourMode::parity:
         return insideIndex + n % 2;
-    case 2:
+    case ColourMode::countCycle:
         return n % generatedColours;
-    case 3:
+    case ColourMode::smoothedCount:
         return smoothedCountIndex(n, r2);
-    case 4:
+    case ColourMode::limitShare:
         return n * generatedColours / params.maxIterations;
-    case 5:
+    case ColourMode::oddEvenBy4:
         return odd ? n % generatedColours : (n + 4) % generatedColours;
-    case 6:
+    case ColourMode::oddEvenBy32:
         return odd ? n % generatedColours : (n + 32) % generatedColours;
-    case 7:
+    case ColourMode::distanceEstimate:
         return distanceIndex(r2, params.distanceThreshold, derivative);
-    default:
-        return 0;
     }
+    return 0;
 }
 
 int outcomeIndex(const EvalParams& params, const EscapeOutcome& outcome, const double* ox,
@@ -128,7 +127,7 @@ int outcomeIndex(const EvalParams& params, const EscapeOutcome& outcome, const d
     if (!outcome.escaped)
         return insideIndex;
     OrbitDerivative derivative{0.0, 0.0, false};
-    if (params.colourMode == 7)
+    if (params.colouredBy(ColourMode::distanceEstimate))
         derivative = orbitDerivative(outcome.n, ox, oy);
     return escapedIndex(params, outcome.n, outcome.r2, derivative);
 }

@@ -12,6 +12,18 @@ extern double orbitY[orbitCapacity];
 constexpr int insideIndex = 1024; // black: the set itself
 constexpr int secondIndex = 1025;
 
+// The colouring modes: what decides the colour of a point that escapes.
+// Points that never escape are black in every mode.
+enum class ColourMode {
+    flat = 0,             // palette entry 0 for every escape
+    parity = 1,           // black or the second colour by the parity of the count
+    countCycle = 2,       // the count, cycling through the palette
+    smoothedCount = 3,    // the count smoothed by |z|^2 at the escape
+    limitShare = 4,       // the count as a share of the iteration limit
+    oddEvenBy4 = 5,       // the count, even counts shifted by 4 entries
+    oddEvenBy32 = 6,      // the count, even counts shifted by 32 entries
+    distanceEstimate = 7, // the boundary, found by the distance estimate
+};
 constexpr int colourModeCount = 8;
 
 // Everything an evaluation reads of the viewer; constant during a render.
@@ -24,6 +36,8 @@ struct EvalParams {
     int bailout;       // escape radius squared
     int colourMode;    // 0 .. 7
     double distanceThreshold;
+
+    bool colouredBy(ColourMode mode) const { return colourMode == static_cast<int>(mode); }
 };
 
 // x and y are the texel's column and row. orbitXs and orbitYs must hold

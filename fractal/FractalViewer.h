@@ -1,15 +1,27 @@
 // FractalViewer: the one object that holds the whole state of the explorer.
 #pragma once
 
-#include "fractal/Evaluator.h"
+#include "display/FrameClock.h"
+#include "display/Transition.h"
+#include "fractal/BlockScan.h"
 #include "fractal/Palette.h"
+#include "fractal/View.h"
+
+#include <memory>
 
 class RenderSurface;
+class FastEvaluator;
 class FractalViewer;
 
 // The single viewer, reached by every window callback.
 extern FractalViewer* theViewer;
 
+// Its state is a few whole values: the view the user steers, the geometry
+// derived from it, the progress of the render, the zoom transition and the
+// frame statistics. The methods live with the subsystem they belong to:
+// this file's .cpp (the view), Renderer.cpp (the evaluation),
+// display/ (composition, zooms, clock, panel), snapshot/ (the snapshot) and
+// app/ (keys and full screen, which need the window toolkit).
 class FractalViewer {
 public:
     // Needs the window and its GL context; ends with a render of the default
@@ -19,11 +31,14 @@ public:
     FractalViewer(const FractalViewer&) = delete;
     FractalViewer& operator=(const FractalViewer&) = delete;
 
-    // View
+    // View: each command that changes what is drawn ends in updateView.
     void updateView();
     void pan(double dx, double dy);
     void resetView();
     void toggleJulia();
+    void nextColourMode();
+    void nextPalette();
+    void toggleStats();
 
     // Window
     void resize(int width, int height);
@@ -31,7 +46,7 @@ public:
     void toggleFullScreen();
     void mouseMoved(int x, int y);
 
-    // Input
+    // Input: the toolkit's key codes, translated by app/.
     void handleKey(int key);
     void handleSpecialKey(int key);
 
@@ -39,7 +54,7 @@ public:
     int evaluate(double x, double y);
     void renderStep();
     void buildPalette();
-    EvalParams evalParams() const;
+    EvalParams evalParams() const { return ::evalParams(view, geometry); }
 
     // Presentation
     void composeFrame();
@@ -53,46 +68,21 @@ public:
     // Snapshot
     void saveSnapshot();
 
+    View view;
+    ViewGeometry geometry; // of `view` at the last updateView
+    ScanCursor scan;
+    int pixelBudget; // scan positions per idle call
+    ZoomTransition transition;
+    FrameStats stats;
     int windowWidth; // viewport width: the window width raised to a multiple of 4
     int windowHeight;
-    float framesPerSecond;
-    float clockSeconds;
-    int framesThisSecond;
     bool fullScreen;
-    RenderSurface* surfaceA;
-    RenderSurface* surfaceB;
-    RenderSurface* frontSurface; // rendered into, drawn on top when zooming in
-    RenderSurface* backSurface;  // the previous image during a transition
     bool showStats;
-    bool renderDone;
-    bool juliaMode;
-    bool transitionActive;
-    bool zoomingOut;
-    int scanX;
-    int scanY;
-    int pixelBudget;
-    int blockSize;
-    int blockStep;
-    int skipMask;
-    int colourMode;
-    int iterationScale;
-    int maxIterations;
-    int bailout;
-    double transitionStart;
-    double transitionSeconds;
-    double renderStart;
-    double renderSeconds;
+    RenderSurface* surfaceA; // the two images, owned; the transition says
+    RenderSurface* surfaceB; // which is in front
     PaletteEntry palette[paletteSize];
-    int paletteIndex;
-    double viewWidth;
-    double centerX;
-    double centerY;
-    double juliaX;
-    double juliaY;
-    double originX;
-    double originY;
-    double stepX;
-    double stepY;
-    double viewHeight;
-    double distanceThreshold;
+
+private:
+    // Evaluates each slice's texels on every core, in vector lanes.
+    std::unique_ptr<FastEvaluator> evaluator;
 };

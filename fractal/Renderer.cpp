@@ -8,49 +8,24 @@
 
 #include <cstddef>
 
-namespace {
-
-// The threads that evaluate the slices: started with the first slice, one
-// per core, and kept for the rest of the program. They only compute palette
-// indexes; painting, the upload and the viewer's state stay on this thread.
-FastEvaluator& sliceEvaluator() {
-    static FastEvaluator evaluator;
-    return evaluator;
-}
-
-} // namespace
-
-EvalParams FractalViewer::evalParams() const {
-    return EvalParams{originX, originY, stepX,         stepY,      juliaMode, juliaX,
-                      juliaY,  maxIterations, bailout, colourMode, distanceThreshold};
-}
-
 int FractalViewer::evaluate(double x, double y) {
     return evaluatePoint(evalParams(), x, y, orbitX, orbitY);
 }
 
-void FractalViewer::buildPalette() { generatePalette(paletteIndex, palette); }
-
 void FractalViewer::renderStep() {
     // Half the budget while a zoom animates, so the frames stay smooth.
-    const int budget = transitionActive ? pixelBudget / 2 : pixelBudget;
-    ScanCursor cursor{scanX, scanY, blockSize, blockStep, skipMask, renderDone};
-    PixelImage image = frontSurface->image();
-    const ScanSlice slice = scanSlice(cursor, budget, evalParams(), palette, image, sliceEvaluator());
-    scanX = cursor.scanX;
-    scanY = cursor.scanY;
-    blockSize = cursor.blockSize;
-    blockStep = cursor.blockStep;
-    skipMask = cursor.skipMask;
-    renderDone = cursor.renderDone;
+    const int budget = transition.transitionActive ? pixelBudget / 2 : pixelBudget;
+    RenderSurface& front = *transition.frontSurface;
+    PixelImage image = front.image();
+    // The evaluator's threads only compute palette indexes; painting, the
+    // upload and the viewer's state stay on this thread.
+    const ScanSlice slice = scanSlice(scan, budget, evalParams(), palette, image, *evaluator);
     if (slice.completed)
-        renderSeconds = static_cast<double>(clockSeconds) - renderStart;
+        stats.renderSeconds = static_cast<double>(stats.clockSeconds) - stats.renderStart;
 
-    // Rows lie width * 4 bytes apart, which the default unpack alignment of 4
-    // accepts as they are.
-    glBindTexture(GL_TEXTURE_2D, frontSurface->texture);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, slice.firstRow, frontSurface->width,
+    glBindTexture(GL_TEXTURE_2D, front.texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, slice.firstRow, front.width,
                     slice.endRow - slice.firstRow, GL_RGBA, GL_UNSIGNED_BYTE,
-                    frontSurface->pixels +
-                        static_cast<std::size_t>(slice.firstRow) * static_cast<std::size_t>(frontSurface->rowBytes));
+                    front.pixels + static_cast<std::size_t>(slice.firstRow) *
+                                       static_cast<std::size_t>(front.rowBytes));
 }

@@ -5,15 +5,17 @@
 #include <cmath>
 
 ViewGeometry computeViewGeometry(double centerX, double centerY, double viewWidth,
-                                 int windowWidth, int windowHeight) {
-    const int w = windowWidth < 1 ? 1 : windowWidth;
-    const int h = windowHeight < 1 ? 1 : windowHeight;
+                                 int frameWidth, int frameHeight, GridSize grid) {
+    const int w = frameWidth < 1 ? 1 : frameWidth;
+    const int h = frameHeight < 1 ? 1 : frameHeight;
     ViewGeometry g;
     g.viewHeight = h * viewWidth / w; // product first, then the quotient
     g.originX = centerX - viewWidth * 0.5;
     g.originY = centerY - g.viewHeight * 0.5;
-    g.stepX = viewWidth * 0.0009765625; // 1/1024, exact in binary
-    g.stepY = g.viewHeight * 0.0009765625;
+    // A quotient by a power of two is the product by its exact reciprocal,
+    // rounded once either way: 1024 texels give viewWidth * 0.0009765625.
+    g.stepX = viewWidth / grid.columns;
+    g.stepY = g.viewHeight / grid.rows;
     return g;
 }
 

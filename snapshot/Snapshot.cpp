@@ -20,10 +20,9 @@ void FractalViewer::saveSnapshot() {
     // After a swap the back buffer's content is undefined, so compose the
     // frame the user is about to see into it before reading it back. The
     // clock ticks as for any frame, so a running transition keeps its pace.
+    // The frame state reads the back buffer, with rows packed at 4 bytes,
+    // which rows of a multiple-of-4 width of 3-byte pixels meet unpadded.
     draw();
-    glReadBuffer(GL_BACK);
-    // windowWidth is a multiple of 4, so rows of 3 bytes per pixel need no
-    // padding under the default pack alignment.
     glReadPixels(0, 0, windowWidth, windowHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels);
     saveSnapshotFile(name, pixels, windowWidth, windowHeight);
     std::free(pixels);

@@ -98,10 +98,10 @@ bool parseJulia(const char* text, RenderRequest& request, std::string& error) {
     }
     const std::string re = s.substr(0, comma);
     const std::string im = s.substr(comma + 1);
-    if (!parseFinite("julia", re.c_str(), request.juliaX, error) ||
-        !parseFinite("julia", im.c_str(), request.juliaY, error))
+    if (!parseFinite("julia", re.c_str(), request.view.juliaX, error) ||
+        !parseFinite("julia", im.c_str(), request.view.juliaY, error))
         return false;
-    request.julia = true;
+    request.view.juliaMode = true;
     return true;
 }
 
@@ -116,15 +116,15 @@ bool parsePath(const char* name, const char* text, std::string& path, std::strin
 
 bool applyOption(int id, const char* arg, RenderRequest& r, std::string& error) {
     switch (id) {
-    case centerXOption: return parseFinite("center-x", arg, r.centerX, error);
-    case centerYOption: return parseFinite("center-y", arg, r.centerY, error);
-    case viewWidthOption: return parsePositive("view-width", arg, r.viewWidth, error);
+    case centerXOption: return parseFinite("center-x", arg, r.view.centerX, error);
+    case centerYOption: return parseFinite("center-y", arg, r.view.centerY, error);
+    case viewWidthOption: return parsePositive("view-width", arg, r.view.viewWidth, error);
     case juliaOption: return parseJulia(arg, r, error);
-    case modeOption: return parseInRange("mode", arg, 0, 7, r.colourMode, error);
-    case paletteOption: return parseInRange("palette", arg, 0, 2, r.paletteIndex, error);
+    case modeOption: return parseInRange("mode", arg, 0, 7, r.view.colourMode, error);
+    case paletteOption: return parseInRange("palette", arg, 0, 2, r.view.paletteIndex, error);
     case widthOption: return parseInRange("width", arg, 1, maxImageSide, r.width, error);
     case heightOption: return parseInRange("height", arg, 1, maxImageSide, r.height, error);
-    case iterationsOption: return parseInRange("iterations", arg, 1, 4096, r.iterations, error);
+    case iterationsOption: return parseInRange("iterations", arg, 1, 4096, r.view.fixedIterations, error);
     case threadsOption: return parseInRange("threads", arg, 1, maxThreads, r.threads, error);
     case 'o': return parsePath("output", arg, r.output, error);
     case indexesOption: return parsePath("indexes", arg, r.indexesPath, error);

@@ -77,7 +77,7 @@ bool stageOutputs(const RenderRequest& request, StagedFile& png, StagedFile& ind
 bool render(const RenderRequest& request, const StagedFile& png, std::FILE* dumpFile,
             BandEvaluator& evaluator, Progress& progress, std::string& error) {
     PaletteEntry palette[paletteSize] = {};
-    generatePalette(request.paletteIndex, palette);
+    generatePalette(request.view.paletteIndex, palette);
     BandPipeline pipeline(renderParams(request), palette, request.width, request.height,
                           evaluator, IndexDump{dumpFile, request.indexesPath}, progress);
     if (!pipeline.allocate()) {

@@ -1,14 +1,9 @@
 // The plane mapping of a render and the text that records how to repeat it.
 #include "tool/RenderView.h"
 
-#include "fractal/ViewGeometry.h"
-
 #include <charconv>
 
 namespace {
-
-constexpr int viewerIterationScale = 160;
-constexpr int viewerBailout = 4;
 
 // The shortest text that reads back as the same double.
 std::string exact(double value) {
@@ -19,38 +14,20 @@ std::string exact(double value) {
 
 } // namespace
 
-int resolvedIterations(const RenderRequest& request) {
-    if (request.iterations > 0)
-        return request.iterations;
-    return iterationLimit(request.viewWidth, viewerIterationScale);
-}
-
 EvalParams renderParams(const RenderRequest& r) {
-    // As the viewer does it: the product first, then the quotient.
-    const double viewHeight = r.height * r.viewWidth / r.width;
-    EvalParams p{};
-    p.stepX = r.viewWidth / r.width;
-    p.stepY = viewHeight / r.height;
-    p.originX = r.centerX - r.viewWidth * 0.5;
-    p.originY = r.centerY - viewHeight * 0.5;
-    p.juliaMode = r.julia;
-    p.juliaX = r.juliaX;
-    p.juliaY = r.juliaY;
-    p.maxIterations = resolvedIterations(r);
-    p.bailout = viewerBailout;
-    p.colourMode = r.colourMode;
-    p.distanceThreshold = distanceThresholdFor(p.stepX, p.stepY);
-    return p;
+    const FrameSize image{r.width, r.height};
+    return evalParams(r.view, r.view.geometryIn(image, GridSize{r.width, r.height}));
 }
 
 std::string viewCommand(const RenderRequest& r) {
-    std::string s = "fractal-render --center-x=" + exact(r.centerX) +
-                    " --center-y=" + exact(r.centerY) + " --view-width=" + exact(r.viewWidth);
-    if (r.julia)
-        s += " --julia=" + exact(r.juliaX) + "," + exact(r.juliaY);
-    s += " --mode=" + std::to_string(r.colourMode) +
-         " --palette=" + std::to_string(r.paletteIndex) +
-         " --iterations=" + std::to_string(resolvedIterations(r)) +
+    const View& v = r.view;
+    std::string s = "fractal-render --center-x=" + exact(v.centerX) +
+                    " --center-y=" + exact(v.centerY) + " --view-width=" + exact(v.viewWidth);
+    if (v.juliaMode)
+        s += " --julia=" + exact(v.juliaX) + "," + exact(v.juliaY);
+    s += " --mode=" + std::to_string(v.colourMode) +
+         " --palette=" + std::to_string(v.paletteIndex) +
+         " --iterations=" + std::to_string(v.iterationLimit()) +
          " --width=" + std::to_string(r.width) + " --height=" + std::to_string(r.height);
     return s;
 }

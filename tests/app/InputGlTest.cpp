@@ -24,8 +24,8 @@ struct Observed {
 };
 
 Observed observe(const FractalViewer& v) {
-    return Observed{v.fullScreen, v.juliaMode,  v.showStats, snapshotCounter, v.colourMode,
-                    v.paletteIndex, v.centerX, v.centerY,   v.viewWidth};
+    return Observed{v.fullScreen, v.view.juliaMode,  v.showStats, snapshotCounter, v.view.colourMode,
+                    v.view.paletteIndex, v.view.centerX, v.view.centerY,   v.view.viewWidth};
 }
 
 void expectSame(const Observed& actual, const Observed& expected) {
@@ -42,16 +42,16 @@ void expectSame(const Observed& actual, const Observed& expected) {
 
 // Puts the render in the state of a finished one, so that a restart shows.
 void finishRender(FractalViewer& v) {
-    v.renderDone = true;
-    v.blockSize = 0;
-    v.blockStep = 1;
-    v.skipMask = 1;
-    v.scanX = 0;
-    v.scanY = 0;
+    v.scan.renderDone = true;
+    v.scan.blockSize = 0;
+    v.scan.blockStep = 1;
+    v.scan.skipMask = 1;
+    v.scan.scanX = 0;
+    v.scan.scanY = 0;
 }
 
 bool renderRestarted(const FractalViewer& v) {
-    return !v.renderDone && v.blockSize == 8 && v.blockStep == 8 && v.skipMask == 0;
+    return !v.scan.renderDone && v.scan.blockSize == 8 && v.scan.blockStep == 8 && v.scan.skipMask == 0;
 }
 
 class Input : public testing::Test {
@@ -107,7 +107,7 @@ TEST_F(Input, KeyboardCallbackPassesOrdinaryKeysToTheViewer) {
     onKeyboard('S', 10, 20);
     EXPECT_TRUE(v.showStats);
     onKeyboard('j', 0, 0);
-    EXPECT_TRUE(v.juliaMode);
+    EXPECT_TRUE(v.view.juliaMode);
 }
 
 struct SpecialCase {
@@ -141,11 +141,11 @@ TEST_F(Input, EachSpecialKeyGivesItsCommand) {
     for (const SpecialCase& c : specialCases) {
         SCOPED_TRACE(c.what);
         testwindow::reset();
-        v.centerX = 0.25;
-        v.centerY = 0.5;
-        v.viewWidth = 2.0;
+        v.view.centerX = 0.25;
+        v.view.centerY = 0.5;
+        v.view.viewWidth = 2.0;
         v.updateView();
-        ASSERT_EQ(v.viewHeight, 1.5);
+        ASSERT_EQ(v.geometry.viewHeight, 1.5);
         finishRender(v);
         Observed expected = observe(v);
         expected.centerX = c.centerX;
@@ -166,11 +166,11 @@ TEST_F(Input, EachSpecialKeyGivesItsCommand) {
 TEST_F(Input, PageUpAndPageDownCycle) {
     for (int mode : {6, 7, 0, 1}) {
         v.handleSpecialKey(GLUT_KEY_PAGE_UP);
-        EXPECT_EQ(v.colourMode, mode);
+        EXPECT_EQ(v.view.colourMode, mode);
     }
     for (int palette : {2, 0, 1}) {
         v.handleSpecialKey(GLUT_KEY_PAGE_DOWN);
-        EXPECT_EQ(v.paletteIndex, palette);
+        EXPECT_EQ(v.view.paletteIndex, palette);
     }
 }
 
@@ -231,8 +231,8 @@ TEST_F(Input, ButtonReleaseZoomsOnceAboutThePointer) {
         expected.centerY = 200.0 / 600.0 * 3.0 + (before.centerY - 3.0 * 0.5);
         expectSame(observe(v), expected);
         EXPECT_TRUE(renderRestarted(v));
-        EXPECT_TRUE(v.transitionActive);
-        EXPECT_EQ(v.zoomingOut, c.zoom == Zoom::out);
+        EXPECT_TRUE(v.transition.transitionActive);
+        EXPECT_EQ(v.transition.zoomingOut, c.zoom == Zoom::out);
     }
 }
 

@@ -24,16 +24,16 @@ protected:
 void advanceRender(FractalViewer& v) {
     v.renderStep();
     v.renderStep();
-    ASSERT_NE(v.blockSize, 8);
+    ASSERT_NE(v.scan.blockSize, 8);
 }
 
 void expectRenderRestarted(const FractalViewer& v) {
-    EXPECT_FALSE(v.renderDone);
-    EXPECT_EQ(v.scanX, 0);
-    EXPECT_EQ(v.scanY, 0);
-    EXPECT_EQ(v.blockSize, 8);
-    EXPECT_EQ(v.blockStep, 8);
-    EXPECT_EQ(v.skipMask, 0);
+    EXPECT_FALSE(v.scan.renderDone);
+    EXPECT_EQ(v.scan.scanX, 0);
+    EXPECT_EQ(v.scan.scanY, 0);
+    EXPECT_EQ(v.scan.blockSize, 8);
+    EXPECT_EQ(v.scan.blockStep, 8);
+    EXPECT_EQ(v.scan.skipMask, 0);
     EXPECT_EQ(v.pixelBudget, 12000);
 }
 
@@ -42,16 +42,16 @@ TEST_F(ViewerWindow, ConstructionGivesTheDefaultView) {
     EXPECT_EQ(glutGet(GLUT_WINDOW_HEIGHT), 600);
     EXPECT_EQ(v.windowWidth, 800);
     EXPECT_EQ(v.windowHeight, 600);
-    EXPECT_EQ(v.viewHeight, 3.0);
-    EXPECT_EQ(v.originX, -2.5);
-    EXPECT_DOUBLE_EQ(v.originY, -1.499999);
-    EXPECT_EQ(v.stepX, 0.00390625);
-    EXPECT_EQ(v.stepY, 0.0029296875);
-    EXPECT_EQ(v.maxIterations, 256);
-    EXPECT_EQ(v.colourMode, 5);
-    EXPECT_EQ(v.paletteIndex, 1);
-    EXPECT_EQ(v.iterationScale, 160);
-    EXPECT_EQ(v.bailout, 4);
+    EXPECT_EQ(v.geometry.viewHeight, 3.0);
+    EXPECT_EQ(v.geometry.originX, -2.5);
+    EXPECT_DOUBLE_EQ(v.geometry.originY, -1.499999);
+    EXPECT_EQ(v.geometry.stepX, 0.00390625);
+    EXPECT_EQ(v.geometry.stepY, 0.0029296875);
+    EXPECT_EQ(v.evalParams().maxIterations, 256);
+    EXPECT_EQ(v.view.colourMode, 5);
+    EXPECT_EQ(v.view.paletteIndex, 1);
+    EXPECT_EQ(v.view.iterationScale, 160);
+    EXPECT_EQ(v.view.bailout, 4);
     EXPECT_NE(v.surfaceA, v.surfaceB);
     EXPECT_EQ(v.surfaceA->rowBytes, 4096);
     EXPECT_EQ(v.surfaceA->bitsPerPixel, 32);
@@ -76,9 +76,9 @@ TEST_F(ViewerWindow, ReshapeRestartsTheRenderWithTheToolkitsSize) {
     advanceRender(v);
     testwindow::resizeTo(640, 480);
     expectRenderRestarted(v);
-    EXPECT_EQ(v.viewHeight, 3.0);
+    EXPECT_EQ(v.geometry.viewHeight, 3.0);
     testwindow::resizeTo(400, 600);
-    EXPECT_EQ(v.viewHeight, 6.0);
+    EXPECT_EQ(v.geometry.viewHeight, 6.0);
 }
 
 TEST_F(ViewerWindow, MinimisedReshapeKeepsTheLastView) {
@@ -86,16 +86,16 @@ TEST_F(ViewerWindow, MinimisedReshapeKeepsTheLastView) {
     onReshape(804, 0);
     EXPECT_EQ(v.windowWidth, 800);
     EXPECT_EQ(v.windowHeight, 600);
-    EXPECT_EQ(v.viewHeight, 3.0);
-    EXPECT_TRUE(std::isfinite(v.originY));
+    EXPECT_EQ(v.geometry.viewHeight, 3.0);
+    EXPECT_TRUE(std::isfinite(v.geometry.originY));
 }
 
 TEST_F(ViewerWindow, PanMovesByAQuarterOfTheView) {
     v.pan(-0.25, 0);
-    EXPECT_EQ(v.centerX, -1.5);
+    EXPECT_EQ(v.view.centerX, -1.5);
     v.resetView();
     v.pan(0, 0.25);
-    EXPECT_EQ(v.centerY, 0.000001 + 0.75);
+    EXPECT_EQ(v.view.centerY, 0.000001 + 0.75);
     advanceRender(v);
     v.pan(0.25, -0.25);
     expectRenderRestarted(v);
@@ -104,44 +104,44 @@ TEST_F(ViewerWindow, PanMovesByAQuarterOfTheView) {
 TEST_F(ViewerWindow, ResetViewKeepsJuliaModeAndItsConstant) {
     v.pan(0.25, 0.25);
     v.toggleJulia();
-    const double jx = v.juliaX, jy = v.juliaY;
-    v.viewWidth = 0.01;
-    v.iterationScale = 7;
+    const double jx = v.view.juliaX, jy = v.view.juliaY;
+    v.view.viewWidth = 0.01;
+    v.view.iterationScale = 7;
     v.resetView();
-    EXPECT_TRUE(v.juliaMode);
-    EXPECT_EQ(v.juliaX, jx);
-    EXPECT_EQ(v.juliaY, jy);
-    EXPECT_EQ(v.centerX, -0.5);
-    EXPECT_EQ(v.centerY, 0.000001);
-    EXPECT_EQ(v.viewWidth, 4.0);
-    EXPECT_EQ(v.iterationScale, 160);
+    EXPECT_TRUE(v.view.juliaMode);
+    EXPECT_EQ(v.view.juliaX, jx);
+    EXPECT_EQ(v.view.juliaY, jy);
+    EXPECT_EQ(v.view.centerX, -0.5);
+    EXPECT_EQ(v.view.centerY, 0.000001);
+    EXPECT_EQ(v.view.viewWidth, 4.0);
+    EXPECT_EQ(v.view.iterationScale, 160);
 }
 
 TEST_F(ViewerWindow, JuliaModeRoundTripReturnsToTheSameView) {
-    const double ox = v.originX, oy = v.originY, w = v.viewWidth;
+    const double ox = v.geometry.originX, oy = v.geometry.originY, w = v.view.viewWidth;
     v.toggleJulia();
-    EXPECT_TRUE(v.juliaMode);
-    EXPECT_EQ(v.juliaX, -0.5);
-    EXPECT_EQ(v.juliaY, 0.000001);
-    EXPECT_EQ(v.originX, ox);
+    EXPECT_TRUE(v.view.juliaMode);
+    EXPECT_EQ(v.view.juliaX, -0.5);
+    EXPECT_EQ(v.view.juliaY, 0.000001);
+    EXPECT_EQ(v.geometry.originX, ox);
     v.toggleJulia();
-    EXPECT_FALSE(v.juliaMode);
-    EXPECT_EQ(v.originX, ox);
-    EXPECT_EQ(v.originY, oy);
-    EXPECT_EQ(v.viewWidth, w);
+    EXPECT_FALSE(v.view.juliaMode);
+    EXPECT_EQ(v.geometry.originX, ox);
+    EXPECT_EQ(v.geometry.originY, oy);
+    EXPECT_EQ(v.view.viewWidth, w);
 }
 
 TEST_F(ViewerWindow, LeavingJuliaModeAfterZoomsCentresOnTheConstant) {
     v.pan(0.1, 0.1);
-    const double cx = v.centerX, cy = v.centerY, w = v.viewWidth;
+    const double cx = v.view.centerX, cy = v.view.centerY, w = v.view.viewWidth;
     v.toggleJulia();
     v.zoomIn(100, 100);
     v.zoomIn(700, 500);
     v.zoomIn(400, 300);
     v.toggleJulia();
-    EXPECT_EQ(v.centerX, cx);
-    EXPECT_EQ(v.centerY, cy);
-    EXPECT_EQ(v.viewWidth, w / 8);
+    EXPECT_EQ(v.view.centerX, cx);
+    EXPECT_EQ(v.view.centerY, cy);
+    EXPECT_EQ(v.view.viewWidth, w / 8);
 }
 
 TEST_F(ViewerWindow, ZoomInAboutTheClampedClick) {
@@ -151,50 +151,50 @@ TEST_F(ViewerWindow, ZoomInAboutTheClampedClick) {
     } cases[] = {{0, 0, 200, 150}, {799, 599, 600, 450}, {300, 200, 300, 200}};
     for (const auto& c : cases) {
         testwindow::reset();
-        RenderSurface* shown = v.frontSurface;
+        RenderSurface* shown = v.transition.frontSurface;
         v.zoomIn(c.x, c.y);
-        EXPECT_EQ(v.centerX, (c.windowX / 800) * 4.0 + -2.5);
-        EXPECT_EQ(v.centerY, (c.windowY / 600) * 3.0 + (0.000001 - 1.5));
-        EXPECT_EQ(v.viewWidth, 2.0);
-        EXPECT_EQ(v.viewHeight, 1.5);
-        EXPECT_TRUE(v.transitionActive);
-        EXPECT_FALSE(v.zoomingOut);
-        EXPECT_EQ(v.transitionSeconds, 2.0);
-        EXPECT_EQ(v.backSurface, shown);
-        EXPECT_NE(v.frontSurface, shown);
+        EXPECT_EQ(v.view.centerX, (c.windowX / 800) * 4.0 + -2.5);
+        EXPECT_EQ(v.view.centerY, (c.windowY / 600) * 3.0 + (0.000001 - 1.5));
+        EXPECT_EQ(v.view.viewWidth, 2.0);
+        EXPECT_EQ(v.geometry.viewHeight, 1.5);
+        EXPECT_TRUE(v.transition.transitionActive);
+        EXPECT_FALSE(v.transition.zoomingOut);
+        EXPECT_EQ(v.transition.transitionSeconds, 2.0);
+        EXPECT_EQ(v.transition.backSurface, shown);
+        EXPECT_NE(v.transition.frontSurface, shown);
         expectRenderRestarted(v);
     }
 }
 
 TEST_F(ViewerWindow, ZoomOutIsNotClamped) {
     v.zoomOut(0, 0);
-    EXPECT_EQ(v.centerX, -2.5);
-    EXPECT_DOUBLE_EQ(v.centerY, -1.499999);
-    EXPECT_EQ(v.viewWidth, 8.0);
-    EXPECT_TRUE(v.zoomingOut);
+    EXPECT_EQ(v.view.centerX, -2.5);
+    EXPECT_DOUBLE_EQ(v.view.centerY, -1.499999);
+    EXPECT_EQ(v.view.viewWidth, 8.0);
+    EXPECT_TRUE(v.transition.zoomingOut);
     // The new image starts so that the old centre stays at the window centre.
-    EXPECT_FLOAT_EQ(v.frontSurface->startX, 0 - 800);
-    EXPECT_FLOAT_EQ(v.frontSurface->startW, 1600);
-    EXPECT_FLOAT_EQ(v.backSurface->deltaAlpha, -1);
+    EXPECT_FLOAT_EQ(v.transition.frontSurface->startX, 0 - 800);
+    EXPECT_FLOAT_EQ(v.transition.frontSurface->startW, 1600);
+    EXPECT_FLOAT_EQ(v.transition.backSurface->deltaAlpha, -1);
 }
 
 TEST_F(ViewerWindow, ZoomDuringATransitionSwapsAgainAndRestartsTheMotion) {
     v.zoomIn(400, 300);
     fakeclock::advance(500);
     testwindow::displayFrame();
-    RenderSurface* partlyRendered = v.frontSurface;
+    RenderSurface* partlyRendered = v.transition.frontSurface;
     v.zoomIn(400, 300);
-    EXPECT_EQ(v.backSurface, partlyRendered);
-    EXPECT_EQ(v.transitionStart, static_cast<double>(v.clockSeconds));
-    EXPECT_FLOAT_EQ(v.frontSurface->startW, 400);
+    EXPECT_EQ(v.transition.backSurface, partlyRendered);
+    EXPECT_EQ(v.transition.transitionStart, static_cast<double>(v.stats.clockSeconds));
+    EXPECT_FLOAT_EQ(v.transition.frontSurface->startW, 400);
 }
 
 TEST_F(ViewerWindow, RendererUsesHalfTheBudgetDuringATransition) {
     v.zoomIn(400, 300);
     v.renderStep();
     // 6000 positions = 46 full rows of 128 and 112 positions of the 47th.
-    EXPECT_EQ(v.scanY, 46 * 8);
-    EXPECT_EQ(v.scanX, 112 * 8);
+    EXPECT_EQ(v.scan.scanY, 46 * 8);
+    EXPECT_EQ(v.scan.scanX, 112 * 8);
 }
 
 TEST_F(ViewerWindow, FullScreenAndBackRestoresTheSavedGeometry) {

@@ -17,9 +17,9 @@ protected:
         FractalViewer& v = testwindow::viewer();
         testwindow::paintSurface(v.surfaceA, 255, 0, 0, 255); // red
         testwindow::paintSurface(v.surfaceB, 0, 0, 255, 255); // blue
-        v.frontSurface = v.surfaceA;
-        v.backSurface = v.surfaceB;
-        v.renderDone = true; // keep the renderer from painting over the test images
+        v.transition.frontSurface = v.surfaceA;
+        v.transition.backSurface = v.surfaceB;
+        v.scan.renderDone = true; // keep the renderer from painting over the test images
     }
 
     std::vector<uint8_t> frame() { return testwindow::drawAndRead(width, height); }
@@ -52,10 +52,10 @@ TEST_F(Composition, ZoomInStartsWithTheNewImageInvisibleAndEndsWithItCovering) {
     FractalViewer& v = testwindow::viewer();
     v.zoomIn(400, 300);
     // The surfaces swapped: blue is now the front (new) image, red the old.
-    ASSERT_EQ(v.frontSurface, v.surfaceB);
-    v.renderDone = true;
+    ASSERT_EQ(v.transition.frontSurface, v.surfaceB);
+    v.scan.renderDone = true;
     auto f = frame(); // same clock reading as the zoom: progress 0
-    EXPECT_TRUE(v.transitionActive);
+    EXPECT_TRUE(v.transition.transitionActive);
     expectColour(at(f, 400, 300), 255, 0, 0);
     expectColour(at(f, 10, 10), 255, 0, 0);
 
@@ -67,21 +67,21 @@ TEST_F(Composition, ZoomInStartsWithTheNewImageInvisibleAndEndsWithItCovering) {
 
     fakeclock::advance(1000); // progress exactly 1: still the transition, at its end
     f = frame();
-    EXPECT_TRUE(v.transitionActive);
+    EXPECT_TRUE(v.transition.transitionActive);
     expectColour(at(f, 400, 300), 0, 0, 255);
     expectColour(at(f, 0, 0), 0, 0, 255);
     expectColour(at(f, 799, 599), 0, 0, 255);
 
     fakeclock::advance(16);
     f = frame();
-    EXPECT_FALSE(v.transitionActive);
+    EXPECT_FALSE(v.transition.transitionActive);
     expectColour(at(f, 400, 300), 0, 0, 255);
 }
 
 TEST_F(Composition, ZoomOutStartsWithTheOldImageOnTopAndFadesItOut) {
     FractalViewer& v = testwindow::viewer();
     v.zoomOut(400, 300);
-    v.renderDone = true;
+    v.scan.renderDone = true;
     auto f = frame();
     expectColour(at(f, 400, 300), 255, 0, 0); // old image, opaque, on top
     fakeclock::advance(2000);
@@ -102,7 +102,7 @@ TEST_F(Composition, QuarterZoomInShowsTheOldImageGrowingAboutTheClick) {
     testwindow::paintSurface(v.surfaceB, 0, 0, 0, 0); // new image still empty
     testwindow::uploadSurface(v.surfaceA);
     v.zoomIn(200, 300); // the red/green edge at x = 400 moves right as the image grows
-    v.renderDone = true;
+    v.scan.renderDone = true;
     fakeclock::advance(2000);
     const auto f = frame();
     // At the end the old image is 1600 wide starting at 400 - 400 = 0: the

@@ -17,33 +17,31 @@ protected:
         fakeclock::set(ms);
         tickFrameClock(stamps, readings());
     }
-    FrameClockReadings readings() { return {clockSeconds, framesPerSecond, framesThisSecond}; }
+    FrameStats& readings() { return stats; }
     void TearDown() override { fakeclock::uninstall(); }
 
     FrameClockStamps stamps;
-    float clockSeconds = -1;
-    float framesPerSecond = -1;
-    int framesThisSecond = -1;
+    FrameStats stats{-1.0f, -1.0f, -1, 0.0, 0.0};
 };
 
 TEST_F(FrameClock, StartsAtZeroWithFiftyFramesPerSecond) {
     start(5000);
-    EXPECT_EQ(clockSeconds, 0.0f);
-    EXPECT_EQ(framesPerSecond, 50.0f);
-    EXPECT_EQ(framesThisSecond, 0);
+    EXPECT_EQ(stats.clockSeconds, 0.0f);
+    EXPECT_EQ(stats.framesPerSecond, 50.0f);
+    EXPECT_EQ(stats.framesThisSecond, 0);
     tickAt(5250);
-    EXPECT_FLOAT_EQ(clockSeconds, 0.25f);
-    EXPECT_EQ(framesPerSecond, 50.0f);
+    EXPECT_FLOAT_EQ(stats.clockSeconds, 0.25f);
+    EXPECT_EQ(stats.framesPerSecond, 50.0f);
 }
 
 TEST_F(FrameClock, WindowClosesAtExactlyOneSecondNotBefore) {
     start(0);
     tickAt(999);
-    EXPECT_EQ(framesThisSecond, 1);
-    EXPECT_EQ(framesPerSecond, 50.0f);
+    EXPECT_EQ(stats.framesThisSecond, 1);
+    EXPECT_EQ(stats.framesPerSecond, 50.0f);
     tickAt(1000);
-    EXPECT_EQ(framesThisSecond, 0);
-    EXPECT_FLOAT_EQ(framesPerSecond, 1.0f); // one frame counted in 1.0 s
+    EXPECT_EQ(stats.framesThisSecond, 0);
+    EXPECT_FLOAT_EQ(stats.framesPerSecond, 1.0f); // one frame counted in 1.0 s
     EXPECT_EQ(stamps.rateStartMs, 1000u);
 }
 
@@ -51,19 +49,19 @@ TEST_F(FrameClock, ClosingFrameIsCountedInNeitherWindow) {
     start(0);
     for (uint32_t t = 100; t <= 1000; t += 100)
         tickAt(t);
-    EXPECT_FLOAT_EQ(framesPerSecond, 9.0f);
+    EXPECT_FLOAT_EQ(stats.framesPerSecond, 9.0f);
     for (uint32_t t = 1100; t <= 2000; t += 100)
         tickAt(t);
-    EXPECT_FLOAT_EQ(framesPerSecond, 9.0f);
+    EXPECT_FLOAT_EQ(stats.framesPerSecond, 9.0f);
 }
 
 TEST_F(FrameClock, FramesMoreThanASecondApartMeasureZero) {
     start(0);
     tickAt(1500);
-    EXPECT_EQ(framesPerSecond, 0.0f);
+    EXPECT_EQ(stats.framesPerSecond, 0.0f);
     tickAt(3000);
-    EXPECT_EQ(framesPerSecond, 0.0f);
-    EXPECT_FLOAT_EQ(clockSeconds, 3.0f);
+    EXPECT_EQ(stats.framesPerSecond, 0.0f);
+    EXPECT_FLOAT_EQ(stats.clockSeconds, 3.0f);
 }
 
 TEST_F(FrameClock, SecondStartChangesNothing) {
@@ -71,8 +69,8 @@ TEST_F(FrameClock, SecondStartChangesNothing) {
     tickAt(700);
     fakeclock::set(90000);
     startFrameClock(stamps, readings());
-    EXPECT_FLOAT_EQ(clockSeconds, 0.6f);
-    EXPECT_EQ(framesThisSecond, 1);
+    EXPECT_FLOAT_EQ(stats.clockSeconds, 0.6f);
+    EXPECT_EQ(stats.framesThisSecond, 1);
     EXPECT_EQ(stamps.clockStartMs, 100u);
     EXPECT_EQ(stamps.rateStartMs, 100u);
 }
@@ -80,27 +78,30 @@ TEST_F(FrameClock, SecondStartChangesNothing) {
 TEST_F(FrameClock, WrapOfTheMillisecondCounterIsHarmless) {
     start(0xFFFFFF00u); // 256 ms before the wrap
     tickAt(0x00000100u);
-    EXPECT_FLOAT_EQ(clockSeconds, 0.512f);
-    EXPECT_EQ(framesThisSecond, 1);
+    EXPECT_FLOAT_EQ(stats.clockSeconds, 0.512f);
+    EXPECT_EQ(stats.framesThisSecond, 1);
     tickAt(0x00000300u); // 1.024 s after the start, across the wrap
-    EXPECT_FLOAT_EQ(framesPerSecond, static_cast<float>(1 / 1.024));
+    EXPECT_FLOAT_EQ(stats.framesPerSecond, static_cast<float>(1 / 1.024));
 }
 
 TEST_F(FrameClock, NoFramesMeansNoChange) {
     start(0);
     tickAt(400);
     fakeclock::set(100000);
-    EXPECT_FLOAT_EQ(clockSeconds, 0.4f);
+    EXPECT_FLOAT_EQ(stats.clockSeconds, 0.4f);
 }
 
 TEST_F(FrameClock, OriginMovesOnEveryHourSoTimeKeepsItsResolution) {
     start(0xF0000000u);
     fakeclock::set(0xF0000000u + clockRebaseMs - 1);
     EXPECT_EQ(tickFrameClock(stamps, readings()), 0.0);
-    EXPECT_FLOAT_EQ(clockSeconds, 3599.999f);
+    EXPECT_FLOAT_EQ(stats.clockSeconds, 3599.999f);
+    stats.renderStart = 3599.5;
     fakeclock::set(0xF0000000u + clockRebaseMs + 250);
     EXPECT_EQ(tickFrameClock(stamps, readings()), 3600.0);
-    EXPECT_FLOAT_EQ(clockSeconds, 0.25f);
+    EXPECT_FLOAT_EQ(stats.clockSeconds, 0.25f);
+    // The running render's start moves back with the origin.
+    EXPECT_DOUBLE_EQ(stats.renderStart, -0.5);
 }
 
 TEST_F(FrameClock, SixtyDaysOfFramesAcrossBothWrapsKeepDifferencesExact) {
@@ -113,14 +114,14 @@ TEST_F(FrameClock, SixtyDaysOfFramesAcrossBothWrapsKeepDifferencesExact) {
         now += 600000u;
         fakeclock::set(now);
         transitionStart -= tickFrameClock(stamps, readings());
-        ASSERT_GE(clockSeconds, 0.0f);
-        ASSERT_LT(clockSeconds, 3600.0f);
-        transitionStart = clockSeconds;
+        ASSERT_GE(stats.clockSeconds, 0.0f);
+        ASSERT_LT(stats.clockSeconds, 3600.0f);
+        transitionStart = stats.clockSeconds;
     }
     now += 2000u;
     fakeclock::set(now);
     transitionStart -= tickFrameClock(stamps, readings());
-    EXPECT_NEAR(clockSeconds - transitionStart, 2.0, 0.001);
+    EXPECT_NEAR(stats.clockSeconds - transitionStart, 2.0, 0.001);
 }
 
 TEST(MilliClock, SecondsBetweenReadsTheDifferenceAsSigned) {

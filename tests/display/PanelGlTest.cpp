@@ -22,8 +22,8 @@ protected:
     void SetUp() override {
         testwindow::reset();
         FractalViewer& v = testwindow::viewer();
-        testwindow::paintSurface(v.frontSurface, grey, grey, grey, 255);
-        v.renderDone = true; // keep the renderer from painting over the test image
+        testwindow::paintSurface(v.transition.frontSurface, grey, grey, grey, 255);
+        v.scan.renderDone = true; // keep the renderer from painting over the test image
     }
     void TearDown() override { testwindow::reset(); }
 

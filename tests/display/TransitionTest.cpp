@@ -22,23 +22,6 @@ void expectMotion(const Motion& m, const Expected& e) {
     EXPECT_FLOAT_EQ(m.endAlpha, e.endAlpha);
 }
 
-TEST(ZoomClick, IsClampedToTheInnerHalfOfTheWindow) {
-    const struct {
-        int w, h, x, y, expectedX, expectedY;
-    } cases[] = {
-        {800, 600, 0, 0, 200, 150},       {800, 600, 799, 599, 600, 450},
-        {800, 600, 400, 300, 400, 300},   {800, 600, -50, 1000, 200, 450},
-        {801, 603, 0, 0, 200, 150},       {801, 603, 800, 602, 600, 452},
-        {1, 1, 5, 5, 0, 0},
-    };
-    for (const auto& c : cases) {
-        int x = c.x, y = c.y;
-        clampZoomClick(c.w, c.h, x, y);
-        EXPECT_EQ(x, c.expectedX) << c.w << "x" << c.h << " at " << c.x << "," << c.y;
-        EXPECT_EQ(y, c.expectedY) << c.w << "x" << c.h << " at " << c.x << "," << c.y;
-    }
-}
-
 TEST(ZoomInMotions, OldImageGrowsAboutTheClickAndNewImageFadesIn) {
     const ZoomMotions m = zoomInMotions(800, 600, 300, 200);
     expectMotion(m.back, {0, 400 - 600, 0, 300 - 400, 800, 1600, 600, 1200, 1, 1});

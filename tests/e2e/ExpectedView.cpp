@@ -13,82 +13,27 @@ namespace e2e {
 
 namespace {
 
-constexpr int iterationScale = 160;
-constexpr int bailout = 4;
+FrameSize windowOf(const ExpectedView& v) { return FrameSize{v.windowWidth, v.windowHeight}; }
 
-ViewGeometry geometryOf(const ExpectedView& v) {
-    return computeViewGeometry(v.centerX, v.centerY, v.viewWidth, v.windowWidth, v.windowHeight);
-}
-
-// The plane point under window pixel (x, y), with the view before a zoom.
-void centreOn(ExpectedView& v, int x, int y) {
-    const ViewGeometry g = geometryOf(v);
-    v.centerX = (static_cast<double>(x) / v.windowWidth) * v.viewWidth + g.originX;
-    v.centerY = (static_cast<double>(y) / v.windowHeight) * g.viewHeight + g.originY;
-}
+ViewGeometry geometryOf(const ExpectedView& v) { return v.geometryIn(windowOf(v)); }
 
 } // namespace
 
 void ExpectedView::zoomIn(int x, int y) {
-    // A zoom in never centres on a point outside the inner half of the window.
-    const double qW = 0.25 * windowWidth, qH = 0.25 * windowHeight;
-    if (x < qW)
-        x = static_cast<int>(qW);
-    if (y < qH)
-        y = static_cast<int>(qH);
-    if (x > windowWidth - qW)
-        x = static_cast<int>(windowWidth - qW);
-    if (y > windowHeight - qH)
-        y = static_cast<int>(windowHeight - qH);
-    centreOn(*this, x, y);
-    viewWidth = viewWidth * 0.5;
+    const PixelPoint at = clampZoomClick(windowOf(*this), PixelPoint{x, y});
+    zoomInAbout(at, windowOf(*this), geometryOf(*this));
 }
 
 void ExpectedView::zoomOut(int x, int y) {
-    centreOn(*this, x, y);
-    viewWidth = viewWidth + viewWidth;
+    zoomOutAbout(PixelPoint{x, y}, windowOf(*this), geometryOf(*this));
 }
 
 void ExpectedView::pan(double dx, double dy) {
-    const double viewHeight = geometryOf(*this).viewHeight;
-    centerX = centerX + dx * viewWidth;
-    centerY = centerY + dy * viewHeight;
+    View::pan(dx, dy, windowOf(*this), geometryOf(*this));
 }
-
-void ExpectedView::reset() {
-    centerX = -0.5;
-    centerY = 0.000001;
-    viewWidth = 4.0;
-}
-
-void ExpectedView::toggleJulia() {
-    julia = !julia;
-    if (julia) {
-        juliaX = centerX;
-        juliaY = centerY;
-    } else {
-        centerX = juliaX;
-        centerY = juliaY;
-    }
-}
-
-void ExpectedView::nextColourMode() { colourMode = (colourMode + 1) % colourModeCount; }
-
-void ExpectedView::nextPalette() { paletteIndex = (paletteIndex + 1) % paletteCount; }
 
 ReferenceTexels renderReference(const ExpectedView& view) {
-    const ViewGeometry g = geometryOf(view);
-    const EvalParams params{g.originX,
-                            g.originY,
-                            g.stepX,
-                            g.stepY,
-                            view.julia,
-                            view.juliaX,
-                            view.juliaY,
-                            iterationLimit(view.viewWidth, iterationScale),
-                            bailout,
-                            view.colourMode,
-                            distanceThresholdFor(g.stepX, g.stepY)};
+    const EvalParams params = evalParams(view, geometryOf(view));
     std::vector<PaletteEntry> palette(paletteSize, PaletteEntry{0, 0, 0, 0});
     generatePalette(view.paletteIndex, palette.data());
     std::vector<double> orbitXs(orbitCapacity), orbitYs(orbitCapacity);

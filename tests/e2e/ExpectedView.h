@@ -2,6 +2,7 @@
 // the engine computes it.
 #pragma once
 
+#include "fractal/View.h"
 #include "tests/e2e/RgbImage.h"
 
 #include <cstdint>
@@ -10,24 +11,16 @@
 namespace e2e {
 
 // The user-visible state, followed command by command from the default view
-// of an 800 x 600 window.
-struct ExpectedView {
+// of an 800 x 600 window by the view's own rules: Home is reset(), j
+// toggleJulia(), Page Up nextColourMode() and Page Down nextPalette().
+struct ExpectedView : View {
     int windowWidth = 800, windowHeight = 600;
-    double centerX = -0.5, centerY = 0.000001, viewWidth = 4.0;
-    bool julia = false;
-    double juliaX = 0.0, juliaY = 0.0;
-    int colourMode = 5;
-    int paletteIndex = 1;
 
     // Mouse releases at window pixel (x, y).
     void zoomIn(int x, int y);
     void zoomOut(int x, int y);
     // Fractions of the view, as the arrow keys move it.
     void pan(double dx, double dy);
-    void reset(); // Home
-    void toggleJulia();
-    void nextColourMode(); // Page Up
-    void nextPalette();    // Page Down
 };
 
 // The finished render of a view: 1024 x 1024 texels, 3 bytes each, row 0 at

@@ -103,7 +103,7 @@ testing::AssertionResult ViewerTest::shows(const ExpectedView& view, double time
     return testing::AssertionFailure()
            << "the " << width << " x " << height << " window never showed the " << view.windowWidth
            << " x " << view.windowHeight << " view centred at (" << view.centerX << ", "
-           << view.centerY << ") of width " << view.viewWidth << (view.julia ? " (Julia)" : "")
+           << view.centerY << ") of width " << view.viewWidth << (view.juliaMode ? " (Julia)" : "")
            << " in mode " << view.colourMode << ", palette " << view.paletteIndex << ": best match "
            << percent(best) << ", needed " << percent(matchingShare);
 }

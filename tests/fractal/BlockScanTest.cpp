@@ -2,6 +2,7 @@
 #include "fractal/BlockScan.h"
 
 #include "fractal/ViewGeometry.h"
+#include "tests/support/Views.h"
 
 #include <gtest/gtest.h>
 
@@ -21,22 +22,18 @@ constexpr int fullBudget = 12000;
 
 // The parameters updateView derives for a view of an 800 x 600 window.
 EvalParams viewParams(double centerX, double centerY, double viewWidth, int colourMode) {
-    const ViewGeometry g = computeViewGeometry(centerX, centerY, viewWidth, 800, 600);
-    return EvalParams{g.originX,
-                      g.originY,
-                      g.stepX,
-                      g.stepY,
-                      false,
-                      0.0,
-                      0.0,
-                      iterationLimit(viewWidth, 160),
-                      4,
-                      colourMode,
-                      distanceThresholdFor(g.stepX, g.stepY)};
+    View v;
+    v.centerX = centerX;
+    v.centerY = centerY;
+    v.viewWidth = viewWidth;
+    v.colourMode = colourMode;
+    return testviews::viewerParams(v);
 }
 
 EvalParams defaultView(int colourMode = 5) {
-    return viewParams(-0.5, 0.000001, 4.0, colourMode);
+    View v = testviews::start();
+    v.colourMode = colourMode;
+    return testviews::viewerParams(v);
 }
 
 // One render in progress: a surface-sized buffer, palette 1 and a cursor as
@@ -309,10 +306,10 @@ TEST(BlockScan, PassChangeWithinACallSkipsTheCoarserCornersOfTheFirstRow) {
 // Each texel of a finished render holds the colour of its own evaluation at
 // the finest pass, opaque, whatever the buffer held before.
 TEST(BlockScan, FinishedRenderShowsEveryTexelsOwnColour) {
-    EvalParams julia = viewParams(0.0, 0.0, 3.0, 3);
-    julia.juliaMode = true;
-    julia.juliaX = -0.8;
-    julia.juliaY = 0.156;
+    View juliaView = testviews::juliaSet();
+    juliaView.viewWidth = 3.0;
+    juliaView.colourMode = 3;
+    const EvalParams julia = testviews::viewerParams(juliaView);
     const EvalParams views[] = {defaultView(5), defaultView(7), viewParams(-0.75, 0.1, 0.05, 4),
                                 julia};
     std::vector<double> ox(orbitCapacity), oy(orbitCapacity);

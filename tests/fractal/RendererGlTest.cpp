@@ -67,7 +67,7 @@ class Renderer : public testing::Test {
     // Runs renderStep until the render completes; returns the number of calls.
     int finishRender() {
         int calls = 0;
-        while (!v.renderDone && calls < 1000) {
+        while (!v.scan.renderDone && calls < 1000) {
             v.renderStep();
             ++calls;
         }
@@ -78,92 +78,92 @@ class Renderer : public testing::Test {
 };
 
 TEST_F(Renderer, FirstCallUploadsRowsZeroTo743) {
-    markTexture(v.frontSurface);
+    markTexture(v.transition.frontSurface);
     v.renderStep();
-    EXPECT_EQ(v.scanX, 768);
-    EXPECT_EQ(v.scanY, 744);
-    EXPECT_EQ(v.blockSize, 8);
+    EXPECT_EQ(v.scan.scanX, 768);
+    EXPECT_EQ(v.scan.scanY, 744);
+    EXPECT_EQ(v.scan.blockSize, 8);
     // Rows 744 to 751 already hold 96 painted blocks in the buffer; they
     // follow in the call that completes their row of blocks.
-    expectUploadedRows(v.frontSurface, 0, 744);
+    expectUploadedRows(v.transition.frontSurface, 0, 744);
 }
 
 TEST_F(Renderer, SecondCallChangesPassAndUploadsTheWholeTexture) {
     v.renderStep();
-    markTexture(v.frontSurface);
+    markTexture(v.transition.frontSurface);
     v.renderStep();
-    EXPECT_EQ(v.blockSize, 4);
-    EXPECT_EQ(v.blockStep, 4);
-    EXPECT_EQ(v.skipMask, 7);
-    EXPECT_EQ(v.scanX, 768);
-    EXPECT_EQ(v.scanY, 116);
-    expectUploadedRows(v.frontSurface, 0, grid);
+    EXPECT_EQ(v.scan.blockSize, 4);
+    EXPECT_EQ(v.scan.blockStep, 4);
+    EXPECT_EQ(v.scan.skipMask, 7);
+    EXPECT_EQ(v.scan.scanX, 768);
+    EXPECT_EQ(v.scan.scanY, 116);
+    expectUploadedRows(v.transition.frontSurface, 0, grid);
 }
 
 TEST_F(Renderer, CompleteRenderTakes117CallsAndMeasuresItsDuration) {
-    v.renderSeconds = -1.0;
-    v.clockSeconds = 7.75f;
+    v.stats.renderSeconds = -1.0;
+    v.stats.clockSeconds = 7.75f;
     for (int call = 1; call < 117; ++call) {
         v.renderStep();
-        ASSERT_FALSE(v.renderDone) << "call " << call;
-        ASSERT_EQ(v.renderSeconds, -1.0);
+        ASSERT_FALSE(v.scan.renderDone) << "call " << call;
+        ASSERT_EQ(v.stats.renderSeconds, -1.0);
     }
-    markTexture(v.frontSurface);
+    markTexture(v.transition.frontSurface);
     v.renderStep();
-    EXPECT_TRUE(v.renderDone);
-    EXPECT_EQ(v.blockSize, 0);
-    EXPECT_EQ(v.scanX, 0);
-    EXPECT_EQ(v.scanY, 0);
-    EXPECT_EQ(v.renderSeconds, 7.75 - v.renderStart);
-    expectUploadedRows(v.frontSurface, 0, grid);
+    EXPECT_TRUE(v.scan.renderDone);
+    EXPECT_EQ(v.scan.blockSize, 0);
+    EXPECT_EQ(v.scan.scanX, 0);
+    EXPECT_EQ(v.scan.scanY, 0);
+    EXPECT_EQ(v.stats.renderSeconds, 7.75 - v.stats.renderStart);
+    expectUploadedRows(v.transition.frontSurface, 0, grid);
 }
 
 TEST_F(Renderer, CallAfterCompletionUploadsRowZeroAlone) {
     ASSERT_EQ(finishRender(), 117);
-    const std::vector<unsigned char> image(v.frontSurface->pixels,
-                                           v.frontSurface->pixels + rowBytes * grid);
-    const double seconds = v.renderSeconds;
-    v.clockSeconds += 5.0f;
+    const std::vector<unsigned char> image(v.transition.frontSurface->pixels,
+                                           v.transition.frontSurface->pixels + rowBytes * grid);
+    const double seconds = v.stats.renderSeconds;
+    v.stats.clockSeconds += 5.0f;
     for (int call = 0; call < 2; ++call) {
-        markTexture(v.frontSurface);
+        markTexture(v.transition.frontSurface);
         v.renderStep();
-        expectUploadedRows(v.frontSurface, 0, 1);
+        expectUploadedRows(v.transition.frontSurface, 0, 1);
     }
-    EXPECT_TRUE(v.renderDone);
-    EXPECT_EQ(v.blockSize, 0);
-    EXPECT_EQ(v.renderSeconds, seconds);
-    EXPECT_EQ(std::memcmp(image.data(), v.frontSurface->pixels, image.size()), 0);
+    EXPECT_TRUE(v.scan.renderDone);
+    EXPECT_EQ(v.scan.blockSize, 0);
+    EXPECT_EQ(v.stats.renderSeconds, seconds);
+    EXPECT_EQ(std::memcmp(image.data(), v.transition.frontSurface->pixels, image.size()), 0);
 }
 
 TEST_F(Renderer, TransitionHalvesTheBudget) {
-    v.transitionActive = true;
+    v.transition.transitionActive = true;
     v.renderStep();
     // 6,000 = 46 rows of 128 positions + 112.
-    EXPECT_EQ(v.scanX, 896);
-    EXPECT_EQ(v.scanY, 368);
+    EXPECT_EQ(v.scan.scanX, 896);
+    EXPECT_EQ(v.scan.scanY, 368);
     v.renderStep();
-    EXPECT_EQ(v.scanX, 768); // two half calls reach where one full call does
-    EXPECT_EQ(v.scanY, 744);
-    v.transitionActive = false;
+    EXPECT_EQ(v.scan.scanX, 768); // two half calls reach where one full call does
+    EXPECT_EQ(v.scan.scanY, 744);
+    v.transition.transitionActive = false;
     v.renderStep();
-    EXPECT_EQ(v.blockSize, 4); // 24,000 positions: into pass 2
+    EXPECT_EQ(v.scan.blockSize, 4); // 24,000 positions: into pass 2
 }
 
 TEST_F(Renderer, TextureEqualsThePixelBufferAfterACompleteRender) {
-    markTexture(v.frontSurface);
+    markTexture(v.transition.frontSurface);
     ASSERT_EQ(finishRender(), 117);
-    const std::vector<unsigned char> texels = readTexture(v.frontSurface);
-    EXPECT_EQ(std::memcmp(texels.data(), v.frontSurface->pixels, texels.size()), 0);
+    const std::vector<unsigned char> texels = readTexture(v.transition.frontSurface);
+    EXPECT_EQ(std::memcmp(texels.data(), v.transition.frontSurface->pixels, texels.size()), 0);
 }
 
 // Whatever evaluates the slices, each texel ends with the colour of its own
 // evaluation by the point evaluator, opaque.
 TEST_F(Renderer, CompleteRenderHoldsEveryTexelsOwnColour) {
-    v.centerX = -0.7436;
-    v.centerY = 0.1318;
-    v.viewWidth = 0.002;
+    v.view.centerX = -0.7436;
+    v.view.centerY = 0.1318;
+    v.view.viewWidth = 0.002;
     for (const int mode : {3, 5, 7}) {
-        v.colourMode = mode;
+        v.view.colourMode = mode;
         v.updateView();
         ASSERT_EQ(finishRender(), 117);
         long mismatches = 0;
@@ -172,7 +172,7 @@ TEST_F(Renderer, CompleteRenderHoldsEveryTexelsOwnColour) {
                 const PaletteEntry& e = v.palette[v.evaluate(x, y)];
                 const unsigned char expected[4] = {e.red, e.green, e.blue, 255};
                 mismatches +=
-                    std::memcmp(v.frontSurface->pixels + y * rowBytes + x * 4, expected, 4) != 0;
+                    std::memcmp(v.transition.frontSurface->pixels + y * rowBytes + x * 4, expected, 4) != 0;
             }
         EXPECT_EQ(mismatches, 0) << "colour mode " << mode;
     }
@@ -212,7 +212,7 @@ TEST_F(Renderer, SquareWindowShowsEveryTexelExactly) {
     ASSERT_EQ(height, grid);
     long mismatches = 0;
     for (size_t texel = 0; texel < size_t{grid} * grid; ++texel)
-        mismatches += std::memcmp(&frame[texel * 3], v.frontSurface->pixels + texel * 4, 3) != 0;
+        mismatches += std::memcmp(&frame[texel * 3], v.transition.frontSurface->pixels + texel * 4, 3) != 0;
     EXPECT_EQ(mismatches, 0);
     // The picture is the set's: the centre (-0.5, 0.000001) is black.
     EXPECT_EQ(std::memcmp(&frame[(512 * grid + 512) * 3], "\0\0\0", 3), 0);
@@ -223,17 +223,17 @@ TEST_F(Renderer, DistanceThresholdFollowsTheZoom) {
     // tied to the texel size, mode 7's boundary covers about the same share of
     // the escaped texels at each depth, where a fixed one would blacken the
     // deeper view entirely.
-    v.centerX = 0.0;
-    v.centerY = 1.0;
+    v.view.centerX = 0.0;
+    v.view.centerY = 1.0;
     for (const double width : {1e-2, 1e-5}) {
-        v.viewWidth = width;
-        v.colourMode = 2;
+        v.view.viewWidth = width;
+        v.view.colourMode = 2;
         v.updateView();
         std::vector<bool> escaped;
         for (int y = 0; y < grid; y += 8)
             for (int x = 0; x < grid; x += 8)
                 escaped.push_back(v.evaluate(x, y) != 1024);
-        v.colourMode = 7;
+        v.view.colourMode = 7;
         v.updateView();
         int outside = 0, boundary = 0, i = 0;
         for (int y = 0; y < grid; y += 8)
@@ -252,15 +252,15 @@ TEST_F(Renderer, DistanceThresholdFollowsTheZoom) {
 TEST_F(Renderer, DegenerateViewsStillCompleteWithinTheGrid) {
     const double inf = std::numeric_limits<double>::infinity();
     for (const double width : {0.0, inf, std::nan("")}) {
-        v.centerX = 40.0;
-        v.viewWidth = width;
-        v.colourMode = 3;
+        v.view.centerX = 40.0;
+        v.view.viewWidth = width;
+        v.view.colourMode = 3;
         v.updateView();
-        EXPECT_GE(v.maxIterations, 256);
-        EXPECT_LE(v.maxIterations, 4096);
+        EXPECT_GE(v.evalParams().maxIterations, 256);
+        EXPECT_LE(v.evalParams().maxIterations, 4096);
         EXPECT_EQ(finishRender(), 117) << "width " << width;
         for (size_t i = 3; i < rowBytes * grid; i += 4)
-            ASSERT_EQ(v.frontSurface->pixels[i], 255) << "width " << width;
+            ASSERT_EQ(v.transition.frontSurface->pixels[i], 255) << "width " << width;
     }
 }
 

@@ -59,9 +59,9 @@ protected:
         testwindow::reset();
         paintNoise(v.surfaceA);
         testwindow::paintSurface(v.surfaceB, 0, 0, 255, 255);
-        v.frontSurface = v.surfaceA;
-        v.backSurface = v.surfaceB;
-        v.renderDone = true; // keep the renderer from painting over the test images
+        v.transition.frontSurface = v.surfaceA;
+        v.transition.backSurface = v.surfaceB;
+        v.scan.renderDone = true; // keep the renderer from painting over the test images
     }
 
     // The name the next request will use.
@@ -130,13 +130,13 @@ const Scene scenes[] = {
     {"half way into a zoom in",
      [](FractalViewer& v) {
          v.zoomIn(300, 200);
-         v.renderDone = true;
+         v.scan.renderDone = true;
          fakeclock::advance(1000);
      }},
     {"zooming out with the panel shown",
      [](FractalViewer& v) {
          v.zoomOut(500, 150);
-         v.renderDone = true;
+         v.scan.renderDone = true;
          v.showStats = true;
          fakeclock::advance(700);
      }},
@@ -157,26 +157,26 @@ TEST_F(Snapshot, HoldsTheComposedFrameTopRowFirst) {
 
 TEST_F(Snapshot, LeavesTheRunningTransitionOnItsTime) {
     v.zoomIn(400, 300);
-    v.renderDone = true;
-    const double start = v.transitionStart;
+    v.scan.renderDone = true;
+    const double start = v.transition.transitionStart;
     fakeclock::advance(1000);
     v.saveSnapshot();
-    EXPECT_TRUE(v.transitionActive);
-    EXPECT_EQ(v.transitionStart, start);
-    EXPECT_EQ(v.transitionSeconds, 2.0);
+    EXPECT_TRUE(v.transition.transitionActive);
+    EXPECT_EQ(v.transition.transitionStart, start);
+    EXPECT_EQ(v.transition.transitionSeconds, 2.0);
     fakeclock::advance(1000); // exactly at its end: still drawn as a transition
     testwindow::displayFrame();
-    EXPECT_TRUE(v.transitionActive);
+    EXPECT_TRUE(v.transition.transitionActive);
     fakeclock::advance(16);
     testwindow::displayFrame();
-    EXPECT_FALSE(v.transitionActive);
+    EXPECT_FALSE(v.transition.transitionActive);
 }
 
 TEST_F(Snapshot, WidthIsTheViewportWidthRaisedToAMultipleOfFour) {
     testwindow::resizeTo(801, 600);
     ASSERT_EQ(v.windowWidth, 804);
-    paintNoise(v.frontSurface);
-    v.renderDone = true;
+    paintNoise(v.transition.frontSurface);
+    v.scan.renderDone = true;
     const std::string name = nextName();
     EXPECT_EQ(name.rfind("snap_804_x_600_", 0), 0u) << name;
     v.saveSnapshot();

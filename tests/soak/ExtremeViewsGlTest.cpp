@@ -24,32 +24,32 @@ protected:
     }
 
     void expectSaneView() {
-        EXPECT_TRUE(std::isfinite(v.centerX) && std::isfinite(v.centerY));
-        EXPECT_TRUE(std::isfinite(v.viewWidth) && v.viewWidth > 0);
-        EXPECT_TRUE(std::isfinite(v.originX) && std::isfinite(v.originY));
-        EXPECT_GE(v.stepX, DBL_MIN);
-        EXPECT_GE(v.stepY, DBL_MIN);
-        EXPECT_GE(v.maxIterations, 256);
-        EXPECT_LE(v.maxIterations, 4096);
+        EXPECT_TRUE(std::isfinite(v.view.centerX) && std::isfinite(v.view.centerY));
+        EXPECT_TRUE(std::isfinite(v.view.viewWidth) && v.view.viewWidth > 0);
+        EXPECT_TRUE(std::isfinite(v.geometry.originX) && std::isfinite(v.geometry.originY));
+        EXPECT_GE(v.geometry.stepX, DBL_MIN);
+        EXPECT_GE(v.geometry.stepY, DBL_MIN);
+        EXPECT_GE(v.evalParams().maxIterations, 256);
+        EXPECT_LE(v.evalParams().maxIterations, 4096);
     }
 
     void expectHomeRestoresTheDefaultView() {
         v.resetView();
-        EXPECT_EQ(v.centerX, -0.5);
-        EXPECT_EQ(v.centerY, 0.000001);
-        EXPECT_EQ(v.viewWidth, 4.0);
-        EXPECT_EQ(v.viewHeight, 3.0);
-        EXPECT_EQ(v.maxIterations, 256);
+        EXPECT_EQ(v.view.centerX, -0.5);
+        EXPECT_EQ(v.view.centerY, 0.000001);
+        EXPECT_EQ(v.view.viewWidth, 4.0);
+        EXPECT_EQ(v.geometry.viewHeight, 3.0);
+        EXPECT_EQ(v.evalParams().maxIterations, 256);
     }
 
     // Renders to completion; every texel of the front surface must be opaque.
     void renderToCompletion() {
-        v.transitionActive = false; // full budget: 117 calls
-        for (int call = 0; call < 200 && !v.renderDone; ++call)
+        v.transition.transitionActive = false; // full budget: 117 calls
+        for (int call = 0; call < 200 && !v.scan.renderDone; ++call)
             v.renderStep();
-        ASSERT_TRUE(v.renderDone);
+        ASSERT_TRUE(v.scan.renderDone);
         for (int i = 0; i < 1024 * 1024; i += 4099)
-            ASSERT_EQ(v.frontSurface->pixels[i * 4 + 3], 255);
+            ASSERT_EQ(v.transition.frontSurface->pixels[i * 4 + 3], 255);
     }
 
     FractalViewer& v = testwindow::viewer();
@@ -62,10 +62,10 @@ TEST_F(ExtremeViews, ElevenHundredZoomInsStopAtTheLastResolvableView) {
             loopTurn();
     }
     expectSaneView();
-    EXPECT_EQ(v.maxIterations, 4096);
+    EXPECT_EQ(v.evalParams().maxIterations, 4096);
     // One more halving would make the steps subnormal or zero.
-    EXPECT_LT(v.viewWidth * 0.5 * 0.0009765625, DBL_MIN * 2);
-    v.colourMode = 7;
+    EXPECT_LT(v.view.viewWidth * 0.5 * 0.0009765625, DBL_MIN * 2);
+    v.view.colourMode = 7;
     v.updateView();
     renderToCompletion();
     expectHomeRestoresTheDefaultView();
@@ -78,9 +78,9 @@ TEST_F(ExtremeViews, ElevenHundredZoomOutsStopBeforeInfinity) {
             loopTurn();
     }
     expectSaneView();
-    EXPECT_GT(v.viewWidth, 1e300);
+    EXPECT_GT(v.view.viewWidth, 1e300);
     for (int mode = 0; mode < 8; ++mode) {
-        v.colourMode = mode;
+        v.view.colourMode = mode;
         v.updateView();
         renderToCompletion();
     }
@@ -88,8 +88,8 @@ TEST_F(ExtremeViews, ElevenHundredZoomOutsStopBeforeInfinity) {
 }
 
 TEST_F(ExtremeViews, FarPansAndJuliaSetsThereRenderAndComeBack) {
-    v.centerX = 1e300;
-    v.centerY = -1e300;
+    v.view.centerX = 1e300;
+    v.view.centerY = -1e300;
     v.updateView();
     for (int i = 0; i < 40; ++i) {
         v.pan(0.25, -0.25);
@@ -99,7 +99,7 @@ TEST_F(ExtremeViews, FarPansAndJuliaSetsThereRenderAndComeBack) {
     expectSaneView();
     v.toggleJulia();
     for (int mode = 0; mode < 8; ++mode) {
-        v.colourMode = mode;
+        v.view.colourMode = mode;
         v.updateView();
         renderToCompletion();
     }
@@ -114,7 +114,7 @@ TEST_F(ExtremeViews, DeepJuliaZoomInEveryModeRendersOpaque) {
         v.zoomIn(0, 599);
     expectSaneView();
     for (int mode = 0; mode < 8; ++mode) {
-        v.colourMode = mode;
+        v.view.colourMode = mode;
         v.updateView();
         renderToCompletion();
     }

@@ -120,18 +120,18 @@ private:
 };
 
 void expectViewerInvariants(const FractalViewer& v) {
-    EXPECT_GE(v.maxIterations, 256);
-    EXPECT_LE(v.maxIterations, 4096);
-    EXPECT_GE(v.colourMode, 0);
-    EXPECT_LE(v.colourMode, 7);
-    EXPECT_GE(v.paletteIndex, 0);
-    EXPECT_LE(v.paletteIndex, 2);
-    EXPECT_TRUE(std::isfinite(v.viewWidth) && v.viewWidth > 0);
-    EXPECT_TRUE(std::isfinite(v.viewHeight) && v.viewHeight > 0);
-    EXPECT_EQ(v.originX, v.centerX - v.viewWidth * 0.5);
-    EXPECT_EQ(v.originY, v.centerY - v.viewHeight * 0.5);
-    EXPECT_EQ(v.stepX, v.viewWidth * 0.0009765625);
-    EXPECT_EQ(v.stepY, v.viewHeight * 0.0009765625);
+    EXPECT_GE(v.evalParams().maxIterations, 256);
+    EXPECT_LE(v.evalParams().maxIterations, 4096);
+    EXPECT_GE(v.view.colourMode, 0);
+    EXPECT_LE(v.view.colourMode, 7);
+    EXPECT_GE(v.view.paletteIndex, 0);
+    EXPECT_LE(v.view.paletteIndex, 2);
+    EXPECT_TRUE(std::isfinite(v.view.viewWidth) && v.view.viewWidth > 0);
+    EXPECT_TRUE(std::isfinite(v.geometry.viewHeight) && v.geometry.viewHeight > 0);
+    EXPECT_EQ(v.geometry.originX, v.view.centerX - v.view.viewWidth * 0.5);
+    EXPECT_EQ(v.geometry.originY, v.view.centerY - v.geometry.viewHeight * 0.5);
+    EXPECT_EQ(v.geometry.stepX, v.view.viewWidth * 0.0009765625);
+    EXPECT_EQ(v.geometry.stepY, v.geometry.viewHeight * 0.0009765625);
 }
 
 TEST(Soak, RandomInputLeavesTheViewerSound) {
@@ -180,11 +180,11 @@ TEST(Soak, RandomInputLeavesTheViewerSound) {
     }
     testwindow::resizeTo(800, 600);
     const int w = glutGet(GLUT_WINDOW_WIDTH), h = glutGet(GLUT_WINDOW_HEIGHT);
-    EXPECT_EQ(v.viewHeight, h * v.viewWidth / w);
-    v.transitionActive = false;
-    for (int call = 0; call < 200 && !v.renderDone; ++call)
+    EXPECT_EQ(v.geometry.viewHeight, h * v.view.viewWidth / w);
+    v.transition.transitionActive = false;
+    for (int call = 0; call < 200 && !v.scan.renderDone; ++call)
         v.renderStep();
-    EXPECT_TRUE(v.renderDone);
+    EXPECT_TRUE(v.scan.renderDone);
 }
 
 } // namespace

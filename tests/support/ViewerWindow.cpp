@@ -55,11 +55,11 @@ void reset() {
     if (v.fullScreen)
         v.toggleFullScreen();
     resizeTo(800, 600);
-    v.transitionActive = false;
+    v.transition.transitionActive = false;
     v.showStats = false;
-    v.juliaMode = false;
-    v.colourMode = 5;
-    v.paletteIndex = 1;
+    v.view.juliaMode = false;
+    v.view.colourMode = 5;
+    v.view.paletteIndex = 1;
     v.buildPalette();
     v.resetView();
 }

@@ -22,7 +22,7 @@ std::string exact(double value) {
 void renderInSquareWindow(FractalViewer& v) {
     testwindow::resizeTo(1024, 1024);
     v.updateView();
-    while (!v.renderDone)
+    while (!v.scan.renderDone)
         v.renderStep();
 }
 
@@ -31,7 +31,7 @@ void expectImageEqualsFrontSurface(const std::string& png, const FractalViewer& 
     ASSERT_TRUE(image.ok);
     ASSERT_EQ(image.width, 1024);
     ASSERT_EQ(image.height, 1024);
-    const unsigned char* texels = v.frontSurface->pixels;
+    const unsigned char* texels = v.transition.frontSurface->pixels;
     int wrong = 0;
     for (size_t i = 0; i < size_t{1024} * 1024; ++i) {
         const bool same = image.rgb[i * 3] == texels[i * 4] &&
@@ -63,17 +63,17 @@ TEST(RenderToolAgainstViewer, OtherViewsMatchTheViewerToo) {
     const ViewerSetup setups[] = {
         {"Julia set of the start centre, distance estimate, RGB wave",
          [](FractalViewer& v) {
-             v.colourMode = 7;
-             v.paletteIndex = 2;
+             v.view.colourMode = 7;
+             v.view.paletteIndex = 2;
              v.toggleJulia();
          }},
         {"zoomed and panned Mandelbrot, smoothed count, grey ramp",
          [](FractalViewer& v) {
-             v.colourMode = 3;
-             v.paletteIndex = 0;
-             v.centerX = -0.74364;
-             v.centerY = 0.13182;
-             v.viewWidth = 0.003;
+             v.view.colourMode = 3;
+             v.view.paletteIndex = 0;
+             v.view.centerX = -0.74364;
+             v.view.centerY = 0.13182;
+             v.view.viewWidth = 0.003;
              v.pan(0.25, -0.25);
          }},
     };
@@ -87,12 +87,12 @@ TEST(RenderToolAgainstViewer, OtherViewsMatchTheViewerToo) {
 
         OutputDir dir;
         std::vector<std::string> args = {
-            "--center-x=" + exact(v.centerX),     "--center-y=" + exact(v.centerY),
-            "--view-width=" + exact(v.viewWidth), "--mode=" + std::to_string(v.colourMode),
-            "--palette=" + std::to_string(v.paletteIndex), "--output=" + dir.path("view.png"),
+            "--center-x=" + exact(v.view.centerX),     "--center-y=" + exact(v.view.centerY),
+            "--view-width=" + exact(v.view.viewWidth), "--mode=" + std::to_string(v.view.colourMode),
+            "--palette=" + std::to_string(v.view.paletteIndex), "--output=" + dir.path("view.png"),
         };
-        if (v.juliaMode)
-            args.push_back("--julia=" + exact(v.juliaX) + "," + exact(v.juliaY));
+        if (v.view.juliaMode)
+            args.push_back("--julia=" + exact(v.view.juliaX) + "," + exact(v.view.juliaY));
         const ToolRun run = runTool(args);
         ASSERT_EQ(run.exitStatus, 0) << run.standardError;
         expectImageEqualsFrontSurface(dir.path("view.png"), v);
