@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-RenderSurface::RenderSurface(int width, int height, unsigned int format)
-    : width(width), height(height) {
+RenderSurface::RenderSurface(int texelsWide, int texelsHigh, unsigned int format)
+    : width(texelsWide), height(texelsHigh) {
     bitsPerPixel = format == GL_RGB ? 24 : 32;
     rowBytes = (bitsPerPixel / 8) * width;
     const size_t bytes = static_cast<size_t>(rowBytes) * static_cast<size_t>(height);

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
     PageKeys, Cycle,
     testing::Values(CycleCase{"PageUpColouringModes", "Prior", 8, &ExpectedView::nextColourMode},
                     CycleCase{"PageDownPalettes", "Next", 3, &ExpectedView::nextPalette}),
-    [](const testing::TestParamInfo<CycleCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<CycleCase>& test) { return test.param.name; });
 
 TEST_F(Keys, SShowsThePanelInTheTopLeftBoxAndHidesIt) {
     const auto before = settledScreenshot();

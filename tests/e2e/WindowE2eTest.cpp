@@ -104,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Window, Quit,
                          testing::Values(QuitCase{"Escape", "Escape", false},
                                          QuitCase{"CtrlC", "ctrl+c", false},
                                          QuitCase{"EscapeDuringAZoom", "Escape", true}),
-                         [](const testing::TestParamInfo<QuitCase>& info) {
-                             return info.param.name;
+                         [](const testing::TestParamInfo<QuitCase>& test) {
+                             return test.param.name;
                          });
 
 } // namespace

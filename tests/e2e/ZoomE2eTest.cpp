@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ZoomRun{"Wheel",
                             {{"wheel up in", 4, false, 550, 330, true},
                              {"wheel down out", 5, false, 250, 270, false}}}),
-    [](const testing::TestParamInfo<ZoomRun>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ZoomRun>& test) { return test.param.name; });
 
 } // namespace
 } // namespace e2e

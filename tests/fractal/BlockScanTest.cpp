@@ -52,11 +52,13 @@ class Render {
         return scanSlice(cursor, budget, params, palette.data(), image);
     }
 
-    const unsigned char* texel(int x, int y) const { return &pixels[y * rowBytes + x * 4]; }
+    const unsigned char* texel(int x, int y) const {
+        return &pixels[static_cast<size_t>(y * rowBytes + x * 4)];
+    }
     bool untouched(int x, int y) const { return texel(x, y)[3] == 0; }
     bool holdsEntry(int x, int y, int index) const {
         const unsigned char* t = texel(x, y);
-        const PaletteEntry& e = palette[index];
+        const PaletteEntry& e = palette[static_cast<size_t>(index)];
         return t[0] == e.red && t[1] == e.green && t[2] == e.blue && t[3] == 255;
     }
 
@@ -225,7 +227,7 @@ const VisitLog& visitLog() {
                     std::memcmp(before.data(), r.texel(c.scanX, c.scanY), 4) != 0;
                 continue;
             }
-            ++result->evaluationsPerTexel[c.scanY * grid + c.scanX];
+            ++result->evaluationsPerTexel[static_cast<size_t>(c.scanY * grid + c.scanX)];
             const double re = c.scanX * r.params.stepX + r.params.originX;
             const double im = c.scanY * r.params.stepY + r.params.originY;
             result->wrongPointEvaluated += orbitX[1] != (re * re - im * im) + re;
@@ -244,7 +246,7 @@ const VisitLog& visitLog() {
 TEST(BlockScan, EveryTexelIsEvaluatedExactlyOnceAtItsOwnPoint) {
     const VisitLog& log = visitLog();
     EXPECT_EQ(log.visits.size(), 1392640u);
-    for (int i = 0; i < grid * grid; ++i)
+    for (size_t i = 0; i < grid * grid; ++i)
         ASSERT_EQ(log.evaluationsPerTexel[i], 1) << "texel " << i % grid << ", " << i / grid;
     EXPECT_EQ(log.wrongPointEvaluated, 0);
     EXPECT_EQ(log.blocksNotFilled, 0);
@@ -337,7 +339,7 @@ TEST(BlockScan, FillBlockPaintsExactlyItsRectangleOpaque) {
     fillBlock(image, rect, &colour);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 16; ++x) {
-            const unsigned char* t = &pixels[y * 64 + x * 4];
+            const unsigned char* t = &pixels[static_cast<size_t>(y * 64 + x * 4)];
             const bool inside = x >= 3 && x < 7 && y >= 2 && y < 5;
             const unsigned char expected[4] = {static_cast<unsigned char>(inside ? 10 : 0),
                                                static_cast<unsigned char>(inside ? 20 : 0),

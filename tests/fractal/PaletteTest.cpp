@@ -17,7 +17,8 @@ std::vector<PaletteEntry> generated(int paletteIndex, unsigned char fill = 0x5a)
     return palette;
 }
 
-void expectEntry(const std::vector<PaletteEntry>& palette, int i, Rgb expected) {
+void expectEntry(const std::vector<PaletteEntry>& palette, int index, Rgb expected) {
+    const std::size_t i = static_cast<std::size_t>(index);
     EXPECT_EQ(palette[i].red, expected.r) << "entry " << i;
     EXPECT_EQ(palette[i].green, expected.g) << "entry " << i;
     EXPECT_EQ(palette[i].blue, expected.b) << "entry " << i;
@@ -64,7 +65,7 @@ TEST(Palette, HsvWaveEntries) {
     EXPECT_EQ(convert(128, 128, 192).r, 95);
     expectEntry(palette, 768, {192, 192, 192});
     // Entries 748 to 788 have saturation byte 0: all three channels equal.
-    for (int i = 748; i <= 788; ++i) {
+    for (std::size_t i = 748; i <= 788; ++i) {
         EXPECT_EQ(palette[i].red, palette[i].green) << i;
         EXPECT_EQ(palette[i].red, palette[i].blue) << i;
     }
@@ -108,7 +109,7 @@ TEST(Palette, FixedColoursFollowEveryGeneratorWithTheirFourthBytes) {
     for (int generator : {0, 1, 2, 3, -1}) {
         const auto palette = generated(generator, 0xee);
         for (int k = 0; k < 8; ++k) {
-            const PaletteEntry& e = palette[generatedColours + k];
+            const PaletteEntry& e = palette[static_cast<std::size_t>(generatedColours + k)];
             EXPECT_EQ(e.red, expected[k][0]) << generator << " " << k;
             EXPECT_EQ(e.green, expected[k][1]) << generator << " " << k;
             EXPECT_EQ(e.blue, expected[k][2]) << generator << " " << k;
@@ -120,7 +121,7 @@ TEST(Palette, FixedColoursFollowEveryGeneratorWithTheirFourthBytes) {
 TEST(Palette, GeneratorsLeaveTheFourthByteOfGeneratedEntries) {
     for (int generator : {0, 1, 2}) {
         const auto palette = generated(generator, 0xab);
-        for (int i = 0; i < generatedColours; ++i)
+        for (std::size_t i = 0; i < generatedColours; ++i)
             ASSERT_EQ(palette[i].fourth, 0xab) << "generator " << generator << ", entry " << i;
     }
 }
@@ -130,7 +131,7 @@ TEST(Palette, IndexOutsideTheGeneratorsChangesNoGeneratedEntry) {
         std::vector<PaletteEntry> palette = generated(2);
         const std::vector<PaletteEntry> before = palette;
         generatePalette(generator, palette.data());
-        for (int i = 0; i < generatedColours; ++i) {
+        for (std::size_t i = 0; i < generatedColours; ++i) {
             ASSERT_EQ(palette[i].red, before[i].red) << i;
             ASSERT_EQ(palette[i].green, before[i].green) << i;
             ASSERT_EQ(palette[i].blue, before[i].blue) << i;

@@ -44,10 +44,11 @@ void expectUploadedRows(const RenderSurface* s, int first, int end) {
     const std::vector<unsigned char> texels = readTexture(s);
     int wrongRows = 0;
     for (int row = 0; row < grid; ++row) {
-        const unsigned char* t = &texels[row * rowBytes];
+        const size_t offset = static_cast<size_t>(row) * rowBytes;
+        const unsigned char* t = &texels[offset];
         bool ok;
         if (row >= first && row < end) {
-            ok = std::memcmp(t, s->pixels + row * rowBytes, rowBytes) == 0;
+            ok = std::memcmp(t, s->pixels + offset, rowBytes) == 0;
         } else {
             ok = true;
             for (size_t i = 0; i < rowBytes; i += 4)
@@ -171,8 +172,10 @@ TEST_F(Renderer, CompleteRenderHoldsEveryTexelsOwnColour) {
             for (int x = 0; x < grid; ++x) {
                 const PaletteEntry& e = v.palette[v.evaluate(x, y)];
                 const unsigned char expected[4] = {e.red, e.green, e.blue, 255};
-                mismatches +=
-                    std::memcmp(v.transition.frontSurface->pixels + y * rowBytes + x * 4, expected, 4) != 0;
+                const unsigned char* texel = v.transition.frontSurface->pixels +
+                                             static_cast<size_t>(y) * rowBytes +
+                                             static_cast<size_t>(x) * 4;
+                mismatches += std::memcmp(texel, expected, 4) != 0;
             }
         EXPECT_EQ(mismatches, 0) << "colour mode " << mode;
     }
@@ -235,7 +238,8 @@ TEST_F(Renderer, DistanceThresholdFollowsTheZoom) {
                 escaped.push_back(v.evaluate(x, y) != 1024);
         v.view.colourMode = 7;
         v.updateView();
-        int outside = 0, boundary = 0, i = 0;
+        int outside = 0, boundary = 0;
+        size_t i = 0;
         for (int y = 0; y < grid; y += 8)
             for (int x = 0; x < grid; x += 8)
                 if (escaped[i++]) {

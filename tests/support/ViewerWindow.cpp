@@ -71,20 +71,21 @@ std::vector<uint8_t> drawAndRead(int& width, int& height) {
     height = glutGet(GLUT_WINDOW_HEIGHT);
     viewer().draw();
     glFinish();
-    std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * height * 3);
+    std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     std::vector<uint8_t> topDown(bottomUp.size());
     const size_t row = static_cast<size_t>(width) * 3;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(&topDown[y * row], &bottomUp[(height - 1 - y) * row], row);
+    const size_t rows = static_cast<size_t>(height);
+    for (size_t y = 0; y < rows; ++y)
+        std::memcpy(&topDown[y * row], &bottomUp[(rows - 1 - y) * row], row);
     return topDown;
 }
 
 Rgb pixelAt(const std::vector<uint8_t>& rgb, int width, int x, int y) {
-    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+    const size_t i = static_cast<size_t>((y * width + x) * 3);
     return Rgb{rgb[i], rgb[i + 1], rgb[i + 2]};
 }
 
