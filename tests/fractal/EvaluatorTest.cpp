@@ -2,6 +2,7 @@
 #include "fractal/Evaluator.h"
 
 #include "fractal/ViewGeometry.h"
+#include "tests/support/Views.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,15 @@ struct Orbits {
 // Evaluation parameters whose texel (0, 0) is exactly the point (re, im).
 EvalParams at(double re, double im, int colourMode, int maxIterations = 256,
               double threshold = 0.5) {
-    return EvalParams{re, im,         1.0 / 1024, 1.0 / 1024, false, 0.0, 0.0, maxIterations,
-                      4,  colourMode, threshold};
+    EvalParams p{};
+    p.originX = re;
+    p.originY = im;
+    p.stepX = p.stepY = 1.0 / 1024;
+    p.maxIterations = maxIterations;
+    p.bailout = 4;
+    p.colourMode = colourMode;
+    p.distanceThreshold = threshold;
+    return p;
 }
 
 int indexAt(double re, double im, int colourMode, int maxIterations = 256, double threshold = 0.5) {
@@ -123,7 +131,13 @@ TEST(Evaluator, JuliaModeIteratesFromThePointWithTheFixedConstant) {
 TEST(Evaluator, TexelsMapToTheirCornersWithoutOffset) {
     // With the default view's origin and steps, column 128 lies exactly on -2
     // and column 640 exactly on 0.
-    const EvalParams p{-2.5, 0.0, 0.00390625, 0.0029296875, false, 0, 0, 256, 4, 2, 0.0};
+    View shifted;
+    shifted.centerY = 1.5; // origin (-2.5, 0) in an 800 x 600 window
+    shifted.colourMode = 2;
+    const EvalParams p = testviews::viewerParams(shifted);
+    ASSERT_EQ(p.originX, -2.5);
+    ASSERT_EQ(p.originY, 0.0);
+    ASSERT_EQ(p.stepX, 0.00390625);
     Orbits o;
     EXPECT_EQ(evaluatePoint(p, 128, 0, o.xs.data(), o.ys.data()), 1);
     EXPECT_EQ(evaluatePoint(p, 640, 0, o.xs.data(), o.ys.data()), 1024);
@@ -316,22 +330,19 @@ TEST(Evaluator, ExtremeViewsGiveValidIndexesInEveryMode) {
     for (const double w : widths)
         for (const auto& centre : centres)
             for (const bool julia : {false, true}) {
-                const ViewGeometry g = computeViewGeometry(centre[0], centre[1], w, 800, 600);
-                const int limit = iterationLimit(w, 160);
+                View view;
+                view.centerX = centre[0];
+                view.centerY = centre[1];
+                view.viewWidth = w;
+                view.juliaMode = julia;
+                view.juliaX = centre[0];
+                view.juliaY = centre[1];
+                const int limit = view.iterationLimit();
                 ASSERT_GE(limit, 256);
                 ASSERT_LE(limit, 4096);
                 for (int mode = 0; mode < colourModeCount; ++mode) {
-                    const EvalParams p{g.originX,
-                                       g.originY,
-                                       g.stepX,
-                                       g.stepY,
-                                       julia,
-                                       centre[0],
-                                       centre[1],
-                                       limit,
-                                       4,
-                                       mode,
-                                       distanceThresholdFor(g.stepX, g.stepY)};
+                    view.colourMode = mode;
+                    const EvalParams p = testviews::viewerParams(view);
                     for (int y = 0; y < 1024; y += 341)
                         for (int x = 0; x < 1024; x += 341) {
                             const int index = evaluatePoint(p, x, y, o.xs.data(), o.ys.data());
@@ -351,18 +362,12 @@ TEST(Evaluator, DistanceThresholdFollowsTheTexelSize) {
     // threshold fixed in plane units would blacken the deeper views entirely.
     Orbits o;
     for (const double w : {1e-2, 1e-3, 1e-4, 1e-5, 1e-6}) {
-        const ViewGeometry g = computeViewGeometry(0.0, 1.0, w, 800, 600);
-        EvalParams p{g.originX,
-                     g.originY,
-                     g.stepX,
-                     g.stepY,
-                     false,
-                     0,
-                     0,
-                     iterationLimit(w, 160),
-                     4,
-                     7,
-                     distanceThresholdFor(g.stepX, g.stepY)};
+        View view;
+        view.centerX = 0.0;
+        view.centerY = 1.0;
+        view.viewWidth = w;
+        view.colourMode = static_cast<int>(ColourMode::distanceEstimate);
+        const EvalParams p = testviews::viewerParams(view);
         EvalParams counts = p;
         counts.colourMode = 2;
         int escaped = 0, boundary = 0;

@@ -57,11 +57,9 @@ void reset() {
     resizeTo(800, 600);
     v.transition.transitionActive = false;
     v.showStats = false;
-    v.view.juliaMode = false;
-    v.view.colourMode = 5;
-    v.view.paletteIndex = 1;
+    v.view = View{};
     v.buildPalette();
-    v.resetView();
+    v.updateView();
 }
 
 void displayFrame() { onDisplay(); }
