@@ -8,13 +8,6 @@
 #include <cstring>
 #include <vector>
 
-int snapshotCounter = 0;
-
-void snapshotFileName(char* name, int size, int width, int height, int number) {
-    std::snprintf(name, static_cast<size_t>(size), "snap_%03d_x_%03d_%d.png", width, height,
-                  number);
-}
-
 namespace {
 
 // Title, Author and compressed Description, then the extra entries.

@@ -2,7 +2,7 @@
 // a failed request leaves no file, no leak and the viewer running.
 #include "display/RenderSurface.h"
 #include "fractal/FractalViewer.h"
-#include "snapshot/PngWriter.h"
+#include "snapshot/SnapshotName.h"
 #include "tests/snapshot/PngFile.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScratchDir.h"
