@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -114,8 +115,8 @@ bool render(const RenderRequest& request, std::FILE* png, std::FILE* dumpFile,
     std::string libpngMessage;
     const PngMessageSink sink{keepMessage, &libpngMessage};
     const RgbRowSource source{request.width, request.height, pipelineRow, &pipeline};
-    errno = 0;
     const std::string title = titleFor(request);
+    errno = 0;
     if (writeRgbPng(png, title.c_str(), source, &viewText, 1, &sink))
         return true;
     error = pngFailure(pipeline, libpngMessage, errno, describeOutput(request));
