@@ -20,6 +20,11 @@ std::FILE* openExisting(const std::string& path);
 // Standard output, made to pass bytes through unchanged.
 std::FILE* binaryStandardOutput();
 
+// Makes a write to a pipe or FIFO that nobody reads any more fail (EPIPE),
+// to be reported as any failed write is, instead of ending the process
+// silently with SIGPIPE; a handler someone else installed stays.
+void failWritesToClosedPipes();
+
 // Tells apart the temporaries of processes writing beside the same target.
 long processId();
 

@@ -31,6 +31,12 @@ std::FILE* openExisting(const std::string& path) {
 
 std::FILE* binaryStandardOutput() { return stdout; }
 
+void failWritesToClosedPipes() {
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        signal(SIGPIPE, SIG_IGN);
+}
+
 long processId() { return static_cast<long>(getpid()); }
 
 void onInterrupt(void (*handler)(int signalNumber)) {

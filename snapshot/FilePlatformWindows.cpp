@@ -42,6 +42,9 @@ std::FILE* binaryStandardOutput() {
     return stdout;
 }
 
+// There is no SIGPIPE: such a write fails on its own.
+void failWritesToClosedPipes() {}
+
 long processId() { return static_cast<long>(_getpid()); }
 
 // The C runtime raises SIGINT for Ctrl-C and SIGBREAK for Ctrl-Break and a

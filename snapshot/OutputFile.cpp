@@ -74,6 +74,7 @@ OutputFile::~OutputFile() {
 
 bool OutputFile::open() {
     if (way == Way::standardOutput) {
+        fileplatform::failWritesToClosedPipes();
         out = fileplatform::binaryStandardOutput();
         return true;
     }
@@ -116,6 +117,7 @@ bool OutputFile::stage(const fs::path& finalTarget) {
 }
 
 bool OutputFile::openDirectly(const fs::path& finalTarget) {
+    fileplatform::failWritesToClosedPipes();
     errno = 0;
     out = fileplatform::openExisting(finalTarget.string());
     if (!out)

@@ -12,7 +12,8 @@
 // - a symbolic link: the same, beside and over the link's final target, so
 //   the link stays a link; a dangling link gets its target created.
 // - a device, a FIFO or a socket: written directly, never renamed over and
-//   never removed; there is nothing to stage and nothing to put in place.
+//   never removed; there is nothing to stage and nothing to put in place. A
+//   reader that goes away makes the write fail instead of ending the process.
 // - a directory: an error.
 // Until commit() succeeds, the destructor removes the temporary, and so does
 // an interrupting SIGINT, SIGTERM or SIGHUP.

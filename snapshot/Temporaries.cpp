@@ -4,6 +4,7 @@
 #include "snapshot/FilePlatform.h"
 
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 
 namespace temporaries {

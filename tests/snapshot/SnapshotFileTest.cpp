@@ -21,10 +21,10 @@
 
 namespace {
 
-// A frame that compresses badly, so its PNG (about 90 kB) overflows a pipe's
-// buffer and any small file-size limit.
+// A frame that compresses badly, so its PNG (about 150 kB) overflows a
+// pipe's buffer and any small file-size limit.
 struct Frame {
-    static constexpr int width = 200, height = 150;
+    static constexpr int width = 256, height = 192;
     std::vector<unsigned char> pixels;
 
     Frame() : pixels(static_cast<size_t>(width) * height * 3) {
@@ -52,7 +52,7 @@ struct Frame {
     }
 };
 
-const std::string name = "snap_200_x_150_1.png";
+const std::string name = "snap_256_x_192_1.png";
 
 // Every entry under the working directory, links not followed.
 std::vector<std::string> tree() {
@@ -82,6 +82,20 @@ TEST(SnapshotFile, AFifoGetsThePngAndStaysAFifo) {
     FifoReader reader(name);
     EXPECT_TRUE(frame.save(name));
     EXPECT_EQ(reader.bytes(), frame.encoded(name));
+    EXPECT_TRUE(identityOf(name) == before);
+    EXPECT_EQ(tree(), std::vector<std::string>{name});
+}
+
+// Like `fractal-render --output=- | head -c 100`: the viewer must not die of
+// the broken pipe.
+TEST(SnapshotFile, AFifoReaderThatLeavesEarlyMakesAFailureNotAnEnd) {
+    ScratchDir dir;
+    Frame frame;
+    ASSERT_EQ(mkfifo(name.c_str(), 0644), 0);
+    const NodeIdentity before = identityOf(name);
+    FifoReader reader(name, 100);
+    EXPECT_FALSE(frame.save(name));
+    EXPECT_EQ(reader.bytes().size(), 100u);
     EXPECT_TRUE(identityOf(name) == before);
     EXPECT_EQ(tree(), std::vector<std::string>{name});
 }

@@ -6,21 +6,23 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <utility>
 
-// Opened without blocking, the keeper needs no writer; it never reads, so
-// every byte goes to the reading thread.
-FifoReader::FifoReader(std::string path)
-    : path_(std::move(path)), keeper_(open(path_.c_str(), O_RDONLY | O_NONBLOCK)) {
-    thread_ = std::thread([this] {
+// The keeper is a handle on the FIFO that opens neither end: it neither
+// lets a writer in nor keeps one from seeing that the reader has gone.
+FifoReader::FifoReader(std::string path, size_t keep)
+    : path_(std::move(path)), keeper_(open(path_.c_str(), O_PATH | O_CLOEXEC)) {
+    thread_ = std::thread([this, keep] {
         const int fd = open(path_.c_str(), O_RDONLY);
         if (fd >= 0) {
             uint8_t buffer[65536];
             ssize_t n;
-            while ((n = read(fd, buffer, sizeof buffer)) > 0)
+            while (bytes_.size() < keep &&
+                   (n = read(fd, buffer, std::min(sizeof buffer, keep - bytes_.size()))) > 0)
                 bytes_.insert(bytes_.end(), buffer, buffer + n);
             close(fd);
         }

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -15,7 +16,9 @@
 // taken the FIFO's name meanwhile, so a failing test cannot hang.
 class FifoReader {
 public:
-    explicit FifoReader(std::string path);
+    // Reads everything, or stops after `keep` bytes and closes its end, as
+    // `head -c` would.
+    explicit FifoReader(std::string path, size_t keep = SIZE_MAX);
     ~FifoReader();
     FifoReader(const FifoReader&) = delete;
     FifoReader& operator=(const FifoReader&) = delete;
@@ -27,7 +30,7 @@ private:
     void release();
 
     std::string path_;
-    int keeper_; // holds on to the FIFO itself, whatever happens to its name
+    int keeper_; // the FIFO itself, whatever happens to its name
     std::vector<uint8_t> bytes_;
     std::atomic<bool> done_{false};
     std::thread thread_;

@@ -65,6 +65,20 @@ TEST(RenderToolTarget, AFifoGetsThePngAndStaysAFifo) {
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"picture.png"});
 }
 
+TEST(RenderToolTarget, AFifoReaderThatLeavesEarlyMakesAFailure) {
+    OutputDir dir;
+    const std::string fifo = dir.path("picture.png");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const NodeIdentity before = identityOf(fifo);
+    FifoReader reader(fifo, 100); // far less than a pipe's buffer holds
+    // An image larger than that buffer, so the writer is still at it.
+    const ToolRun run = runTool({"--output=" + fifo, "--width=1600", "--height=1200", "--mode=3"});
+    expectOneLineFailure(run, "Broken pipe");
+    EXPECT_EQ(reader.bytes().size(), 100u);
+    EXPECT_TRUE(identityOf(fifo) == before);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"picture.png"});
+}
+
 // Device nodes of our own making stand in for the system's, so that a fault
 // here cannot take a real device away from the machine.
 TEST(RenderToolTarget, ADeviceIsWrittenAndNeverReplaced) {
