@@ -1,4 +1,4 @@
-// One output file, written so that nobody sees it half done and nothing but a file is ever replaced.
+// An output file that nobody sees half done and that replaces nothing but a file.
 #include "snapshot/OutputFile.h"
 
 #include "snapshot/FilePlatform.h"
@@ -65,7 +65,9 @@ OutputFile::OutputFile(std::string targetName, Existing existingFiles)
 OutputFile::OutputFile(std::string name, Way chosen)
     : target(std::move(name)), existing(Existing::replace), way(chosen) {}
 
-OutputFile OutputFile::standardOutput() { return OutputFile("standard output", Way::standardOutput); }
+OutputFile OutputFile::standardOutput() {
+    return OutputFile("standard output", Way::standardOutput);
+}
 
 OutputFile::~OutputFile() {
     if (!committed)
@@ -133,7 +135,7 @@ bool OutputFile::close() {
     if (way == Way::standardOutput) {
         const bool written = std::fflush(out) == 0 && !std::ferror(out);
         out = nullptr; // the process's to close, not ours
-        return written || fail("cannot write to standard output", systemError());
+        return written || fail("cannot write " + target, systemError());
     }
     const bool failedBefore = std::ferror(out) != 0;
     errno = 0;

@@ -1,4 +1,4 @@
-// One output file, written so that nobody sees it half done and nothing but a file is ever replaced.
+// An output file that nobody sees half done and that replaces nothing but a file.
 #pragma once
 
 #include <cstdio>

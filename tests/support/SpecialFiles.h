@@ -1,4 +1,4 @@
-// FIFOs, device nodes and links as write targets in tests, and a way to tell that one is still itself.
+// FIFOs and device nodes as write targets in tests, and a way to tell a node is still itself.
 #pragma once
 
 #include <sys/types.h>

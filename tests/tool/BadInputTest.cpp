@@ -71,7 +71,8 @@ const BadInput refusedOptions[] = {
     {{"--threads=0"}, usageStatus, "--threads: '0' is out of range"},
     {{"--output="}, usageStatus, "--output: the file name is empty"},
     {{"--indexes=-"}, usageStatus, "--indexes: standard output is only for the image"},
-    {{"--output=-", "--indexes=-"}, usageStatus, "--indexes: standard output is only for the image"},
+    {{"--output=-", "--indexes=-"}, usageStatus,
+     "--indexes: standard output is only for the image"},
 };
 
 TEST(RenderToolBadInput, RefusedOptionsLeaveNoFile) {

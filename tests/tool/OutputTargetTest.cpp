@@ -1,4 +1,4 @@
-// What the renderer does with each kind of --output target: files, links, FIFOs, devices and standard output.
+// What the renderer does with each kind of --output target: files, links, FIFOs, devices, stdout.
 #include "tests/support/SpecialFiles.h"
 #include "tests/tool/RunTool.h"
 
