@@ -215,6 +215,7 @@ TEST_F(Snapshot, WriteFailingInTheMiddleLeavesTheViewerRunning) {
     const std::string full = nextName();
     ASSERT_EQ(symlink("/dev/full", full.c_str()), 0);
     v.saveSnapshot();
+    EXPECT_TRUE(std::filesystem::is_symlink(full)); // written through, not replaced
     expectNoLeak();
 
     v.showStats = true;
@@ -275,7 +276,7 @@ TEST_F(Snapshot, FaultsLeaveNoBrokenFileAndTheNextRequestWorks) {
         fault.arrange(name);
         fault.request();
         EXPECT_EQ(snapshotCounter, number);
-        EXPECT_FALSE(std::filesystem::exists(name + ".part"));
+        EXPECT_FALSE(std::filesystem::exists(name + ".part-" + std::to_string(getpid())));
         fault.check(name);
         EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
         expectNoLeak();
