@@ -4,16 +4,8 @@
 #include <png.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
-
-int snapshotCounter = 0;
-
-void snapshotFileName(char* name, int size, int width, int height, int number) {
-    std::snprintf(name, static_cast<size_t>(size), "snap_%03d_x_%03d_%d.png", width, height,
-                  number);
-}
 
 namespace {
 
@@ -75,7 +67,7 @@ const unsigned char* bottomUpRow(void* context, int row) {
 
 // The whole encoding; it holds the setjmp, so it owns no object with a
 // destructor that a longjmp could skip.
-bool encode(const char* path, const RgbRowSource& image, png_text* texts, int textCount,
+bool encode(std::FILE* out, const RgbRowSource& image, png_text* texts, int textCount,
             const PngMessageSink* sink) {
     png_structp png = createWriter(sink);
     if (!png)
@@ -85,20 +77,11 @@ bool encode(const char* path, const RgbRowSource& image, png_text* texts, int te
         png_destroy_write_struct(&png, nullptr);
         return false;
     }
-    // Written after setjmp and read after a longjmp back to it: volatile.
-    FILE* volatile file = nullptr;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        if (file)
-            std::fclose(file);
         return false;
     }
-    file = std::fopen(path, "wb");
-    if (!file) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, file, nullptr, nullptr); // libpng's own stdio writer and flusher
+    png_set_write_fn(png, out, nullptr, nullptr); // libpng's own stdio writer and flusher
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
                  static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
@@ -109,29 +92,28 @@ bool encode(const char* path, const RgbRowSource& image, png_text* texts, int te
         const unsigned char* row = image.row(image.context, r);
         if (!row) {
             png_destroy_write_struct(&png, &info);
-            std::fclose(file);
             return false;
         }
         png_write_row(png, row);
     }
     png_write_end(png, info);
-
     png_destroy_write_struct(&png, &info);
-    // Buffered data reaches the disk at the close; a full device shows here.
-    return std::fclose(file) == 0;
+    // The tail of the image may still sit in the stream's buffer; a full
+    // device shows only when it is pushed out.
+    return std::fflush(out) == 0 && !std::ferror(out);
 }
 
 } // namespace
 
-bool writeSnapshotPng(const char* path, const char* title, unsigned char* pixels, int width,
+bool writeSnapshotPng(std::FILE* out, const char* title, unsigned char* pixels, int width,
                       int height) {
     BottomUpPixels image{pixels, static_cast<size_t>(width) * 3, height};
     const RgbRowSource source{width, height, bottomUpRow, &image};
-    return writeRgbPng(path, title, source, nullptr, 0, nullptr);
+    return writeRgbPng(out, title, source, nullptr, 0, nullptr);
 }
 
-bool writeRgbPng(const char* path, const char* title, const RgbRowSource& image,
+bool writeRgbPng(std::FILE* out, const char* title, const RgbRowSource& image,
                  const PngTextEntry* extraTexts, int extraCount, const PngMessageSink* sink) {
     std::vector<png_text> texts = textEntries(title, extraTexts, extraCount);
-    return encode(path, image, texts.data(), static_cast<int>(texts.size()), sink);
+    return encode(out, image, texts.data(), static_cast<int>(texts.size()), sink);
 }

@@ -1,18 +1,18 @@
-// Writing an RGB image as a snapshot PNG file.
+// Encoding an RGB image as a PNG with the snapshot's texts, onto a stream the caller opened.
 #pragma once
 
-// The request counter: the first snapshot of a run is number 1, and a request
-// that fails still uses up its number.
-extern int snapshotCounter;
+#include <cstdio>
 
-// "snap_<width>_x_<height>_<number>.png", the sizes padded to three digits.
-void snapshotFileName(char* name, int size, int width, int height, int number);
+// Where the stream leads (a staged file, a device, standard output) is the
+// caller's business, and so are opening and closing it. Every writer below
+// flushes the stream at the end and returns false when any step failed,
+// that flush included; what reached the stream by then is for the caller to
+// discard.
 
 // Writes width x height RGB pixels given bottom row first (as GL reads them
-// back) to `path` as an 8-bit RGB PNG, top row first, with the Title (the
+// back) to `out` as an 8-bit RGB PNG, top row first, with the Title (the
 // snapshot's file name, `title`), Author and compressed Description texts.
-// Returns false when any step failed.
-bool writeSnapshotPng(const char* path, const char* title, unsigned char* pixels, int width,
+bool writeSnapshotPng(std::FILE* out, const char* title, unsigned char* pixels, int width,
                       int height);
 
 // An 8-bit RGB image handed to the writer one row at a time, top row first,
@@ -38,10 +38,9 @@ struct PngMessageSink {
     void* context;
 };
 
-// Writes `image` to `path` as an 8-bit RGB PNG with the snapshot's texts
+// Writes `image` to `out` as an 8-bit RGB PNG with the snapshot's texts
 // (Title `title`, Author, compressed Description) and then `extraTexts`.
-// `sink` may be null for libpng's default handlers. Returns false when any
-// step failed or the source abandoned the file; the partly written file is
-// left for the caller to remove.
-bool writeRgbPng(const char* path, const char* title, const RgbRowSource& image,
+// `sink` may be null for libpng's default handlers. Returns false also when
+// the source abandoned the image.
+bool writeRgbPng(std::FILE* out, const char* title, const RgbRowSource& image,
                  const PngTextEntry* extraTexts, int extraCount, const PngMessageSink* sink);

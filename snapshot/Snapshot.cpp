@@ -2,8 +2,8 @@
 #include "fractal/FractalViewer.h"
 
 #include "display/GL.h"
-#include "snapshot/PngWriter.h"
 #include "snapshot/SnapshotFile.h"
+#include "snapshot/SnapshotName.h"
 
 #include <cstdlib>
 

@@ -1,10 +1,11 @@
 // Putting a snapshot on disk so that a failed write never leaves a broken file under its name.
 #pragma once
 
-// Writes the image (bottom row first, as GL reads it back) to a temporary
-// file beside `fileName` and moves it into place only once it is complete;
-// a failed write removes the temporary. A file of that name is replaced only
-// where opening it for writing would be allowed, so a read-only file or a
-// directory of that name stays as it is. Returns false when nothing was put
-// in place.
+// Writes the image (bottom row first, as GL reads it back) to `fileName`, as
+// an OutputFile writes any target: a file appears only once complete, a
+// failed write leaves nothing behind, a link is written through and a device
+// or FIFO is written directly. An existing file is replaced only where
+// opening it for writing would be allowed, so a read-only file stays as it
+// is, as does a directory of that name. Returns false when the snapshot did
+// not reach its target.
 bool saveSnapshotFile(const char* fileName, unsigned char* pixels, int width, int height);

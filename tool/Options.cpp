@@ -166,6 +166,10 @@ ParseOutcome parseOptions(int argc, char** argv, RenderRequest& request, std::st
         error = "unexpected argument " + quoted(argv[optind]);
         return ParseOutcome::error;
     }
+    if (request.indexesPath == standardOutputName) {
+        error = "--indexes: standard output is only for the image (--output=-)";
+        return ParseOutcome::error;
+    }
     if (!request.indexesPath.empty() && request.indexesPath == request.output) {
         error = "--indexes and --output name the same file";
         return ParseOutcome::error;
@@ -195,11 +199,15 @@ Output:
       --width=PX         image width in pixels, 1 to 1000000 (default 1024)
       --height=PX        image height in pixels, 1 to 1000000 (default 1024)
   -o, --output=FILE      the PNG file (default fractal.png); it appears only
-                         once complete
+                         once complete. A symbolic link is written through,
+                         a device or FIFO is written directly; with -, the
+                         PNG goes to standard output and its Title reads
+                         fractal.png
       --indexes=FILE     also write the palette index of every pixel: rows
                          top to bottom, each pixel an unsigned 16-bit
                          little-endian value (0 to 1023 the palette, 1024
-                         black, 1025 the second colour), no header
+                         black, 1025 the second colour), no header; never
+                         to standard output
       --threads=N        worker threads, 1 to 256 (default: one per core)
   -h, --help             show this help and exit
 

@@ -2,10 +2,10 @@
 #include "tool/RenderJob.h"
 
 #include "fractal/Palette.h"
+#include "snapshot/OutputFile.h"
 #include "snapshot/PngWriter.h"
 #include "tool/BandPipeline.h"
 #include "tool/RenderView.h"
-#include "tool/StagedFile.h"
 
 #include <unistd.h>
 
@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -25,10 +26,19 @@ int fail(Progress& progress, const std::string& message) {
     return 1;
 }
 
-// The PNG's Title is the file's own name, as a snapshot's is.
-std::string baseName(const std::string& path) {
+// The PNG's Title is the file's own name, as a snapshot's is. An image on
+// standard output has no name of its own and takes the default one, the
+// name it would most likely be saved under.
+std::string titleFor(const RenderRequest& request) {
+    if (request.output == standardOutputName)
+        return RenderRequest().output;
+    const std::string& path = request.output;
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string describeOutput(const RenderRequest& request) {
+    return request.output == standardOutputName ? "standard output" : request.output;
 }
 
 const unsigned char* pipelineRow(void* context, int row) {
@@ -39,11 +49,6 @@ const unsigned char* pipelineRow(void* context, int row) {
 void keepMessage(void* context, const char* message) {
     *static_cast<std::string*>(context) = message;
 }
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // Why the PNG could not be written, from whichever part gave up.
 std::string pngFailure(const BandPipeline& pipeline, const std::string& libpngMessage,
@@ -58,23 +63,44 @@ std::string pngFailure(const BandPipeline& pipeline, const std::string& libpngMe
     return "cannot write " + output + (why.empty() ? "" : ": " + why);
 }
 
-// The temporaries for the image and, if asked for, the index dump.
-bool stageOutputs(const RenderRequest& request, StagedFile& png, StagedFile& indexes,
-                  FilePtr& dumpFile, std::string& error) {
-    if (!png.create(error))
-        return false;
-    if (request.indexesPath.empty())
-        return true;
-    if (!indexes.create(error))
-        return false;
-    dumpFile.reset(std::fopen(indexes.temporaryPath().c_str(), "wb"));
-    if (!dumpFile)
-        error = "cannot write " + request.indexesPath + ": " + std::strerror(errno);
-    return dumpFile != nullptr;
-}
+// The image and, if asked for, the index dump.
+struct Outputs {
+    OutputFile png;
+    OutputFile indexes;
+    bool dumping;
 
-// Evaluates, colours and encodes the whole image into the staged files.
-bool render(const RenderRequest& request, const StagedFile& png, std::FILE* dumpFile,
+    explicit Outputs(const RenderRequest& request)
+        : png(request.output == standardOutputName ? OutputFile::standardOutput()
+                                                   : OutputFile(request.output)),
+          indexes(request.indexesPath), dumping(!request.indexesPath.empty()) {}
+
+    bool open(std::string& error) {
+        if (!png.open())
+            return report(png, error);
+        return !dumping || indexes.open() || report(indexes, error);
+    }
+
+    // Both are finished before either is put in place, so that a late
+    // failure of one leaves neither; the dump goes first, as the image is
+    // what a script waits for.
+    bool commit(std::string& error) {
+        if (dumping && !indexes.close())
+            return report(indexes, error);
+        if (!png.close())
+            return report(png, error);
+        if (dumping && !indexes.commit())
+            return report(indexes, error);
+        return png.commit() || report(png, error);
+    }
+
+    static bool report(const OutputFile& file, std::string& error) {
+        error = file.error();
+        return false;
+    }
+};
+
+// Evaluates, colours and encodes the whole image into the opened outputs.
+bool render(const RenderRequest& request, std::FILE* png, std::FILE* dumpFile,
             BandEvaluator& evaluator, Progress& progress, std::string& error) {
     PaletteEntry palette[paletteSize] = {};
     generatePalette(request.view.paletteIndex, palette);
@@ -89,11 +115,11 @@ bool render(const RenderRequest& request, const StagedFile& png, std::FILE* dump
     std::string libpngMessage;
     const PngMessageSink sink{keepMessage, &libpngMessage};
     const RgbRowSource source{request.width, request.height, pipelineRow, &pipeline};
+    const std::string title = titleFor(request);
     errno = 0;
-    if (writeRgbPng(png.temporaryPath().c_str(), baseName(request.output).c_str(), source,
-                    &viewText, 1, &sink))
+    if (writeRgbPng(png, title.c_str(), source, &viewText, 1, &sink))
         return true;
-    error = pngFailure(pipeline, libpngMessage, errno, request.output);
+    error = pngFailure(pipeline, libpngMessage, errno, describeOutput(request));
     return false;
 }
 
@@ -102,10 +128,8 @@ bool render(const RenderRequest& request, const StagedFile& png, std::FILE* dump
 int runRenderJob(const RenderRequest& request) {
     Progress progress(isatty(STDERR_FILENO) != 0);
     std::string error;
-    StagedFile png(request.output);
-    StagedFile indexes(request.indexesPath);
-    FilePtr dumpFile;
-    if (!stageOutputs(request, png, indexes, dumpFile, error))
+    Outputs outputs(request);
+    if (!outputs.open(error))
         return fail(progress, error);
 
     std::unique_ptr<BandEvaluator> evaluator;
@@ -114,17 +138,14 @@ int runRenderJob(const RenderRequest& request) {
     } catch (const std::system_error& e) {
         return fail(progress, std::string("cannot start the worker threads: ") + e.what());
     }
-    if (!render(request, png, dumpFile.get(), *evaluator, progress, error))
-        return fail(progress, error);
-    if (dumpFile && std::fclose(dumpFile.release()) != 0)
-        return fail(progress, "cannot write " + request.indexesPath + ": " + std::strerror(errno));
-    // The dump first: the image is what a script waits for.
-    if ((!request.indexesPath.empty() && !indexes.commit(error)) || !png.commit(error))
+    if (!render(request, outputs.png.stream(), outputs.indexes.stream(), *evaluator, progress,
+                error) ||
+        !outputs.commit(error))
         return fail(progress, error);
 
     progress.clear();
     std::fprintf(stderr, "%s: wrote %s (%d x %d) in %.2f s, %d threads, %s\n", programName,
-                 request.output.c_str(), request.width, request.height,
+                 describeOutput(request).c_str(), request.width, request.height,
                  progress.elapsedSeconds(), evaluator->threadCount(), evaluator->kernel());
     return 0;
 }

@@ -15,6 +15,9 @@ struct RenderRequest {
     std::string indexesPath; // empty: no index dump
 };
 
+// The output name that stands for standard output.
+constexpr char standardOutputName[] = "-";
+
 // The largest side libpng writes without raising its limits.
 constexpr int maxImageSide = 1000000;
 constexpr int maxThreads = 256;

@@ -4,7 +4,7 @@
 #include "app/Window.h"
 #include "fractal/FractalViewer.h"
 #include "fractal/Palette.h"
-#include "snapshot/PngWriter.h"
+#include "snapshot/SnapshotName.h"
 #include "tests/app/WindowEvents.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/ViewerWindow.h"

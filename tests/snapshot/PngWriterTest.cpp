@@ -1,4 +1,4 @@
-// Snapshot file names, and PNG files written from known pixels and read back.
+// PNG files written from known pixels and read back.
 #include "snapshot/PngWriter.h"
 #include "tests/snapshot/PngFile.h"
 #include "tests/support/ScratchDir.h"
@@ -7,37 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
-
-struct NameCase {
-    int width, height, number;
-    const char* name;
-};
-
-const NameCase nameCases[] = {
-    {800, 600, 1, "snap_800_x_600_1.png"},
-    {800, 600, 2, "snap_800_x_600_2.png"},
-    {804, 600, 1, "snap_804_x_600_1.png"},
-    {96, 64, 3, "snap_096_x_064_3.png"},
-    {4, 1, 10, "snap_004_x_001_10.png"},
-    {1280, 1024, 12, "snap_1280_x_1024_12.png"},
-    // The longest possible name, 46 characters, still fits the 64 bytes.
-    {INT_MIN, INT_MIN, INT_MIN, "snap_-2147483648_x_-2147483648_-2147483648.png"},
-};
-
-TEST(SnapshotFileName, SizesArePaddedToThreeDigitsAndNeverCut) {
-    for (const NameCase& c : nameCases) {
-        char name[64];
-        snapshotFileName(name, sizeof name, c.width, c.height, c.number);
-        EXPECT_STREQ(name, c.name);
-    }
-}
 
 // Pixels as GL reads them back: the bottom row first. Each pixel's colour
 // tells its column and its row counted from the top.
@@ -57,12 +31,16 @@ std::vector<unsigned char> bottomUpPixels(int width, int height) {
 TEST(WriteSnapshotPng, WritesRgbTopRowFirstWithTheThreeTextsAndNoOtherChunk) {
     ScratchDir dir;
     const std::string name = "snap_012_x_005_1.png";
-    std::ofstream(name) << "an older file of the same name";
     const int width = 12, height = 5;
     std::vector<unsigned char> pixels = bottomUpPixels(width, height);
-    ASSERT_TRUE(writeSnapshotPng(name.c_str(), name.c_str(), pixels.data(), width, height));
-
+    std::FILE* out = std::fopen(name.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    const bool written = writeSnapshotPng(out, name.c_str(), pixels.data(), width, height);
+    // Read before the close: the writer must have pushed every byte out, or
+    // a failure in its last bytes would show only to the closer.
     const pngfile::Image image = pngfile::read(name);
+    std::fclose(out);
+    ASSERT_TRUE(written);
     ASSERT_TRUE(image.read);
     EXPECT_EQ(image.width, 12u);
     EXPECT_EQ(image.height, 5u);
@@ -87,7 +65,8 @@ TEST(WriteSnapshotPng, WritesRgbTopRowFirstWithTheThreeTextsAndNoOtherChunk) {
 }
 
 // Noise compresses badly, so the image data overflows the stream's buffer
-// and the write fails inside libpng; a small image fails only at the close.
+// and the write fails inside libpng; a small image fails only at the final
+// flush.
 std::vector<unsigned char> noise(size_t bytes) {
     std::vector<unsigned char> pixels(bytes);
     uint32_t state = 12345;
@@ -100,24 +79,25 @@ std::vector<unsigned char> noise(size_t bytes) {
 
 struct FailureCase {
     const char* what;
-    const char* path;
     int width, height;
 };
 
 const FailureCase failureCases[] = {
-    {"missing directory", "no-such-directory/snap_004_x_004_1.png", 4, 4},
-    {"full device, failing at the close", "/dev/full", 4, 4},
-    {"full device, failing in the middle", "/dev/full", 400, 300},
+    {"full device, failing at the final flush", 4, 4},
+    {"full device, failing in the middle", 400, 300},
 };
 
+// Opening /dev/full for writing does not replace it: the writer only sees a
+// stream whose every write fails.
 TEST(WriteSnapshotPng, ReportsEveryFailure) {
-    ScratchDir dir;
     for (const FailureCase& c : failureCases) {
         SCOPED_TRACE(c.what);
         std::vector<unsigned char> pixels = noise(static_cast<size_t>(c.width) * c.height * 3);
-        EXPECT_FALSE(writeSnapshotPng(c.path, "snap.png", pixels.data(), c.width, c.height));
+        std::FILE* full = std::fopen("/dev/full", "wb");
+        ASSERT_NE(full, nullptr);
+        EXPECT_FALSE(writeSnapshotPng(full, "snap.png", pixels.data(), c.width, c.height));
+        std::fclose(full);
     }
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 // a failed request leaves no file, no leak and the viewer running.
 #include "display/RenderSurface.h"
 #include "fractal/FractalViewer.h"
-#include "snapshot/PngWriter.h"
+#include "snapshot/SnapshotName.h"
 #include "tests/snapshot/PngFile.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/Unprivileged.h"
 #include "tests/support/ViewerWindow.h"
 
 #include <png.h>
@@ -188,23 +190,6 @@ TEST_F(Snapshot, WidthIsTheViewportWidthRaisedToAMultipleOfFour) {
     EXPECT_EQ(mismatchesWithWindow(image), 0);
 }
 
-// Root may write into any directory whatever its mode, so when the test runs
-// as root the request is made under an unprivileged effective user.
-class UnprivilegedScope {
-public:
-    UnprivilegedScope() : dropped_(geteuid() == 0) {
-        if (dropped_ && seteuid(65534) != 0)
-            ADD_FAILURE() << "cannot drop privileges";
-    }
-    ~UnprivilegedScope() {
-        if (dropped_ && seteuid(0) != 0)
-            std::abort();
-    }
-
-private:
-    bool dropped_;
-};
-
 TEST_F(Snapshot, UnwritableDirectoryGetsNoFileAndTheNextRequestTheNextNumber) {
     const int failed = snapshotCounter + 1;
     ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
@@ -230,6 +215,7 @@ TEST_F(Snapshot, WriteFailingInTheMiddleLeavesTheViewerRunning) {
     const std::string full = nextName();
     ASSERT_EQ(symlink("/dev/full", full.c_str()), 0);
     v.saveSnapshot();
+    EXPECT_TRUE(std::filesystem::is_symlink(full)); // written through, not replaced
     expectNoLeak();
 
     v.showStats = true;
@@ -239,26 +225,6 @@ TEST_F(Snapshot, WriteFailingInTheMiddleLeavesTheViewerRunning) {
     ASSERT_TRUE(image.read) << next;
     EXPECT_EQ(mismatchesWithWindow(image), 0);
 }
-
-// A file-size limit makes every write past it fail, as a full device does.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN); // fail the write instead of dying
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 std::string contentOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -310,7 +276,7 @@ TEST_F(Snapshot, FaultsLeaveNoBrokenFileAndTheNextRequestWorks) {
         fault.arrange(name);
         fault.request();
         EXPECT_EQ(snapshotCounter, number);
-        EXPECT_FALSE(std::filesystem::exists(name + ".part"));
+        EXPECT_FALSE(std::filesystem::exists(name + ".part-" + std::to_string(getpid())));
         fault.check(name);
         EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
         expectNoLeak();

@@ -70,6 +70,9 @@ const BadInput refusedOptions[] = {
     {{"--iterations=4097"}, usageStatus, "--iterations: '4097' is out of range 1 to 4096"},
     {{"--threads=0"}, usageStatus, "--threads: '0' is out of range"},
     {{"--output="}, usageStatus, "--output: the file name is empty"},
+    {{"--indexes=-"}, usageStatus, "--indexes: standard output is only for the image"},
+    {{"--output=-", "--indexes=-"}, usageStatus,
+     "--indexes: standard output is only for the image"},
 };
 
 TEST(RenderToolBadInput, RefusedOptionsLeaveNoFile) {
@@ -109,7 +112,7 @@ TEST(RenderToolBadInput, IndexesIntoAMissingDirectoryLeaveNoImageEither) {
     EXPECT_TRUE(dir.entries().empty());
 }
 
-TEST(RenderToolBadInput, OutputOntoADirectoryFailsAtTheRenameAndCleansUp) {
+TEST(RenderToolBadInput, OutputOntoADirectoryIsRefusedAndLeftAlone) {
     OutputDir dir;
     ASSERT_EQ(mkdir(dir.path("taken.png").c_str(), 0755), 0);
     const ToolRun run = runTool({"--output=" + dir.path("taken.png"), "--width=64", "--height=64"});
@@ -152,9 +155,10 @@ TEST(RenderToolBadInput, WriteFailuresPartWayLeaveNoFile) {
     }
 }
 
-// A user stops a long render with Ctrl-C, or a job runner sends SIGTERM.
+// A user stops a long render with Ctrl-C, a job runner sends SIGTERM, or
+// the terminal goes away.
 TEST(RenderToolBadInput, AnInterruptedRenderLeavesNoFile) {
-    for (int signalNumber : {SIGINT, SIGTERM}) {
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signalNumber);
         OutputDir dir;
         // Long enough to be interrupted: a minute or more on this machine.
@@ -174,6 +178,24 @@ TEST(RenderToolBadInput, AnInterruptedRenderLeavesNoFile) {
         EXPECT_EQ(endedBy, signalNumber);
         EXPECT_TRUE(dir.entries().empty());
     }
+}
+
+// Started under nohup, the render is meant to outlive the terminal.
+TEST(RenderToolBadInput, AnIgnoredHangUpLetsTheRenderFinish) {
+    OutputDir dir;
+    ToolRunOptions options;
+    options.hangUpIgnored = true;
+    const int pid = startTool({"--output=" + dir.path("out.png"), "--width=3000",
+                               "--height=3000", "--threads=1"},
+                              options);
+    ASSERT_GT(pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (dir.entries().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(dir.entries().size(), 1u) << "no temporary appeared";
+    kill(pid, SIGHUP);
+    EXPECT_EQ(exitStatusOf(pid), 0);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.png"});
 }
 
 } // namespace

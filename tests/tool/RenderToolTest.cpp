@@ -182,6 +182,7 @@ TEST(RenderTool, HelpDescribesTheOptionsAndRendersNothing) {
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.standardOutput.rfind("Usage: fractal-render", 0), 0u);
     EXPECT_NE(run.standardOutput.find("--indexes"), std::string::npos);
+    EXPECT_NE(run.standardOutput.find("standard output"), std::string::npos);
     EXPECT_TRUE(run.standardError.empty());
     EXPECT_TRUE(dir.entries().empty());
 }

@@ -41,6 +41,11 @@ std::string readUntilClosed(int fd) {
         _exit(126);
     dup2(outFd, STDOUT_FILENO);
     dup2(errFd, STDERR_FILENO);
+    // As a shell at a terminal starts it, whatever the test runner ignores.
+    for (int s : {SIGINT, SIGTERM, SIGHUP})
+        signal(s, SIG_DFL);
+    if (options.hangUpIgnored)
+        signal(SIGHUP, SIG_IGN);
     if (options.fileSizeLimit >= 0) {
         const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
                            static_cast<rlim_t>(options.fileSizeLimit)};
@@ -56,13 +61,6 @@ std::string readUntilClosed(int fd) {
     argv.push_back(nullptr);
     execv(FRACTAL_RENDER_PATH, argv.data());
     _exit(127);
-}
-
-int waitFor(pid_t pid) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
 }
 
 } // namespace
@@ -89,20 +87,27 @@ ToolRun runTool(const std::vector<std::string>& args, const ToolRunOptions& opti
         run.standardError = readUntilClosed(master);
         close(master);
     }
-    run.exitStatus = waitFor(pid);
+    run.exitStatus = exitStatusOf(pid);
     run.standardOutput = readAll(outPath);
     if (master < 0)
         run.standardError = readAll(errPath);
     return run;
 }
 
-int startTool(const std::vector<std::string>& args) {
+int startTool(const std::vector<std::string>& args, const ToolRunOptions& options) {
     const int devNull = open("/dev/null", O_WRONLY);
     const pid_t pid = fork();
     if (pid == 0)
-        execTool(args, ToolRunOptions{}, devNull, devNull);
+        execTool(args, options, devNull, devNull);
     close(devNull);
     return pid;
+}
+
+int exitStatusOf(int pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 bool endedBySignal(int pid, int& signalNumber) {

@@ -14,15 +14,19 @@ struct ToolRunOptions {
     std::string workingDirectory; // empty: the test's own
     long fileSizeLimit = -1;      // bytes any file may grow to; -1: no limit
     bool stderrOnTerminal = false; // standard error on a pseudo-terminal
+    bool hangUpIgnored = false;    // started as nohup starts it
 };
 
 ToolRun runTool(const std::vector<std::string>& args, const ToolRunOptions& options = {});
 
 // Starts the program with its output discarded and returns at once.
-int startTool(const std::vector<std::string>& args);
+int startTool(const std::vector<std::string>& args, const ToolRunOptions& options = {});
 
 // Waits for a started program; true when a signal ended it, with its number.
 bool endedBySignal(int pid, int& signalNumber);
+
+// Waits for a started program; its exit status, or -1 when it did not exit.
+int exitStatusOf(int pid);
 
 // A fresh directory under /tmp for the files of one test, removed with
 // everything in it.

@@ -1,0 +1,201 @@
+// An output file that nobody sees half done and that replaces nothing but a file.
+#include "snapshot/OutputFile.h"
+
+#include "snapshot/FilePlatform.h"
+#include "snapshot/Temporaries.h"
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What a name finally stands for once every symbolic link is followed.
+struct Resolved {
+    fs::path path;
+    fs::file_status status;
+};
+
+constexpr int maxLinkHops = 40; // as many as Linux follows in one lookup
+
+// Follows links one at a time instead of asking the system for the real
+// path, because a dangling link has none, and its target is what to create.
+bool resolve(const fs::path& name, Resolved& result, std::error_code& ec) {
+    fs::path current = name;
+    for (int hop = 0; hop <= maxLinkHops; ++hop) {
+        const fs::file_status status = fs::symlink_status(current, ec);
+        if (status.type() == fs::file_type::not_found)
+            ec.clear();
+        if (ec)
+            return false;
+        if (status.type() != fs::file_type::symlink) {
+            result = {current, status};
+            return true;
+        }
+        const fs::path next = fs::read_symlink(current, ec);
+        if (ec)
+            return false;
+        // A relative link is relative to the directory holding it.
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    ec = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    return false;
+}
+
+bool openableForWriting(const fs::path& path) {
+    std::FILE* file = std::fopen(path.string().c_str(), "r+b");
+    if (!file)
+        return false;
+    std::fclose(file);
+    return true;
+}
+
+std::string systemError() { return std::strerror(errno != 0 ? errno : EIO); }
+
+std::string errorText(std::errc code) { return std::make_error_code(code).message(); }
+
+} // namespace
+
+OutputFile::OutputFile(std::string targetName, Existing existingFiles)
+    : target(std::move(targetName)), existing(existingFiles) {}
+
+OutputFile::OutputFile(std::string name, Way chosen)
+    : target(std::move(name)), existing(Existing::replace), way(chosen) {}
+
+OutputFile OutputFile::standardOutput() {
+    return OutputFile("standard output", Way::standardOutput);
+}
+
+OutputFile::~OutputFile() {
+    if (!committed)
+        discard();
+}
+
+bool OutputFile::open() {
+    if (way == Way::standardOutput) {
+        fileplatform::failWritesToClosedPipes();
+        out = fileplatform::binaryStandardOutput();
+        return true;
+    }
+    Resolved resolved;
+    std::error_code ec;
+    if (!resolve(target, resolved, ec))
+        return fail("cannot write " + target, ec.message());
+    switch (resolved.status.type()) {
+    case fs::file_type::not_found:
+        return stage(resolved.path);
+    case fs::file_type::regular:
+        if (existing == Existing::keepReadOnly && !openableForWriting(resolved.path))
+            return fail("cannot write " + target, systemError());
+        // Only the read, write and execute bits: a set-user-id bit must not
+        // pass to a file that may now have another owner.
+        permissions = resolved.status.permissions() & fs::perms::all;
+        return stage(resolved.path);
+    case fs::file_type::directory:
+        return fail("cannot put the finished file in place as " + target,
+                    errorText(std::errc::is_a_directory));
+    default:
+        return openDirectly(resolved.path);
+    }
+}
+
+// The temporary lies in the target's own directory, so the final rename
+// cannot cross file systems and replaces the target at once. The process id
+// keeps two writers beside one target apart.
+bool OutputFile::stage(const fs::path& finalTarget) {
+    fs::path name = finalTarget;
+    name += ".part-" + std::to_string(fileplatform::processId());
+    out = fileplatform::createNew(name.string());
+    if (!out)
+        return fail("cannot create a file beside " + target, systemError());
+    way = Way::staged;
+    destination = finalTarget;
+    temporary = name;
+    watchSlot = temporaries::watch(temporary.string());
+    return true;
+}
+
+bool OutputFile::openDirectly(const fs::path& finalTarget) {
+    fileplatform::failWritesToClosedPipes();
+    errno = 0;
+    out = fileplatform::openExisting(finalTarget.string());
+    if (!out)
+        return fail("cannot write " + target, systemError());
+    way = Way::direct;
+    destination = finalTarget;
+    return true;
+}
+
+bool OutputFile::close() {
+    if (!out)
+        return true;
+    if (way == Way::standardOutput) {
+        const bool written = std::fflush(out) == 0 && !std::ferror(out);
+        out = nullptr; // the process's to close, not ours
+        return written || fail("cannot write " + target, systemError());
+    }
+    const bool failedBefore = std::ferror(out) != 0;
+    errno = 0;
+    const bool closed = std::fclose(out) == 0;
+    out = nullptr;
+    return (closed && !failedBefore) || fail("cannot write " + target, systemError());
+}
+
+bool OutputFile::commit() {
+    if (!close())
+        return false;
+    if (way == Way::staged) {
+        if (!stillReplaceable() || !keepPermissions())
+            return false;
+        std::error_code ec;
+        fs::rename(temporary, destination, ec);
+        if (ec)
+            return fail("cannot put the finished file in place as " + target, ec.message());
+        temporaries::forget(watchSlot);
+        watchSlot = -1;
+    }
+    committed = true;
+    return true;
+}
+
+// A long render leaves time for someone to put a device or a directory
+// where a file was; the rename must not take it away.
+bool OutputFile::stillReplaceable() {
+    std::error_code ec;
+    const fs::file_type type = fs::symlink_status(destination, ec).type();
+    if (type == fs::file_type::regular || type == fs::file_type::not_found)
+        return true;
+    const std::errc why =
+        type == fs::file_type::directory ? std::errc::is_a_directory : std::errc::file_exists;
+    return fail("cannot put the finished file in place as " + target, errorText(why));
+}
+
+bool OutputFile::keepPermissions() {
+    if (permissions == fs::perms::unknown)
+        return true;
+    std::error_code ec;
+    fs::permissions(temporary, permissions, fs::perm_options::replace, ec);
+    return !ec || fail("cannot give " + target + " the permissions it had", ec.message());
+}
+
+bool OutputFile::fail(const std::string& what, const std::string& reason) {
+    failure = what + ": " + reason;
+    return false;
+}
+
+// Never removes anything but our own temporary: a device or FIFO written
+// directly is left as it is.
+void OutputFile::discard() {
+    if (out && way != Way::standardOutput)
+        std::fclose(out);
+    out = nullptr;
+    if (way != Way::staged)
+        return;
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    temporaries::forget(watchSlot);
+    watchSlot = -1;
+}
