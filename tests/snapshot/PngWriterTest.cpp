@@ -16,10 +16,10 @@ namespace {
 // Pixels as GL reads them back: the bottom row first. Each pixel's colour
 // tells its column and its row counted from the top.
 std::vector<unsigned char> bottomUpPixels(int width, int height) {
-    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
+    std::vector<unsigned char> pixels(static_cast<size_t>(width * height * 3));
     for (int readRow = 0; readRow < height; ++readRow)
         for (int x = 0; x < width; ++x) {
-            unsigned char* p = &pixels[(static_cast<size_t>(readRow) * width + x) * 3];
+            unsigned char* p = &pixels[static_cast<size_t>((readRow * width + x) * 3)];
             const int topRow = height - 1 - readRow;
             p[0] = static_cast<unsigned char>(x);
             p[1] = static_cast<unsigned char>(topRow);
@@ -50,7 +50,7 @@ TEST(WriteSnapshotPng, WritesRgbTopRowFirstWithTheThreeTextsAndNoOtherChunk) {
     ASSERT_EQ(image.rgb.size(), pixels.size());
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const unsigned char* p = &image.rgb[(static_cast<size_t>(y) * width + x) * 3];
+            const unsigned char* p = &image.rgb[static_cast<size_t>((y * width + x) * 3)];
             ASSERT_EQ(p[0], x);
             ASSERT_EQ(p[1], y) << "row " << y << " is not the image's row " << y << " from the top";
             ASSERT_EQ(p[2], 7 * x + 13 * y);
@@ -92,7 +92,7 @@ const FailureCase failureCases[] = {
 TEST(WriteSnapshotPng, ReportsEveryFailure) {
     for (const FailureCase& c : failureCases) {
         SCOPED_TRACE(c.what);
-        std::vector<unsigned char> pixels = noise(static_cast<size_t>(c.width) * c.height * 3);
+        std::vector<unsigned char> pixels = noise(static_cast<size_t>(c.width * c.height * 3));
         std::FILE* full = std::fopen("/dev/full", "wb");
         ASSERT_NE(full, nullptr);
         EXPECT_FALSE(writeSnapshotPng(full, "snap.png", pixels.data(), c.width, c.height));

@@ -166,7 +166,7 @@ TEST(SnapshotFile, ALinkIsWrittenThroughAndStaysALink) {
 }
 
 TEST(SnapshotFile, AReplacedFileKeepsItsPermissionBits) {
-    for (mode_t mode : {0600, 0640, 0666}) {
+    for (mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0666}}) {
         SCOPED_TRACE(testing::Message() << std::oct << mode);
         ScratchDir dir;
         Frame frame;

@@ -79,12 +79,13 @@ protected:
         int width = 0, height = 0;
         const std::vector<uint8_t> frame = testwindow::drawAndRead(width, height);
         EXPECT_EQ(image.height, static_cast<uint32_t>(height));
+        const int imageWidth = static_cast<int>(image.width);
         int mismatches = 0;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 for (int c = 0; c < 3; ++c)
-                    if (image.rgb[(static_cast<size_t>(y) * image.width + x) * 3 + c] !=
-                        frame[(static_cast<size_t>(y) * width + x) * 3 + c])
+                    if (image.rgb[static_cast<size_t>((y * imageWidth + x) * 3 + c)] !=
+                        frame[static_cast<size_t>((y * width + x) * 3 + c)])
                         ++mismatches;
         return mismatches;
     }

@@ -109,27 +109,27 @@ TEST_P(ReferenceView, EveryPixelIsTheEnginesColourAndIndex) {
     EXPECT_EQ(png.bitDepth, 8);
     EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_RGB);
     const std::vector<uint8_t> dump = fileBytes(dir.path("view.idx"));
-    ASSERT_EQ(dump.size(), static_cast<size_t>(v.width) * v.height * 2);
+    ASSERT_EQ(dump.size(), static_cast<size_t>(v.width * v.height * 2));
 
     PaletteEntry palette[paletteSize] = {};
     generatePalette(v.palette, palette);
     const std::vector<int> expected = referenceIndexes(v);
     int wrong = 0;
     for (size_t i = 0; i < expected.size(); ++i) {
-        const PaletteEntry& colour = palette[expected[i]];
+        const PaletteEntry& colour = palette[static_cast<size_t>(expected[i])];
         const int dumped = dump[i * 2] | dump[i * 2 + 1] << 8;
         const bool same = dumped == expected[i] && png.rgb[i * 3] == colour.red &&
                           png.rgb[i * 3 + 1] == colour.green && png.rgb[i * 3 + 2] == colour.blue;
         if (!same && wrong++ == 0)
-            ADD_FAILURE() << "first difference at column " << i % v.width << ", row "
-                          << i / v.width << ": index " << dumped << ", expected " << expected[i];
+            ADD_FAILURE() << "first difference at column " << i % static_cast<size_t>(v.width)
+                          << ", row " << i / static_cast<size_t>(v.width) << ": index " << dumped << ", expected " << expected[i];
     }
     EXPECT_EQ(wrong, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(RenderTool, ReferenceView, testing::ValuesIn(referenceViews),
-                         [](const testing::TestParamInfo<ViewCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<ViewCase>& test) {
+                             return std::string(test.param.name);
                          });
 
 std::vector<std::string> splitWords(const std::string& text) {
