@@ -4,7 +4,7 @@
 #include "display/GL.h"
 #include "display/RenderSurface.h"
 #include "fractal/BlockScan.h"
-#include "fractal/FastEvaluator.h"
+#include "fractal/BatchEvaluator.h"
 
 #include <cstddef>
 
@@ -13,8 +13,8 @@ namespace {
 // The threads that evaluate the slices: started with the first slice, one
 // per core, and kept for the rest of the program. They only compute palette
 // indexes; painting, the upload and the viewer's state stay on this thread.
-FastEvaluator& sliceEvaluator() {
-    static FastEvaluator evaluator;
+BatchEvaluator& sliceEvaluator() {
+    static BatchEvaluator evaluator;
     return evaluator;
 }
 

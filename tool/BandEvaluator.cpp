@@ -1,7 +1,7 @@
 // Evaluation of a band of image rows into palette indexes, through the engine's batch evaluator.
 #include "tool/BandEvaluator.h"
 
-BandEvaluator::BandEvaluator(int threads) : fast(threads) {}
+BandEvaluator::BandEvaluator(int threads) : batch(threads) {}
 
 void BandEvaluator::reserve(size_t pixels) {
     columns.resize(pixels);
@@ -17,5 +17,5 @@ void BandEvaluator::evaluate(const EvalParams& params, int width, int firstRow, 
             rows[i] = firstRow + r;
         }
     }
-    fast.evaluate(params, columns.data(), rows.data(), static_cast<int>(i), indexes);
+    batch.evaluate(params, columns.data(), rows.data(), static_cast<int>(i), indexes);
 }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "fractal/Evaluator.h"
-#include "fractal/FastEvaluator.h"
+#include "fractal/BatchEvaluator.h"
 
 #include <cstddef>
 #include <vector>
@@ -24,10 +24,10 @@ public:
     void evaluate(const EvalParams& params, int width, int firstRow, int rowCount,
                   int* indexes);
 
-    int threadCount() const { return fast.threadCount(); }
-    const char* kernel() const { return kernelName(fast.kernel()); }
+    int threadCount() const { return batch.threadCount(); }
+    const char* instructionSetName() const { return ::instructionSetName(batch.instructionSet()); }
 
 private:
-    FastEvaluator fast;
+    BatchEvaluator batch;
     std::vector<double> columns, rows;
 };
