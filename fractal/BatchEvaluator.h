@@ -31,8 +31,8 @@ class WorkerPool;
 //     evaluator.evaluate(params, columns, rows, count, indexes);
 //
 // indexes[i] becomes evaluatePoint(params, columns[i], rows[i], ...), bit
-// for bit, whichever instruction set and however many threads run: every kernel
-// rounds exactly as the scalar code does and colours through the same
+// for bit, whichever instruction set and however many threads run: every
+// kernel rounds exactly as the scalar code does and colours through the same
 // functions. Positions are texel columns and rows as doubles, in any order
 // and any number; the threads claim them in chunks of consecutive positions.
 // A kernel first runs a whole chunk for a few iterations, which settles the
