@@ -1,6 +1,6 @@
-// Speed of the fast evaluator: iterations per second per kernel and thread count, renders and slices.
+// Speed of the batch evaluator: iterations per second per instruction set and thread count.
 #include "fractal/BlockScan.h"
-#include "fractal/FastEvaluator.h"
+#include "fractal/BatchEvaluator.h"
 #include "fractal/Palette.h"
 #include "fractal/ViewGeometry.h"
 
@@ -47,7 +47,7 @@ void reportIterations(benchmark::State& state, long long perRun) {
 }
 
 // One batch of every stride-th texel of every stride-th row.
-void iterationRate(benchmark::State& state, const View& view, EvalKernel kernel, int threads) {
+void iterationRate(benchmark::State& state, const View& view, InstructionSet isa, int threads) {
     const EvalParams params = paramsFor(view);
     std::vector<double> columns, rows;
     for (int row = 0; row < grid; row += view.stride)
@@ -56,7 +56,7 @@ void iterationRate(benchmark::State& state, const View& view, EvalKernel kernel,
             rows.push_back(row);
         }
     std::vector<int> indexes(columns.size());
-    FastEvaluator evaluator(threads, kernel);
+    BatchEvaluator evaluator(threads, isa);
     for (auto _ : state) {
         evaluator.evaluate(params, columns.data(), rows.data(), static_cast<int>(columns.size()),
                            indexes.data());
@@ -74,10 +74,10 @@ struct Canvas {
 
 // A complete progressive render in slices of 12,000 positions, as the idle
 // calls make it, painting included.
-void completeRender(benchmark::State& state, const View& view, EvalKernel kernel, int threads) {
+void completeRender(benchmark::State& state, const View& view, InstructionSet isa, int threads) {
     const EvalParams params = paramsFor(view);
     Canvas canvas;
-    FastEvaluator evaluator(threads, kernel);
+    BatchEvaluator evaluator(threads, isa);
     for (auto _ : state) {
         ScanCursor cursor{0, 0, 8, 8, 0, false};
         while (!cursor.renderDone)
@@ -88,10 +88,10 @@ void completeRender(benchmark::State& state, const View& view, EvalKernel kernel
 
 // One renderStep's slice: 12,000 positions of the last pass, from the middle
 // of the texture, of which 9,000 are computed.
-void oneSlice(benchmark::State& state, const View& view, EvalKernel kernel, int threads) {
+void oneSlice(benchmark::State& state, const View& view, InstructionSet isa, int threads) {
     const EvalParams params = paramsFor(view);
     Canvas canvas;
-    FastEvaluator evaluator(threads, kernel);
+    BatchEvaluator evaluator(threads, isa);
     for (auto _ : state) {
         ScanCursor cursor{0, grid / 2, 1, 1, 1, false};
         scanSlice(cursor, 12000, params, canvas.palette.data(), canvas.image, evaluator);
@@ -99,39 +99,40 @@ void oneSlice(benchmark::State& state, const View& view, EvalKernel kernel, int 
     }
 }
 
-std::vector<EvalKernel> runnableKernels() {
-    std::vector<EvalKernel> kernels;
-    for (EvalKernel k : {EvalKernel::scalar, EvalKernel::sse2, EvalKernel::avx2, EvalKernel::avx512})
-        if (kernelSupported(k))
-            kernels.push_back(k);
-    return kernels;
+std::vector<InstructionSet> runnableInstructionSets() {
+    std::vector<InstructionSet> sets;
+    using I = InstructionSet;
+    for (InstructionSet isa : {I::scalar, I::sse2, I::avx2, I::avx512})
+        if (instructionSetSupported(isa))
+            sets.push_back(isa);
+    return sets;
 }
 
-std::string label(const char* what, const View& view, EvalKernel kernel, int threads) {
-    return std::string(what) + "/" + view.name + "/" + kernelName(kernel) + "/" +
+std::string label(const char* what, const View& view, InstructionSet isa, int threads) {
+    return std::string(what) + "/" + view.name + "/" + instructionSetName(isa) + "/" +
            (threads == 0 ? "all_threads" : "1_thread");
 }
 
 void registerAll() {
-    const EvalKernel best = bestKernel();
+    const InstructionSet best = bestInstructionSet();
     for (const View& view : views) {
-        for (EvalKernel kernel : runnableKernels())
+        for (InstructionSet isa : runnableInstructionSets())
             for (int threads : {1, 0})
-                benchmark::RegisterBenchmark(label("iterations", view, kernel, threads).c_str(),
-                                             iterationRate, view, kernel, threads)
+                benchmark::RegisterBenchmark(label("iterations", view, isa, threads).c_str(),
+                                             iterationRate, view, isa, threads)
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime();
-        for (EvalKernel kernel : {EvalKernel::scalar, best})
+        for (InstructionSet isa : {InstructionSet::scalar, best})
             for (int threads : {1, 0})
-                benchmark::RegisterBenchmark(label("render", view, kernel, threads).c_str(),
-                                             completeRender, view, kernel, threads)
+                benchmark::RegisterBenchmark(label("render", view, isa, threads).c_str(),
+                                             completeRender, view, isa, threads)
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime()
-                    ->Iterations(kernel == EvalKernel::scalar ? 1 : 5);
-        for (EvalKernel kernel : {EvalKernel::scalar, best})
+                    ->Iterations(isa == InstructionSet::scalar ? 1 : 5);
+        for (InstructionSet isa : {InstructionSet::scalar, best})
             for (int threads : {1, 0})
-                benchmark::RegisterBenchmark(label("slice", view, kernel, threads).c_str(),
-                                             oneSlice, view, kernel, threads)
+                benchmark::RegisterBenchmark(label("slice", view, isa, threads).c_str(),
+                                             oneSlice, view, isa, threads)
                     ->Unit(benchmark::kMicrosecond)
                     ->UseRealTime();
     }
@@ -154,8 +155,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
-    double rate(const View& view, EvalKernel kernel, int threads) const {
-        const auto found = bestRates.find(label("iterations", view, kernel, threads));
+    double rate(const View& view, InstructionSet isa, int threads) const {
+        const auto found = bestRates.find(label("iterations", view, isa, threads));
         return found == bestRates.end() ? 0.0 : found->second;
     }
 
@@ -165,17 +166,18 @@ private:
 
 void printSpeedUps(const RateReporter& reporter) {
     std::printf("\nIteration rates over the scalar reference on one thread, and what all\n"
-                "threads add to each kernel (best of this run's repetitions):\n");
-    std::printf("%-8s %-8s %12s %10s %12s %10s\n", "view", "kernel", "1 thread", "x scalar",
+                "threads add to each instruction set (best of this run's repetitions):\n");
+    std::printf("%-8s %-8s %12s %10s %12s %10s\n", "view", "isa", "1 thread", "x scalar",
                 "all threads", "x 1 thread");
     for (const View& view : views) {
-        const double scalar = reporter.rate(view, EvalKernel::scalar, 1);
-        for (EvalKernel kernel : runnableKernels()) {
-            const double one = reporter.rate(view, kernel, 1);
-            const double all = reporter.rate(view, kernel, 0);
+        const double scalar = reporter.rate(view, InstructionSet::scalar, 1);
+        for (InstructionSet isa : runnableInstructionSets()) {
+            const double one = reporter.rate(view, isa, 1);
+            const double all = reporter.rate(view, isa, 0);
             if (one <= 0.0 || scalar <= 0.0)
                 continue;
-            std::printf("%-8s %-8s %10.3fG/s %9.2fx %10.3fG/s %9.2fx\n", view.name, kernelName(kernel),
+            std::printf("%-8s %-8s %10.3fG/s %9.2fx %10.3fG/s %9.2fx\n", view.name,
+                        instructionSetName(isa),
                         one * 1e-9, one / scalar, all * 1e-9, all / one);
         }
     }

@@ -1,7 +1,7 @@
 // The progressive scan: 8 x 8 blocks, then 4 x 4, 2 x 2 and single texels.
 #include "fractal/BlockScan.h"
 
-#include "fractal/FastEvaluator.h"
+#include "fractal/TexelEvaluator.h"
 #include "fractal/ViewGeometry.h"
 
 #include <algorithm>
@@ -136,7 +136,7 @@ ScanSlice scanSlice(ScanCursor& c, int budget, const EvalParams& params,
 }
 
 ScanSlice scanSlice(ScanCursor& c, int budget, const EvalParams& params,
-                    const PaletteEntry* palette, PixelImage& image, FastEvaluator& evaluator) {
+                    const PaletteEntry* palette, PixelImage& image, TexelEvaluator& evaluator) {
     thread_local SliceBatch batch;
     batch.runs.clear();
     batch.count = 0;

@@ -42,10 +42,11 @@ struct ScanSlice {
 ScanSlice scanSlice(ScanCursor& cursor, int budget, const EvalParams& params,
                     const PaletteEntry* palette, PixelImage& image);
 
-class FastEvaluator;
+class TexelEvaluator;
 
 // The same slice, with the same result and the same pixels: the positions to
-// compute are collected first and evaluated as one batch by `evaluator`,
-// then painted in scan order on the calling thread.
+// compute are collected first, as runs along rows in scan order, and
+// evaluated as one batch by `evaluator`, then painted in scan order on the
+// calling thread with the indexes it returned.
 ScanSlice scanSlice(ScanCursor& cursor, int budget, const EvalParams& params,
-                    const PaletteEntry* palette, PixelImage& image, FastEvaluator& evaluator);
+                    const PaletteEntry* palette, PixelImage& image, TexelEvaluator& evaluator);

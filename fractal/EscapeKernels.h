@@ -1,4 +1,4 @@
-// The escape-time kernels behind FastEvaluator, and how they receive points.
+// The escape-time kernels behind BatchEvaluator, and how they receive points.
 #pragma once
 
 // This header is included by files compiled for different instruction sets

@@ -4,12 +4,12 @@
 #include "display/GL.h"
 #include "display/GlState.h"
 #include "display/RenderSurface.h"
-#include "fractal/FastEvaluator.h"
+#include "fractal/BatchEvaluator.h"
 #include "fractal/Toolkit.h"
 
 FractalViewer* theViewer = nullptr;
 
-FractalViewer::FractalViewer(int width, int height) : evaluator(new FastEvaluator()) {
+FractalViewer::FractalViewer(int width, int height) : evaluator(new BatchEvaluator()) {
     theViewer = this;
     fullScreen = false;
     // Off at start: the picture is what a new user came for.

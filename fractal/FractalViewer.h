@@ -10,7 +10,7 @@
 #include <memory>
 
 class RenderSurface;
-class FastEvaluator;
+class BatchEvaluator;
 class FractalViewer;
 
 // The single viewer, reached by every window callback.
@@ -84,5 +84,5 @@ public:
 
 private:
     // Evaluates each slice's texels on every core, in vector lanes.
-    std::unique_ptr<FastEvaluator> evaluator;
+    std::unique_ptr<BatchEvaluator> evaluator;
 };

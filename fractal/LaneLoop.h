@@ -41,6 +41,17 @@ inline unsigned lowestLanes(unsigned lanes, int k) {
     return taken;
 }
 
+// v itself, as a value the optimiser cannot see through. After the passes
+// the lanes' escapes are tested again from z; without this the compiler
+// would keep each vector's escape test and radius from the last pass
+// instead, live through every pass, which on the 16-register instruction
+// sets pushes the orbits out to memory.
+template <class Vec>
+inline __attribute__((always_inline)) Vec opaque(Vec v) {
+    asm("" : "+v"(v));
+    return v;
+}
+
 // What every pass needs, as vectors.
 template <class Isa>
 struct Constants {
@@ -170,6 +181,135 @@ struct Survivors {
     int count;
 };
 
+// What the screening of one run needs besides the orbits.
+template <class Isa>
+struct ScreenSetup {
+    using Vec = typename Isa::Vec;
+    const EvalParams& params;
+    const int* indexOfCount;
+    Constants<Isa> k;
+    Vec stepX, stepY, originX, originY;
+    long long cap;
+    int passes;
+
+    ScreenSetup(const EvalParams& p, const int* byCount, int passCount)
+        : params(p), indexOfCount(byCount), k(p), stepX(Isa::broadcast(p.stepX)),
+          stepY(Isa::broadcast(p.stepY)), originX(Isa::broadcast(p.originX)),
+          originY(Isa::broadcast(p.originY)), cap(iterationCap(p)), passes(passCount) {}
+};
+
+// S vectors of a run being screened together, and the lanes of each that
+// hold one of the run's points.
+template <class Isa, int S>
+struct ScreenGroup {
+    Orbits<Isa> o[S];
+    unsigned valid[S];
+};
+
+// Starts the group at the run's points first .. first + S * W - 1; lanes
+// past the run's end stay empty.
+template <class Isa, int S, bool withDerivative>
+inline __attribute__((always_inline)) void loadGroup(ScreenGroup<Isa, S>& g,
+                                                     const ScreenSetup<Isa>& setup,
+                                                     const PointRun& run, int first) {
+    constexpr int W = Isa::width;
+    const Constants<Isa>& k = setup.k;
+#pragma GCC unroll 8
+    for (int s = 0; s < S; ++s) {
+        Orbits<Isa>& o = g.o[s];
+        const int base = first + s * W;
+        const int left = run.count - base;
+        g.valid[s] = left <= 0 ? 0u : left >= W ? (1u << W) - 1 : (1u << left) - 1;
+        // The same mapping as evaluatePoint: product first, then sum.
+        o.x = left > 0 ? loadSome<Isa>(run.columns + base, left) * setup.stepX + setup.originX
+                       : k.zero;
+        o.y = left > 0 ? loadSome<Isa>(run.rows + base, left) * setup.stepY + setup.originY
+                       : k.zero;
+        o.cx = o.cy = k.zero;
+        o.dx = o.dy = o.ox = o.oy = k.zero;
+        o.overflow = Isa::noLanes();
+        o.count = Isa::noCounts();
+        startLanes<Isa, withDerivative>(o, g.valid[s], setup.params, k);
+        o.running = Isa::fromBits(g.valid[s]);
+    }
+}
+
+// Up to setup.passes passes over the group, freezing each lane as it
+// escapes; ends early once every lane has.
+template <class Isa, int S, bool withDerivative>
+inline __attribute__((always_inline)) void screenPasses(ScreenGroup<Isa, S>& g,
+                                                        const ScreenSetup<Isa>& setup) {
+    for (int pass = 0; pass < setup.passes; ++pass) {
+        typename Isa::Cmp running = Isa::noLanes();
+#pragma GCC unroll 8
+        for (int s = 0; s < S; ++s) {
+            Orbits<Isa>& o = g.o[s];
+            o.running = Isa::without(o.running,
+                                     Isa::bits(step<Isa, true, withDerivative>(o, setup.k)));
+            running = Isa::either(running, o.running);
+        }
+        if (Isa::bits(running) == 0)
+            break;
+    }
+}
+
+// Colours the group's lanes that escaped; of the others, those already past
+// the cap are inside and the rest go to `out`. Returns the iterations of
+// the points it coloured.
+template <class Isa, int S, bool withDerivative>
+inline __attribute__((always_inline)) long long
+settleGroup(const ScreenGroup<Isa, S>& g, const ScreenSetup<Isa>& setup, const PointRun& run,
+            int first, int* indexes, Survivors& out) {
+    constexpr int W = Isa::width;
+    const EvalParams& params = setup.params;
+    const int* indexOfCount = setup.indexOfCount;
+    long long iterations = 0;
+#pragma GCC unroll 8
+    for (int s = 0; s < S; ++s) {
+        const Orbits<Isa>& o = g.o[s];
+        const int base = first + s * W;
+        const unsigned left = Isa::bits(o.running);
+        double r2s[W], dxs[W], dys[W];
+        long long counts[W];
+        const typename Isa::Vec x = opaque(o.x), y = opaque(o.y);
+        Isa::store(r2s, x * x + y * y);
+        Isa::storeCounts(counts, o.count);
+        if (withDerivative) {
+            Isa::store(dxs, o.dx);
+            Isa::store(dys, o.dy);
+        }
+        const unsigned overflowed = withDerivative ? Isa::bits(o.overflow) : 0u;
+        const unsigned escaped = g.valid[s] & ~left;
+        if (indexOfCount != nullptr)
+            Isa::colourByCount(indexes + run.first + base, escaped, o.count, indexOfCount);
+        for (unsigned rest = escaped; rest != 0; rest &= rest - 1) {
+            const int lane = __builtin_ctz(rest);
+            const int n = static_cast<int>(counts[lane]);
+            iterations += n;
+            if (indexOfCount != nullptr)
+                continue;
+            const OrbitDerivative derivative{withDerivative ? dxs[lane] : 0.0,
+                                             withDerivative ? dys[lane] : 0.0,
+                                             ((overflowed >> lane) & 1u) != 0};
+            indexes[run.first + base + lane] =
+                colourOf(params, indexOfCount, setup.cap, n, r2s[lane], derivative);
+        }
+        for (unsigned rest = left; rest != 0; rest &= rest - 1) {
+            const int lane = __builtin_ctz(rest);
+            if (setup.passes == setup.cap + 1) {
+                // It has run past the cap already: inside.
+                indexes[run.first + base + lane] = insideIndex;
+                iterations += setup.passes;
+                continue;
+            }
+            out.re[out.count] = run.columns[base + lane] * params.stepX + params.originX;
+            out.im[out.count] = run.rows[base + lane] * params.stepY + params.originY;
+            out.position[out.count++] = run.first + base + lane;
+        }
+    }
+    return iterations;
+}
+
 // Most texels of a shallow view escape within a few iterations, where the
 // per-point work of the refilling lanes would cost more than the iterations.
 // The screening runs a whole run of points S vectors at a time for up to
@@ -180,89 +320,200 @@ template <class Isa, int S, bool withDerivative>
 __attribute__((noinline)) long long screenRun(const EvalParams& params, const int* indexOfCount,
                                               const PointRun& run, int passes, int* indexes,
                                               Survivors& out) {
-    using Vec = typename Isa::Vec;
-    constexpr int W = Isa::width;
-    static_assert(W <= Survivors::padding, "survivors are read a vector at a time");
-    const Vec stepX = Isa::broadcast(params.stepX);
-    const Vec stepY = Isa::broadcast(params.stepY);
-    const Vec originX = Isa::broadcast(params.originX);
-    const Vec originY = Isa::broadcast(params.originY);
-    const Constants<Isa> k(params);
-    const long long cap = iterationCap(params);
+    static_assert(Isa::width <= Survivors::padding, "survivors are read a vector at a time");
+    const ScreenSetup<Isa> setup(params, indexOfCount, passes);
     long long iterations = 0;
     out.count = 0;
-    for (int first = 0; first < run.count; first += S * W) {
-        Orbits<Isa> o[S];
-        unsigned valid[S];
-#pragma GCC unroll 8
-        for (int s = 0; s < S; ++s) {
-            const int base = first + s * W;
-            const int left = run.count - base;
-            valid[s] = left <= 0 ? 0u : left >= W ? (1u << W) - 1 : (1u << left) - 1;
-            // The same mapping as evaluatePoint: product first, then sum.
-            o[s].x = left > 0 ? loadSome<Isa>(run.columns + base, left) * stepX + originX : k.zero;
-            o[s].y = left > 0 ? loadSome<Isa>(run.rows + base, left) * stepY + originY : k.zero;
-            o[s].cx = o[s].cy = k.zero;
-            o[s].dx = o[s].dy = o[s].ox = o[s].oy = k.zero;
-            o[s].overflow = Isa::noLanes();
-            o[s].count = Isa::noCounts();
-            startLanes<Isa, withDerivative>(o[s], valid[s], params, k);
-            o[s].running = Isa::fromBits(valid[s]);
-        }
-        for (int pass = 0; pass < passes; ++pass) {
-            typename Isa::Cmp running = Isa::noLanes();
-#pragma GCC unroll 8
-            for (int s = 0; s < S; ++s) {
-                o[s].running = Isa::without(o[s].running,
-                                            Isa::bits(step<Isa, true, withDerivative>(o[s], k)));
-                running = Isa::either(running, o[s].running);
-            }
-            if (Isa::bits(running) == 0)
-                break;
-        }
-#pragma GCC unroll 8
-        for (int s = 0; s < S; ++s) {
-            const int base = first + s * W;
-            const unsigned left = Isa::bits(o[s].running);
-            double r2s[W], dxs[W], dys[W];
-            long long counts[W];
-            Isa::store(r2s, o[s].x * o[s].x + o[s].y * o[s].y);
-            Isa::storeCounts(counts, o[s].count);
-            if (withDerivative) {
-                Isa::store(dxs, o[s].dx);
-                Isa::store(dys, o[s].dy);
-            }
-            const unsigned overflowed = withDerivative ? Isa::bits(o[s].overflow) : 0u;
-            const unsigned escaped = valid[s] & ~left;
-            if (indexOfCount != nullptr)
-                Isa::colourByCount(indexes + run.first + base, escaped, o[s].count, indexOfCount);
-            for (unsigned rest = escaped; rest != 0; rest &= rest - 1) {
-                const int lane = __builtin_ctz(rest);
-                const int n = static_cast<int>(counts[lane]);
-                iterations += n;
-                if (indexOfCount != nullptr)
-                    continue;
-                const OrbitDerivative derivative{withDerivative ? dxs[lane] : 0.0,
-                                                 withDerivative ? dys[lane] : 0.0,
-                                                 ((overflowed >> lane) & 1u) != 0};
-                indexes[run.first + base + lane] =
-                    colourOf(params, indexOfCount, cap, n, r2s[lane], derivative);
-            }
-            for (unsigned rest = left; rest != 0; rest &= rest - 1) {
-                const int lane = __builtin_ctz(rest);
-                if (passes == cap + 1) {
-                    // It has run past the cap already: inside.
-                    indexes[run.first + base + lane] = insideIndex;
-                    iterations += passes;
-                    continue;
-                }
-                out.re[out.count] = run.columns[base + lane] * params.stepX + params.originX;
-                out.im[out.count] = run.rows[base + lane] * params.stepY + params.originY;
-                out.position[out.count++] = run.first + base + lane;
-            }
-        }
+    for (int first = 0; first < run.count; first += S * Isa::width) {
+        ScreenGroup<Isa, S> group;
+        loadGroup<Isa, S, withDerivative>(group, setup, run, first);
+        screenPasses<Isa, S, withDerivative>(group, setup);
+        iterations += settleGroup<Isa, S, withDerivative>(group, setup, run, first, indexes, out);
     }
     return iterations;
+}
+
+// What the phases of runLanes read and never change: the feed's rules.
+template <class Isa>
+struct LaneSetup {
+    using Vec = typename Isa::Vec;
+    // Passes of the screening: most escapes in shallow views come earlier.
+    static constexpr int screeningPasses = 8;
+
+    const EvalParams& params;
+    const int* indexOfCount;
+    Constants<Isa> k;
+    long long cap;
+    int passesToScreen;
+    Vec lastPass;
+    // A lane past its deadline may run on: an escape after cap + 1 passes
+    // still counts as inside. Letting the earliest wait a little saves
+    // leaving the loop for each lane that stays inside.
+    long long deadlineSlack;
+    // The reference stops a point that stays inside after cap + 1
+    // iterations, and after its first one whatever the cap.
+    long long insideCount;
+    // The start of a lane without a point: its deadline never comes.
+    Vec idle = Isa::broadcast(4611686018427387904.0); // 2^62
+
+    LaneSetup(const EvalParams& p, const int* byCount)
+        : params(p), k(p), cap(iterationCap(p)),
+          passesToScreen(cap + 1 < screeningPasses ? (cap + 1 < 1 ? 1 : static_cast<int>(cap + 1))
+                                                : screeningPasses),
+          lastPass(Isa::broadcast(static_cast<double>(cap + 1))),
+          deadlineSlack(cap / 16 < 32 ? cap / 16 : 32), insideCount(cap < 1 ? 1 : cap + 1) {
+        // The table ends at cap + 1; a cap below 1 leaves escapes past it.
+        indexOfCount = cap < 1 ? nullptr : byCount;
+    }
+};
+
+// The V vectors of lanes and where the loop stands. position[] is kept apart
+// (see runLanes): it is indexed by lane number at run time.
+template <class Isa, int V>
+struct LaneState {
+    Orbits<Isa> o[V];
+    unsigned busy[V];  // lanes holding a point
+    unsigned freed[V]; // lanes to be given a point
+    int busyLanes;
+    long long pass;
+    long long iterations;
+};
+
+// The points on their way from the feed to the lanes: the survivors of the
+// run screened last, of which `used` have been handed out.
+struct PointQueue {
+    Survivors survivors;
+    int used;
+    bool feedOpen;
+};
+
+// Whether the queue holds a point, screening the next runs of the feed
+// until one survives or the feed is used up.
+template <class Isa, int S, bool withDerivative>
+inline __attribute__((always_inline)) bool pointsQueued(PointQueue& queue, PointFeed& feed,
+                                                        const LaneSetup<Isa>& setup, int* indexes,
+                                                        long long& iterations) {
+    while (queue.feedOpen && queue.used == queue.survivors.count) {
+        PointRun run;
+        queue.feedOpen = nextPoints(feed, run);
+        if (queue.feedOpen) {
+            iterations += screenRun<Isa, S, withDerivative>(setup.params, setup.indexOfCount, run,
+                                                            setup.passesToScreen, indexes,
+                                                            queue.survivors);
+            queue.used = 0;
+        }
+    }
+    return queue.used < queue.survivors.count;
+}
+
+// Gives the freed lanes the next points; lanes left without one go idle.
+template <class Isa, int V, int S, bool withDerivative>
+inline __attribute__((always_inline)) void refillLanes(LaneState<Isa, V>& st, int* position,
+                                                       PointQueue& queue, PointFeed& feed,
+                                                       const LaneSetup<Isa>& setup,
+                                                       int* indexes) {
+    constexpr int W = Isa::width;
+    const Constants<Isa>& k = setup.k;
+    const typename Isa::Vec now = Isa::broadcast(static_cast<double>(st.pass));
+#pragma GCC unroll 8
+    for (int v = 0; v < V; ++v) {
+        Orbits<Isa>& o = st.o[v];
+        const unsigned free = st.freed[v];
+        if (free == 0)
+            continue;
+        unsigned wanting = free;
+        unsigned filled = 0;
+        while (wanting != 0 &&
+               pointsQueued<Isa, S, withDerivative>(queue, feed, setup, indexes, st.iterations)) {
+            const int available = queue.survivors.count - queue.used;
+            const int wanted = __builtin_popcount(wanting);
+            const unsigned taken = lowestLanes(wanting, wanted < available ? wanted : available);
+            o.x = Isa::expand(o.x, taken, queue.survivors.re + queue.used);
+            o.y = Isa::expand(o.y, taken, queue.survivors.im + queue.used);
+            for (unsigned rest = taken; rest != 0; rest &= rest - 1)
+                position[v * W + __builtin_ctz(rest)] = queue.survivors.position[queue.used++];
+            wanting &= ~taken;
+            filled |= taken;
+        }
+        o.x = Isa::select(o.x, wanting, k.zero);
+        o.y = Isa::select(o.y, wanting, k.zero);
+        o.start = Isa::select(Isa::select(o.start, filled, now), wanting, setup.idle);
+        startLanes<Isa, withDerivative>(o, free, setup.params, k);
+        if (setup.params.juliaMode) {
+            o.cx = Isa::select(o.cx, wanting, k.zero);
+            o.cy = Isa::select(o.cy, wanting, k.zero);
+        }
+        st.busy[v] = (st.busy[v] & ~free) | filled;
+        o.running = Isa::fromBits(st.busy[v]);
+        st.busyLanes += __builtin_popcount(filled);
+    }
+}
+
+// Passes until a lane escapes or the deadline of the earliest lane comes,
+// with one combined escape test per pass. Returns whether the deadline came.
+template <class Isa, int V, bool withDerivative>
+inline __attribute__((always_inline)) bool runPasses(LaneState<Isa, V>& st,
+                                                     const LaneSetup<Isa>& setup) {
+    typename Isa::Vec earliest = st.o[0].start;
+#pragma GCC unroll 8
+    for (int v = 1; v < V; ++v)
+        earliest = Isa::min(earliest, st.o[v].start);
+    const long long deadline =
+        static_cast<long long>(Isa::lowest(earliest)) + setup.cap + 1 + setup.deadlineSlack;
+    for (;;) {
+        typename Isa::Cmp escaped = Isa::noLanes();
+#pragma GCC unroll 8
+        for (int v = 0; v < V; ++v)
+            escaped = Isa::either(escaped, step<Isa, false, withDerivative>(st.o[v], setup.k));
+        ++st.pass;
+        if (Isa::bits(escaped) != 0 || st.pass >= deadline)
+            return st.pass >= deadline;
+    }
+}
+
+// Colours the lanes that escaped and, at a deadline (`late`), those that
+// have run past the cap; others past it wait for the next deadline. Frees
+// the lanes it coloured.
+template <class Isa, int V, bool withDerivative>
+inline __attribute__((always_inline)) void colourFinished(LaneState<Isa, V>& st,
+                                                          const int* position, bool late,
+                                                          const LaneSetup<Isa>& setup,
+                                                          int* indexes) {
+    using Vec = typename Isa::Vec;
+    constexpr int W = Isa::width;
+    const Vec end = Isa::broadcast(static_cast<double>(st.pass));
+#pragma GCC unroll 8
+    for (int v = 0; v < V; ++v) {
+        const Orbits<Isa>& o = st.o[v];
+        const Vec x = opaque(o.x), y = opaque(o.y);
+        const Vec r2 = x * x + y * y;
+        unsigned done = Isa::bits(Isa::notBelow(r2, setup.k.bailout));
+        if (late)
+            done |= Isa::bits(Isa::notBelow(end, o.start + setup.lastPass));
+        done &= st.busy[v];
+        st.freed[v] = done;
+        if (done == 0)
+            continue;
+        double r2s[W], counts[W], dxs[W], dys[W];
+        Isa::store(r2s, r2);
+        Isa::store(counts, end - o.start);
+        if (withDerivative) {
+            Isa::store(dxs, o.dx);
+            Isa::store(dys, o.dy);
+        }
+        const unsigned overflowed = withDerivative ? Isa::bits(o.overflow) : 0u;
+        for (unsigned rest = done; rest != 0; rest &= rest - 1) {
+            const int lane = __builtin_ctz(rest);
+            const int n = static_cast<int>(counts[lane]);
+            const OrbitDerivative derivative{withDerivative ? dxs[lane] : 0.0,
+                                             withDerivative ? dys[lane] : 0.0,
+                                             ((overflowed >> lane) & 1u) != 0};
+            indexes[position[v * W + lane]] =
+                colourOf(setup.params, setup.indexOfCount, setup.cap, n, r2s[lane], derivative);
+            st.iterations += n <= setup.cap ? n : setup.insideCount;
+        }
+        st.busyLanes -= __builtin_popcount(done);
+    }
 }
 
 // Evaluates the feed's points on V vectors of Isa::width lanes, iterated side
@@ -282,158 +533,46 @@ __attribute__((noinline)) long long screenRun(const EvalParams& params, const in
 //
 // indexOfCount, when given, holds the index of an escape after n iterations
 // for the modes where it depends on n alone, and insideIndex at cap + 1.
+//
+// The phases share the lanes through LaneState, which after inlining the
+// compiler keeps in registers. position[] and the queue live apart from it:
+// one is indexed at run time and the other's survivors go to screenRun by
+// address, and either would pin the whole state to memory.
 template <class Isa, int V, int S, bool withDerivative>
 long long runLanes(const EvalParams& params, PointFeed& feed, int* indexes,
                    const int* indexOfCount) {
-    using Vec = typename Isa::Vec;
     constexpr int W = Isa::width;
-    constexpr unsigned everyLane = (1u << W) - 1;
-    // Passes of the screening: most escapes in shallow views come earlier.
-    constexpr int screenPasses = 8;
-
-    const Constants<Isa> k(params);
-    const long long cap = iterationCap(params);
-    const int passesToScreen =
-        cap + 1 < screenPasses ? (cap + 1 < 1 ? 1 : static_cast<int>(cap + 1)) : screenPasses;
-    // The table ends at cap + 1; a cap below 1 leaves escapes past it.
-    if (cap < 1)
-        indexOfCount = nullptr;
-    const Vec lastPass = Isa::broadcast(static_cast<double>(cap + 1));
-    // A lane past its deadline may run on: an escape after cap + 1 passes
-    // still counts as inside. Letting the earliest wait a little saves
-    // leaving the loop for each lane that stays inside.
-    const long long deadlineSlack = cap / 16 < 32 ? cap / 16 : 32;
-    // The reference stops a point that stays inside after cap + 1
-    // iterations, and after its first one whatever the cap.
-    const long long insideCount = cap < 1 ? 1 : cap + 1;
-    // The start of a lane without a point: its deadline never comes.
-    const Vec idle = Isa::broadcast(4611686018427387904.0); // 2^62
+    const LaneSetup<Isa> setup(params, indexOfCount);
 
     // Idle lanes sit at z = c = 0, which never escapes.
-    Orbits<Isa> o[V];
-    unsigned busy[V]; // lanes holding a point
-    unsigned freed[V];
-    int position[V * W];
+    LaneState<Isa, V> st;
 #pragma GCC unroll 8
     for (int v = 0; v < V; ++v) {
-        o[v].x = o[v].y = o[v].d = o[v].cx = o[v].cy = k.zero;
-        o[v].dx = o[v].dy = o[v].ox = o[v].oy = k.zero;
-        o[v].start = idle;
-        o[v].overflow = o[v].running = Isa::noLanes();
-        busy[v] = 0;
-        freed[v] = everyLane;
+        Orbits<Isa>& o = st.o[v];
+        o.x = o.y = o.d = o.cx = o.cy = setup.k.zero;
+        o.dx = o.dy = o.ox = o.oy = setup.k.zero;
+        o.start = setup.idle;
+        o.overflow = o.running = Isa::noLanes();
+        st.busy[v] = 0;
+        st.freed[v] = (1u << W) - 1;
     }
+    st.busyLanes = 0;
+    st.pass = 0;
+    st.iterations = 0;
+    int position[V * W];
     for (int lane = 0; lane < V * W; ++lane)
         position[lane] = 0;
-
-    Survivors survivors{};
-    int used = 0; // survivors already handed to lanes
-    bool feedOpen = true;
-    int busyLanes = 0;
-    long long pass = 0;
-    long long iterations = 0;
+    PointQueue queue{};
+    queue.feedOpen = true;
 
     for (;;) {
-        // Give the freed lanes the next points; lanes left without one go idle.
-        const Vec now = Isa::broadcast(static_cast<double>(pass));
-#pragma GCC unroll 8
-        for (int v = 0; v < V; ++v) {
-            const unsigned free = freed[v];
-            if (free == 0)
-                continue;
-            unsigned wanting = free;
-            unsigned filled = 0;
-            while (wanting != 0) {
-                while (feedOpen && used == survivors.count) {
-                    PointRun run;
-                    feedOpen = nextPoints(feed, run);
-                    if (feedOpen) {
-                        iterations += screenRun<Isa, S, withDerivative>(
-                            params, indexOfCount, run, passesToScreen, indexes, survivors);
-                        used = 0;
-                    }
-                }
-                if (used == survivors.count)
-                    break;
-                const int available = survivors.count - used;
-                const int wanted = __builtin_popcount(wanting);
-                const unsigned taken = lowestLanes(wanting, wanted < available ? wanted : available);
-                o[v].x = Isa::expand(o[v].x, taken, survivors.re + used);
-                o[v].y = Isa::expand(o[v].y, taken, survivors.im + used);
-                for (unsigned rest = taken; rest != 0; rest &= rest - 1)
-                    position[v * W + __builtin_ctz(rest)] = survivors.position[used++];
-                wanting &= ~taken;
-                filled |= taken;
-            }
-            o[v].x = Isa::select(o[v].x, wanting, k.zero);
-            o[v].y = Isa::select(o[v].y, wanting, k.zero);
-            o[v].start = Isa::select(Isa::select(o[v].start, filled, now), wanting, idle);
-            startLanes<Isa, withDerivative>(o[v], free, params, k);
-            if (params.juliaMode) {
-                o[v].cx = Isa::select(o[v].cx, wanting, k.zero);
-                o[v].cy = Isa::select(o[v].cy, wanting, k.zero);
-            }
-            busy[v] = (busy[v] & ~free) | filled;
-            o[v].running = Isa::fromBits(busy[v]);
-            busyLanes += __builtin_popcount(filled);
-        }
-        if (busyLanes == 0)
+        refillLanes<Isa, V, S, withDerivative>(st, position, queue, feed, setup, indexes);
+        if (st.busyLanes == 0)
             break;
-        Vec earliest = o[0].start;
-#pragma GCC unroll 8
-        for (int v = 1; v < V; ++v)
-            earliest = Isa::min(earliest, o[v].start);
-        const long long deadline =
-            static_cast<long long>(Isa::lowest(earliest)) + cap + 1 + deadlineSlack;
-
-        // Passes until a lane escapes or the deadline comes, with one
-        // combined escape test per pass.
-        for (;;) {
-            typename Isa::Cmp escaped = Isa::noLanes();
-#pragma GCC unroll 8
-            for (int v = 0; v < V; ++v)
-                escaped = Isa::either(escaped, step<Isa, false, withDerivative>(o[v], k));
-            ++pass;
-            if (Isa::bits(escaped) != 0 || pass >= deadline)
-                break;
-        }
-
-        // Colour the lanes that escaped, and at the deadline those that have
-        // run past the cap; others past it wait for the next deadline.
-        const Vec end = Isa::broadcast(static_cast<double>(pass));
-        const bool late = pass >= deadline;
-#pragma GCC unroll 8
-        for (int v = 0; v < V; ++v) {
-            const Vec r2 = o[v].x * o[v].x + o[v].y * o[v].y;
-            unsigned done = Isa::bits(Isa::notBelow(r2, k.bailout));
-            if (late)
-                done |= Isa::bits(Isa::notBelow(end, o[v].start + lastPass));
-            done &= busy[v];
-            freed[v] = done;
-            if (done == 0)
-                continue;
-            double r2s[W], counts[W], dxs[W], dys[W];
-            Isa::store(r2s, r2);
-            Isa::store(counts, end - o[v].start);
-            if (withDerivative) {
-                Isa::store(dxs, o[v].dx);
-                Isa::store(dys, o[v].dy);
-            }
-            const unsigned overflowed = withDerivative ? Isa::bits(o[v].overflow) : 0u;
-            for (unsigned rest = done; rest != 0; rest &= rest - 1) {
-                const int lane = __builtin_ctz(rest);
-                const int n = static_cast<int>(counts[lane]);
-                const OrbitDerivative derivative{withDerivative ? dxs[lane] : 0.0,
-                                                 withDerivative ? dys[lane] : 0.0,
-                                                 ((overflowed >> lane) & 1u) != 0};
-                indexes[position[v * W + lane]] =
-                    colourOf(params, indexOfCount, cap, n, r2s[lane], derivative);
-                iterations += n <= cap ? n : insideCount;
-            }
-            busyLanes -= __builtin_popcount(done);
-        }
+        const bool late = runPasses<Isa, V, withDerivative>(st, setup);
+        colourFinished<Isa, V, withDerivative>(st, position, late, setup, indexes);
     }
-    return iterations;
+    return st.iterations;
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "fractal/EscapeKernels.h"
-#include "fractal/FastEvaluator.h"
+#include "fractal/TexelEvaluator.h"
 
 #include <atomic>
 

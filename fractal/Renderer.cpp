@@ -4,7 +4,7 @@
 #include "display/GL.h"
 #include "display/RenderSurface.h"
 #include "fractal/BlockScan.h"
-#include "fractal/FastEvaluator.h"
+#include "fractal/BatchEvaluator.h"
 
 #include <cstddef>
 

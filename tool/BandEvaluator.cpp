@@ -1,21 +1,28 @@
-// Evaluation of a band of image rows into palette indexes, through the engine's batch evaluator.
+// Evaluation of image rows into palette indexes, through the engine's batch evaluator.
 #include "tool/BandEvaluator.h"
 
-BandEvaluator::BandEvaluator(int threads) : fast(threads) {}
+#include <thread>
 
-void BandEvaluator::reserve(size_t pixels) {
-    columns.resize(pixels);
-    rows.resize(pixels);
+void RowEvaluator::evaluate(const EvalParams& params, int width, int firstRow, int rowCount,
+                            int* indexes) {
+    runs.clear();
+    for (int r = 0; r < rowCount; ++r)
+        runs.push_back(TexelRun{0, firstRow + r, 1, width});
+    batch.evaluate(params, runs.data(), rowCount, indexes);
 }
 
-void BandEvaluator::evaluate(const EvalParams& params, int width, int firstRow, int rowCount,
-                             int* indexes) {
-    size_t i = 0;
-    for (int r = 0; r < rowCount; ++r) {
-        for (int c = 0; c < width; ++c, ++i) {
-            columns[i] = c;
-            rows[i] = firstRow + r;
-        }
-    }
-    fast.evaluate(params, columns.data(), rows.data(), static_cast<int>(i), indexes);
+namespace {
+
+int threadsFor(int requested) {
+    if (requested > 0)
+        return requested;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? static_cast<int>(cores) : 1;
 }
+
+} // namespace
+
+BandEvaluator::BandEvaluator(int requested)
+    : threads(threadsFor(requested)),
+      aheadSide(std::make_unique<RowEvaluator>(threads > 1 ? threads - 1 : 1)),
+      encoderHelp(threads > 1 ? std::make_unique<RowEvaluator>(1) : nullptr) {}

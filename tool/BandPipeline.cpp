@@ -1,4 +1,4 @@
-// The image's RGB rows, produced band by band while the PNG encoder consumes them.
+// The image's RGB rows, evaluated ahead on other threads while the PNG encoder consumes them.
 #include "tool/BandPipeline.h"
 
 #include <algorithm>
@@ -11,9 +11,15 @@
 
 namespace {
 
-// A quarter of a million pixels: thread starts cost nothing against that,
-// and a 16384-pixel-wide poster still reports progress every 16 rows.
-constexpr size_t pixelsPerBand = size_t{1} << 18;
+// 65,536 pixels a slice: a few milliseconds of evaluation at most, so that
+// the encoder's thread is never long away from encoding when it helps out,
+// and a 16384-pixel-wide poster still reports progress every 4 rows.
+constexpr size_t pixelsPerSlice = size_t{1} << 16;
+// About half a million pixels held in slices, 8 slices at most: enough for
+// the evaluation to run ahead through rows that cost more to evaluate than
+// to encode, and to catch up in those that cost less.
+constexpr size_t pixelsHeld = size_t{1} << 19;
+constexpr size_t maxSlicesHeld = 8;
 
 bool multiply(size_t a, size_t b, size_t& product) {
     if (b != 0 && a > SIZE_MAX / b)
@@ -31,29 +37,39 @@ BandPipeline::BandPipeline(const EvalParams& evalParams, const PaletteEntry* col
       dump(std::move(indexDump)), progress(bar) {}
 
 BandPipeline::~BandPipeline() {
-    if (evaluation.valid())
-        evaluation.wait();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopping = true;
+    }
+    changed.notify_all();
+    if (aheadThread.joinable())
+        aheadThread.join();
 }
 
 bool BandPipeline::allocate() {
-    const size_t rows = std::clamp<size_t>(pixelsPerBand / static_cast<size_t>(width), 1,
+    const size_t rows = std::clamp<size_t>(pixelsPerSlice / static_cast<size_t>(width), 1,
                                            static_cast<size_t>(height));
-    bandRows = static_cast<int>(rows);
+    sliceRows = static_cast<int>(rows);
+    sliceCount = static_cast<int>((static_cast<size_t>(height) + rows - 1) / rows);
     size_t pixels = 0, rgbBytes = 0, dumpSize = 0;
     if (!multiply(static_cast<size_t>(width), rows, pixels) || !multiply(pixels, 3, rgbBytes) ||
         !multiply(pixels, 2, dumpSize)) {
         failure = "image too large for memory";
         return false;
     }
+    const size_t held = std::clamp<size_t>(pixelsHeld / pixels, 2, maxSlicesHeld);
     try {
-        evaluator.reserve(pixels);
-        indexes.resize(pixels);
-        rgb.resize(rgbBytes);
+        slices.resize(std::min(held, static_cast<size_t>(sliceCount)));
+        for (Slice& slice : slices) {
+            slice.indexes.resize(pixels);
+            slice.rgb.resize(rgbBytes);
+        }
         if (dump.file)
             dumpBytes.resize(dumpSize);
     } catch (const std::bad_alloc&) {
-        failure = "image too large for memory: a band of " + std::to_string(rows) +
-                  " rows needs " + std::to_string((pixels * 25) >> 20) + " MiB";
+        failure = "image too large for memory: " + std::to_string(slices.size()) + " slices of " +
+                  std::to_string(rows) + " rows need " +
+                  std::to_string((pixels * slices.size() * 7 + dumpSize) >> 20) + " MiB";
         return false;
     }
     return true;
@@ -63,54 +79,123 @@ const unsigned char* BandPipeline::row(int r) {
     // Called from inside libpng: no exception may pass through its C frames.
     try {
         if (r == 0)
-            startBand(0);
-        if (r == bandEnd && !finishBand())
+            start();
+        if (r == sliceEnd && !nextSlice())
             return nullptr;
-        return rgb.data() + static_cast<size_t>(r - bandStart) * static_cast<size_t>(width) * 3;
+        const Slice& slice = slices[static_cast<size_t>(current) % slices.size()];
+        return slice.rgb.data() +
+               static_cast<size_t>(r - sliceStart) * static_cast<size_t>(width) * 3;
     } catch (const std::exception& e) {
         failure = std::string("render failed: ") + e.what();
         return nullptr;
     }
 }
 
-void BandPipeline::startBand(int firstRow) {
-    const int rows = std::min(bandRows, height - firstRow);
-    auto task = [this, firstRow, rows] {
-        evaluator.evaluate(params, width, firstRow, rows, indexes.data());
-    };
+void BandPipeline::start() {
     try {
-        evaluation = std::async(std::launch::async, task);
+        aheadThread = std::thread(&BandPipeline::runAhead, this);
     } catch (const std::system_error&) {
-        // No thread to spare: evaluate when the band is needed.
-        evaluation = std::async(std::launch::deferred, task);
+        // No thread to spare: the encoder's thread evaluates every slice.
     }
 }
 
-// Waits for the band in flight, colours it and starts the next one.
-bool BandPipeline::finishBand() {
-    evaluation.get();
-    bandStart = bandEnd;
-    bandEnd = std::min(bandStart + bandRows, height);
-    const size_t count = static_cast<size_t>(bandEnd - bandStart) * static_cast<size_t>(width);
-    if (dump.file && !dumpIndexes(count))
+// The next slice to evaluate, if its buffer is free.
+bool BandPipeline::claim(int& slice) {
+    if (unclaimed >= sliceCount || unclaimed >= released + static_cast<int>(slices.size()))
         return false;
-    for (size_t i = 0; i < count; ++i) {
-        const PaletteEntry& colour = palette[indexes[i]];
-        rgb[i * 3] = colour.red;
-        rgb[i * 3 + 1] = colour.green;
-        rgb[i * 3 + 2] = colour.blue;
-    }
-    if (bandEnd < height)
-        startBand(bandEnd);
-    progress.update(bandEnd, height);
+    slice = unclaimed++;
     return true;
 }
 
-// Little-endian whatever the machine, so that dumps compare across machines.
-bool BandPipeline::dumpIndexes(size_t count) {
+void BandPipeline::runAhead() {
+    RowEvaluator& rows = evaluator.ahead();
+    std::unique_lock<std::mutex> lock(mutex);
+    const int held = static_cast<int>(slices.size());
+    for (;;) {
+        changed.wait(lock, [&] {
+            return stopping || unclaimed >= sliceCount || unclaimed < released + held;
+        });
+        int slice = 0;
+        if (stopping || !claim(slice))
+            return;
+        lock.unlock();
+        try {
+            evaluateSlice(slice, rows);
+        } catch (const std::exception& e) {
+            lock.lock();
+            aheadFailure = std::string("render failed: ") + e.what();
+            changed.notify_all();
+            return;
+        }
+        lock.lock();
+        slices[static_cast<size_t>(slice) % slices.size()].done = slice;
+        changed.notify_all();
+    }
+}
+
+void BandPipeline::evaluateSlice(int slice, RowEvaluator& rows) {
+    Slice& s = slices[static_cast<size_t>(slice) % slices.size()];
+    const int firstRow = slice * sliceRows;
+    const int rowCount = std::min(sliceRows, height - firstRow);
+    rows.evaluate(params, width, firstRow, rowCount, s.indexes.data());
+    const size_t count = static_cast<size_t>(rowCount) * static_cast<size_t>(width);
     for (size_t i = 0; i < count; ++i) {
-        dumpBytes[i * 2] = static_cast<unsigned char>(indexes[i] & 0xff);
-        dumpBytes[i * 2 + 1] = static_cast<unsigned char>(indexes[i] >> 8);
+        const PaletteEntry& colour = palette[s.indexes[i]];
+        s.rgb[i * 3] = colour.red;
+        s.rgb[i * 3 + 1] = colour.green;
+        s.rgb[i * 3 + 2] = colour.blue;
+    }
+}
+
+// Hands the current slice back for reuse and waits for the next one.
+bool BandPipeline::nextSlice() {
+    const int next = current + 1;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = next;
+    }
+    changed.notify_all();
+    if (!waitFor(next))
+        return false;
+    current = next;
+    sliceStart = sliceEnd;
+    sliceEnd = std::min(sliceStart + sliceRows, height);
+    const size_t count = static_cast<size_t>(sliceEnd - sliceStart) * static_cast<size_t>(width);
+    if (dump.file && !dumpIndexes(slices[static_cast<size_t>(current) % slices.size()], count))
+        return false;
+    progress.update(sliceEnd, height);
+    return true;
+}
+
+// Evaluates the next unclaimed slices on this thread while `slice` is not done.
+bool BandPipeline::waitFor(int slice) {
+    RowEvaluator* rows = aheadThread.joinable() ? evaluator.encoderSide() : &evaluator.ahead();
+    const Slice& wanted = slices[static_cast<size_t>(slice) % slices.size()];
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+        if (!aheadFailure.empty()) {
+            failure = aheadFailure;
+            return false;
+        }
+        if (wanted.done == slice)
+            return true;
+        int claimed = 0;
+        if (rows != nullptr && claim(claimed)) {
+            lock.unlock();
+            evaluateSlice(claimed, *rows);
+            lock.lock();
+            slices[static_cast<size_t>(claimed) % slices.size()].done = claimed;
+            continue;
+        }
+        changed.wait(lock);
+    }
+}
+
+// Little-endian whatever the machine, so that dumps compare across machines.
+bool BandPipeline::dumpIndexes(const Slice& slice, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        dumpBytes[i * 2] = static_cast<unsigned char>(slice.indexes[i] & 0xff);
+        dumpBytes[i * 2 + 1] = static_cast<unsigned char>(slice.indexes[i] >> 8);
     }
     if (std::fwrite(dumpBytes.data(), 1, count * 2, dump.file) == count * 2)
         return true;

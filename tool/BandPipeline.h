@@ -1,4 +1,4 @@
-// The image's RGB rows, produced band by band while the PNG encoder consumes them.
+// The image's RGB rows, evaluated ahead on other threads while the PNG encoder consumes them.
 #pragma once
 
 #include "fractal/Evaluator.h"
@@ -6,10 +6,12 @@
 #include "tool/BandEvaluator.h"
 #include "tool/Progress.h"
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdio>
-#include <future>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Where the raw palette indexes go, if anywhere.
@@ -18,18 +20,22 @@ struct IndexDump {
     std::string name;
 };
 
-// Only one band of rows is held at a time, so memory does not grow with the
-// image's height. While the encoder compresses one band, the workers
-// evaluate the next.
+// The rows go through in slices of a few rows, and only a few slices are
+// held at a time, so memory does not grow with the image's height. One
+// thread evaluates and colours slice after slice ahead of the encoder, until
+// the slices held are all done; the encoder's thread, when the slice it
+// needs next is not done, evaluates further slices itself rather than wait
+// (see BandEvaluator for how the threads are shared out).
 class BandPipeline {
 public:
     BandPipeline(const EvalParams& params, const PaletteEntry* palette, int width, int height,
                  BandEvaluator& evaluator, IndexDump dump, Progress& progress);
+    // Stops the thread that runs ahead, after the slice it is on.
     ~BandPipeline();
     BandPipeline(const BandPipeline&) = delete;
     BandPipeline& operator=(const BandPipeline&) = delete;
 
-    // Takes the band buffers; on failure `error()` says why.
+    // Takes the slice buffers; on failure `error()` says why.
     bool allocate();
     // Row `row` as width x 3 bytes, rows asked for in order from 0; null
     // when the render failed, and then `error()` says why.
@@ -37,9 +43,19 @@ public:
     const std::string& error() const { return failure; }
 
 private:
-    void startBand(int firstRow);
-    bool finishBand();
-    bool dumpIndexes(size_t count);
+    struct Slice {
+        std::vector<int> indexes;
+        std::vector<unsigned char> rgb;
+        int done = -1; // the number of the slice these rows are of, once complete
+    };
+
+    void start();
+    void runAhead();
+    bool claim(int& slice);
+    void evaluateSlice(int slice, RowEvaluator& evaluator);
+    bool nextSlice();
+    bool waitFor(int slice);
+    bool dumpIndexes(const Slice& slice, size_t count);
 
     EvalParams params;
     const PaletteEntry* palette;
@@ -47,13 +63,24 @@ private:
     BandEvaluator& evaluator;
     IndexDump dump;
     Progress& progress;
-    int bandRows = 0;
-    // Rows bandStart .. bandEnd - 1 are in `rgb`; the band being evaluated
-    // begins at bandEnd.
-    int bandStart = 0, bandEnd = 0;
-    std::vector<int> indexes;
-    std::vector<unsigned char> rgb;
+    int sliceRows = 0;
+    int sliceCount = 0;
+    std::vector<Slice> slices; // slice n is held in slices[n % slices.size()]
     std::vector<unsigned char> dumpBytes;
     std::string failure;
-    std::future<void> evaluation; // last member: it may still write `indexes`
+    // The encoder's side: the slice whose rows it takes, rows sliceStart ..
+    // sliceEnd - 1.
+    int current = -1;
+    int sliceStart = 0, sliceEnd = 0;
+
+    // Shared with the thread that runs ahead, under `mutex`: the next slice
+    // to evaluate, the slices the encoder is through with (their buffers
+    // may be reused) and the Slice::done marks.
+    std::mutex mutex;
+    std::condition_variable changed;
+    int unclaimed = 0;
+    int released = 0;
+    bool stopping = false;
+    std::string aheadFailure;
+    std::thread aheadThread; // last member: it uses all of the above
 };

@@ -146,6 +146,7 @@ int runRenderJob(const RenderRequest& request) {
     progress.clear();
     std::fprintf(stderr, "%s: wrote %s (%d x %d) in %.2f s, %d threads, %s\n", programName,
                  describeOutput(request).c_str(), request.width, request.height,
-                 progress.elapsedSeconds(), evaluator->threadCount(), evaluator->kernel());
+                 progress.elapsedSeconds(), evaluator->threadCount(),
+                 evaluator->instructionSetName());
     return 0;
 }

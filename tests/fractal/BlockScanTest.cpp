@@ -1,6 +1,7 @@
 // The progressive block scan over a plain pixel buffer: budget, passes, skips, bands.
 #include "fractal/BlockScan.h"
 
+#include "fractal/TexelEvaluator.h"
 #include "fractal/ViewGeometry.h"
 #include "tests/support/Views.h"
 
@@ -328,6 +329,59 @@ TEST(BlockScan, FinishedRenderShowsEveryTexelsOwnColour) {
                 mismatches += !r.holdsEntry(x, y, evaluatePoint(p, x, y, ox.data(), oy.data()));
         EXPECT_EQ(mismatches, 0) << "colour mode " << p.colourMode;
     }
+}
+
+// Any evaluator can stand behind the batched scan. This one gives each
+// texel an index made from its own column and row, and the palette turns
+// every index into a colour of its own, so the pixels show which position's
+// index each texel was painted with.
+class PositionEvaluator : public TexelEvaluator {
+  public:
+    static int indexAt(int column, int row) { return (column * 31 + row * 17) % paletteSize; }
+
+    void evaluate(const EvalParams&, const TexelRun* runs, int runCount, int* indexes) override {
+        int i = 0;
+        for (const TexelRun* run = runs; run < runs + runCount; ++run)
+            for (int k = 0; k < run->count; ++k) {
+                const int column = run->column + run->step * k;
+                ++evaluations[static_cast<size_t>(run->row * grid + column)];
+                indexes[i++] = indexAt(column, run->row);
+            }
+    }
+
+    std::vector<int> evaluations = std::vector<int>(grid * grid, 0);
+};
+
+TEST(BlockScan, AnyTexelEvaluatorGetsEachPositionOnceAndItsIndexesPaintedInRunOrder) {
+    Render r(defaultView());
+    for (int i = 0; i < paletteSize; ++i)
+        r.palette[static_cast<size_t>(i)] = PaletteEntry{static_cast<unsigned char>(i & 0xff),
+                                                         static_cast<unsigned char>(i >> 8), 0, 0};
+    PositionEvaluator evaluator;
+    const auto step = [&](int budget) {
+        return scanSlice(r.cursor, budget, r.params, r.palette.data(), r.image, evaluator);
+    };
+
+    // The first slice: 8 x 8 blocks, each the colour of its corner.
+    step(fullBudget);
+    long wrongBlocks = 0;
+    for (int y = 0; y < 744; ++y)
+        for (int x = 0; x < grid; ++x)
+            wrongBlocks += !r.holdsEntry(x, y, PositionEvaluator::indexAt(x & ~7, y & ~7));
+    EXPECT_EQ(wrongBlocks, 0);
+
+    // The rest, with budgets that end slices anywhere in a row.
+    int calls = 1;
+    while (!step(calls % 3 == 2 ? 6000 : 12001).completed)
+        ASSERT_LE(++calls, 200);
+    long wrongTexels = 0, notOnce = 0;
+    for (int y = 0; y < grid; ++y)
+        for (int x = 0; x < grid; ++x) {
+            wrongTexels += !r.holdsEntry(x, y, PositionEvaluator::indexAt(x, y));
+            notOnce += evaluator.evaluations[static_cast<size_t>(y * grid + x)] != 1;
+        }
+    EXPECT_EQ(wrongTexels, 0);
+    EXPECT_EQ(notOnce, 0);
 }
 
 TEST(BlockScan, FillBlockPaintsExactlyItsRectangleOpaque) {

@@ -89,6 +89,9 @@ const ViewCase referenceViews[] = {
     // Width 0.01 gets the viewer's deeper limit, 320, which mode 4 divides by.
     {"MandelbrotZoomedStrip", -0.7435, 0.1314, 0.01, false, 0, 0, 4, 1, 480, 160, 0, 1},
     {"MandelbrotOwnLimit", -1.25, 0.02, 0.3, false, 0, 0, 6, 2, 257, 129, 1000, 2},
+    // Rows wider than the slices the rows are evaluated in: a slice of one
+    // row each, fewer of them held.
+    {"RowsWiderThanASlice", -0.7436, 0.1318, 0.003, false, 0, 0, 5, 1, 70001, 3, 0, 2},
 };
 
 class ReferenceView : public testing::TestWithParam<ViewCase> {};

@@ -1,5 +1,5 @@
 // Evaluates many texels at once: vector kernels on every core, the same indexes as evaluatePoint.
-#include "fractal/FastEvaluator.h"
+#include "fractal/BatchEvaluator.h"
 
 #include "fractal/EscapeKernels.h"
 #include "fractal/PointFeed.h"
@@ -8,16 +8,16 @@
 #include <atomic>
 #include <thread>
 
-bool kernelSupported(EvalKernel kernel) {
-    switch (kernel) {
-    case EvalKernel::scalar:
+bool instructionSetSupported(InstructionSet isa) {
+    switch (isa) {
+    case InstructionSet::scalar:
         return true;
 #if defined(FRACTAL_X86_KERNELS)
-    case EvalKernel::sse2:
+    case InstructionSet::sse2:
         return true; // part of x86-64 itself
-    case EvalKernel::avx2:
+    case InstructionSet::avx2:
         return __builtin_cpu_supports("avx2");
-    case EvalKernel::avx512:
+    case InstructionSet::avx512:
         return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
 #endif
     default:
@@ -25,22 +25,22 @@ bool kernelSupported(EvalKernel kernel) {
     }
 }
 
-EvalKernel bestKernel() {
-    for (EvalKernel kernel : {EvalKernel::avx512, EvalKernel::avx2, EvalKernel::sse2})
-        if (kernelSupported(kernel))
-            return kernel;
-    return EvalKernel::scalar;
+InstructionSet bestInstructionSet() {
+    for (InstructionSet isa : {InstructionSet::avx512, InstructionSet::avx2, InstructionSet::sse2})
+        if (instructionSetSupported(isa))
+            return isa;
+    return InstructionSet::scalar;
 }
 
-const char* kernelName(EvalKernel kernel) {
-    switch (kernel) {
-    case EvalKernel::scalar:
+const char* instructionSetName(InstructionSet isa) {
+    switch (isa) {
+    case InstructionSet::scalar:
         return "scalar";
-    case EvalKernel::sse2:
+    case InstructionSet::sse2:
         return "sse2";
-    case EvalKernel::avx2:
+    case InstructionSet::avx2:
         return "avx2";
-    case EvalKernel::avx512:
+    case InstructionSet::avx512:
         return "avx512";
     }
     return "?";
@@ -57,30 +57,30 @@ int threadsFor(int requested) {
 
 } // namespace
 
-FastEvaluator::FastEvaluator(int threads, EvalKernel kernel)
-    : kernelInUse(kernelSupported(kernel) ? kernel : bestKernel()),
+BatchEvaluator::BatchEvaluator(int threads, InstructionSet isa)
+    : instructionSetInUse(instructionSetSupported(isa) ? isa : bestInstructionSet()),
       pool(new WorkerPool(threadsFor(threads))),
       scratch(static_cast<std::size_t>(pool->size())) {
     for (Scratch& s : scratch) {
         s.columns.assign(pointChunk, 0.0);
         s.rows.assign(pointChunk, 0.0);
-        if (kernelInUse == EvalKernel::scalar) {
+        if (instructionSetInUse == InstructionSet::scalar) {
             s.orbitX.assign(orbitCapacity, 0.0);
             s.orbitY.assign(orbitCapacity, 0.0);
         }
     }
 }
 
-FastEvaluator::~FastEvaluator() = default;
+BatchEvaluator::~BatchEvaluator() = default;
 
-int FastEvaluator::threadCount() const { return pool->size(); }
+int BatchEvaluator::threadCount() const { return pool->size(); }
 
-void FastEvaluator::evaluate(const EvalParams& params, const double* columns, const double* rows,
+void BatchEvaluator::evaluate(const EvalParams& params, const double* columns, const double* rows,
                              int count, int* indexes) {
     evaluateBatch(params, PointSource{columns, rows, nullptr, nullptr, 0, count}, indexes);
 }
 
-void FastEvaluator::evaluate(const EvalParams& params, const TexelRun* runs, int runCount,
+void BatchEvaluator::evaluate(const EvalParams& params, const TexelRun* runs, int runCount,
                              int* indexes) {
     runStarts.resize(static_cast<std::size_t>(runCount) + 1);
     int count = 0;
@@ -93,7 +93,7 @@ void FastEvaluator::evaluate(const EvalParams& params, const TexelRun* runs, int
                   indexes);
 }
 
-void FastEvaluator::evaluateBatch(const EvalParams& params, const PointSource& source,
+void BatchEvaluator::evaluateBatch(const EvalParams& params, const PointSource& source,
                                   int* indexes) {
     std::atomic<int> claimed{0};
     const int* byCount = indexesByCount(params);
@@ -115,7 +115,7 @@ void FastEvaluator::evaluateBatch(const EvalParams& params, const PointSource& s
 }
 
 // Modes 3 and 7 colour with the last iterate too; all others by the count.
-const int* FastEvaluator::indexesByCount(const EvalParams& params) {
+const int* BatchEvaluator::indexesByCount(const EvalParams& params) {
     if (params.colourMode == 3 || params.colourMode == 7)
         return nullptr;
     if (params.colourMode != countMode || params.maxIterations != countLimit) {
@@ -132,15 +132,15 @@ const int* FastEvaluator::indexesByCount(const EvalParams& params) {
 }
 
 // byCount goes unused where only the scalar kernel is built.
-long long FastEvaluator::evaluateOn(int worker, const EvalParams& params, PointFeed& feed,
+long long BatchEvaluator::evaluateOn(int worker, const EvalParams& params, PointFeed& feed,
                                     int* indexes, [[maybe_unused]] const int* byCount) {
-    switch (kernelInUse) {
+    switch (instructionSetInUse) {
 #if defined(FRACTAL_X86_KERNELS)
-    case EvalKernel::sse2:
+    case InstructionSet::sse2:
         return runSse2Kernel(params, feed, indexes, byCount);
-    case EvalKernel::avx2:
+    case InstructionSet::avx2:
         return runAvx2Kernel(params, feed, indexes, byCount);
-    case EvalKernel::avx512:
+    case InstructionSet::avx512:
         return runAvx512Kernel(params, feed, indexes, byCount);
 #endif
     default: {

@@ -2,28 +2,24 @@
 #pragma once
 
 #include "fractal/Evaluator.h"
+#include "fractal/TexelEvaluator.h"
 
 #include <memory>
 #include <vector>
 
-// The escape-time kernels, from the slowest to the fastest. scalar is
-// evaluatePoint itself and runs everywhere; the others need an x86-64 CPU
-// with the instruction set they are named after.
-enum class EvalKernel { scalar, sse2, avx2, avx512 };
+// The instruction sets the evaluator's lanes can run, from the slowest to
+// the fastest; each has its own escape-time kernel. scalar is evaluatePoint
+// itself and runs everywhere; the others need an x86-64 CPU that has them.
+enum class InstructionSet { scalar, sse2, avx2, avx512 };
 
-// Whether this build and this CPU can run `kernel`.
-bool kernelSupported(EvalKernel kernel);
+// Whether this build and this CPU can run `isa`.
+bool instructionSetSupported(InstructionSet isa);
 
-// The fastest kernel this build and this CPU can run.
-EvalKernel bestKernel();
+// The fastest instruction set this build and this CPU can run.
+InstructionSet bestInstructionSet();
 
 // "scalar", "sse2", "avx2" or "avx512".
-const char* kernelName(EvalKernel kernel);
-
-// `count` texels of row `row`, `step` columns apart from `column` on.
-struct TexelRun {
-    int column, row, step, count;
-};
+const char* instructionSetName(InstructionSet isa);
 
 struct PointSource;
 class PointFeed;
@@ -31,12 +27,12 @@ class WorkerPool;
 
 // Usage:
 //
-//     FastEvaluator evaluator;                    // every core, best kernel
+//     BatchEvaluator evaluator;                   // every core, best instruction set
 //     evaluator.evaluate(params, columns, rows, count, indexes);
 //
 // indexes[i] becomes evaluatePoint(params, columns[i], rows[i], ...), bit
-// for bit, whichever kernel and however many threads run: every kernel
-// rounds exactly as the scalar code does and colours through the same
+// for bit, whichever instruction set and however many threads run: every
+// kernel rounds exactly as the scalar code does and colours through the same
 // functions. Positions are texel columns and rows as doubles, in any order
 // and any number; the threads claim them in chunks of consecutive positions.
 // A kernel first runs a whole chunk for a few iterations, which settles the
@@ -49,15 +45,16 @@ class WorkerPool;
 // when every position is done. They only write indexes[]; nothing else is
 // shared. One evaluate() at a time per evaluator; use one evaluator per
 // calling thread if several threads evaluate.
-class FastEvaluator {
+class BatchEvaluator : public TexelEvaluator {
 public:
     // threads: how many threads evaluate, the caller included; 0 means one
-    // per core, 1 keeps all work on the calling thread. A kernel this CPU
-    // cannot run is replaced by bestKernel(); kernel() tells which runs.
-    explicit FastEvaluator(int threads = 0, EvalKernel kernel = bestKernel());
-    ~FastEvaluator();
-    FastEvaluator(const FastEvaluator&) = delete;
-    FastEvaluator& operator=(const FastEvaluator&) = delete;
+    // per core, 1 keeps all work on the calling thread. An instruction set
+    // this CPU cannot run is replaced by bestInstructionSet();
+    // instructionSet() tells which runs.
+    explicit BatchEvaluator(int threads = 0, InstructionSet isa = bestInstructionSet());
+    ~BatchEvaluator() override;
+    BatchEvaluator(const BatchEvaluator&) = delete;
+    BatchEvaluator& operator=(const BatchEvaluator&) = delete;
 
     void evaluate(const EvalParams& params, const double* columns, const double* rows, int count,
                   int* indexes);
@@ -66,7 +63,8 @@ public:
     // indexes receive in that order. Only the runs are shared with the other
     // threads: a caller that rewrites one large position array for batch
     // after batch makes every thread wait for the cache lines of it.
-    void evaluate(const EvalParams& params, const TexelRun* runs, int runCount, int* indexes);
+    void evaluate(const EvalParams& params, const TexelRun* runs, int runCount,
+                  int* indexes) override;
 
     // The iterations the reference runs for the positions of the last
     // evaluate(), summed: the escape count, or maxIterations + 1 for a point
@@ -74,7 +72,7 @@ public:
     long long lastIterations() const { return iterations; }
 
     int threadCount() const;
-    EvalKernel kernel() const { return kernelInUse; }
+    InstructionSet instructionSet() const { return instructionSetInUse; }
 
 private:
     // What each thread keeps from call to call.
@@ -89,7 +87,7 @@ private:
                          const int* byCount);
     const int* indexesByCount(const EvalParams& params);
 
-    EvalKernel kernelInUse;
+    InstructionSet instructionSetInUse;
     std::unique_ptr<WorkerPool> pool;
     std::vector<Scratch> scratch;
     std::vector<int> runStarts;

@@ -1,5 +1,5 @@
-// The fast evaluator against the scalar reference: every kernel, one thread and all, every mode.
-#include "fractal/FastEvaluator.h"
+// The batch evaluator against the scalar reference: every instruction set, thread count and mode.
+#include "fractal/BatchEvaluator.h"
 
 #include "fractal/BlockScan.h"
 #include "fractal/Evaluator.h"
@@ -61,13 +61,14 @@ std::vector<int> referenceIndexes(const EvalParams& params, const Positions& p) 
     return indexes;
 }
 
-// The kernels this machine runs, each forced in turn.
-std::vector<EvalKernel> runnableKernels() {
-    std::vector<EvalKernel> kernels;
-    for (EvalKernel k : {EvalKernel::scalar, EvalKernel::sse2, EvalKernel::avx2, EvalKernel::avx512})
-        if (kernelSupported(k))
-            kernels.push_back(k);
-    return kernels;
+// The instruction sets this machine runs, each forced in turn.
+std::vector<InstructionSet> runnableInstructionSets() {
+    std::vector<InstructionSet> sets;
+    using I = InstructionSet;
+    for (InstructionSet isa : {I::scalar, I::sse2, I::avx2, I::avx512})
+        if (instructionSetSupported(isa))
+            sets.push_back(isa);
+    return sets;
 }
 
 // The positions where `got` differs from `expected`, the first few spelled out.
@@ -85,23 +86,23 @@ std::string mismatches(const Positions& p, const std::vector<int>& expected,
     return count == 0 ? "" : std::to_string(count) + " mismatches:" + out.str();
 }
 
-// Evaluates `p` with every kernel on one thread and on all threads and
+// Evaluates `p` with every instruction set on one thread and on all threads and
 // compares each result, and each iteration count, with the reference.
 void expectAllKernelsMatch(const EvalParams& params, const Positions& p) {
     const std::vector<int> expected = referenceIndexes(params, p);
     long long referenceIterations = -1;
-    for (EvalKernel kernel : runnableKernels()) {
+    for (InstructionSet isa : runnableInstructionSets()) {
         for (int threads : {1, 0}) {
-            FastEvaluator evaluator(threads, kernel);
-            ASSERT_EQ(evaluator.kernel(), kernel);
+            BatchEvaluator evaluator(threads, isa);
+            ASSERT_EQ(evaluator.instructionSet(), isa);
             std::vector<int> got(expected.size(), -1);
             evaluator.evaluate(params, p.columns.data(), p.rows.data(), p.count(), got.data());
             EXPECT_EQ(mismatches(p, expected, got), "")
-                << kernelName(kernel) << " on " << evaluator.threadCount() << " threads";
+                << instructionSetName(isa) << " on " << evaluator.threadCount() << " threads";
             if (referenceIterations < 0)
                 referenceIterations = evaluator.lastIterations();
             EXPECT_EQ(evaluator.lastIterations(), referenceIterations)
-                << kernelName(kernel) << " on " << evaluator.threadCount() << " threads";
+                << instructionSetName(isa) << " on " << evaluator.threadCount() << " threads";
         }
     }
 }
@@ -122,9 +123,9 @@ const std::vector<View> views = {
     {"texels barely apart", -0.75, 0.1, 1e-14, false, 0, 0, 0},
 };
 
-class FastEvaluatorViews : public testing::TestWithParam<View> {};
+class BatchEvaluatorViews : public testing::TestWithParam<View> {};
 
-TEST_P(FastEvaluatorViews, everyModeMatchesTheReference) {
+TEST_P(BatchEvaluatorViews, everyModeMatchesTheReference) {
     const Positions p = gridPositions(16);
     for (int mode = 0; mode < colourModeCount; ++mode) {
         SCOPED_TRACE("colour mode " + std::to_string(mode));
@@ -132,7 +133,7 @@ TEST_P(FastEvaluatorViews, everyModeMatchesTheReference) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, FastEvaluatorViews, testing::ValuesIn(views),
+INSTANTIATE_TEST_SUITE_P(Views, BatchEvaluatorViews, testing::ValuesIn(views),
                          [](const testing::TestParamInfo<View>& info) {
                              std::string name = info.param.name;
                              for (char& ch : name)
@@ -142,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Views, FastEvaluatorViews, testing::ValuesIn(views),
                          });
 
 // Random views near the boundary, at random depths, in random modes.
-TEST(FastEvaluator, randomViewsMatchTheReference) {
+TEST(BatchEvaluator, randomViewsMatchTheReference) {
     std::mt19937_64 random(20240611);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const Positions p = gridPositions(32);
@@ -191,7 +192,7 @@ double pointEscapingAfter(int target, int cap) {
 // and in the one after it (inside), the radius reached exactly, a first
 // iterate outside the radius, and the origin, mixed with ordinary points so
 // that they meet every lane position.
-TEST(FastEvaluator, edgesOfTheRulesMatchTheReference) {
+TEST(BatchEvaluator, edgesOfTheRulesMatchTheReference) {
     const int cap = 300;
     const double atCap = pointEscapingAfter(cap, cap + 10);
     const double pastCap = pointEscapingAfter(cap + 1, cap + 10);
@@ -217,7 +218,7 @@ TEST(FastEvaluator, edgesOfTheRulesMatchTheReference) {
 
 // Limits far below the viewer's: every escape and every inside point then
 // falls within the first few passes, where the kernels take shortcuts.
-TEST(FastEvaluator, tinyIterationLimitsMatchTheReference) {
+TEST(BatchEvaluator, tinyIterationLimitsMatchTheReference) {
     Positions p;
     for (int row = 0; row < 24; ++row)
         for (int column = 0; column < 24; ++column)
@@ -235,7 +236,7 @@ TEST(FastEvaluator, tinyIterationLimitsMatchTheReference) {
 // The derivative overflow, the estimate on either side of the threshold and
 // the inside points all occur in this mode 7 view, so each kernel's carried
 // derivative is checked against every branch of the reference.
-TEST(FastEvaluator, distanceEstimateBranchesAreAllCovered) {
+TEST(BatchEvaluator, distanceEstimateBranchesAreAllCovered) {
     const EvalParams params = paramsFor(views[2], 7);
     const Positions p = gridPositions(8);
     std::vector<double> ox(orbitCapacity), oy(orbitCapacity);
@@ -258,7 +259,7 @@ TEST(FastEvaluator, distanceEstimateBranchesAreAllCovered) {
     expectAllKernelsMatch(params, p);
 }
 
-TEST(FastEvaluator, batchesOfAnySizeAndOrder) {
+TEST(BatchEvaluator, batchesOfAnySizeAndOrder) {
     const EvalParams params = paramsFor(views[2], 5);
     std::mt19937 random(7);
     for (int count : {0, 1, 3, 7, 9, 127, 128, 129, 1000}) {
@@ -273,7 +274,7 @@ TEST(FastEvaluator, batchesOfAnySizeAndOrder) {
 // Runs of texels along rows, as the scan hands them over: the same indexes
 // as the positions they stand for, in the same order. Empty runs and runs of
 // every step, spanning several chunks of positions.
-TEST(FastEvaluator, texelRunsMatchThePositionsTheyStandFor) {
+TEST(BatchEvaluator, texelRunsMatchThePositionsTheyStandFor) {
     const EvalParams params = paramsFor(views[2], 5);
     std::mt19937 random(11);
     std::vector<TexelRun> runs;
@@ -286,20 +287,20 @@ TEST(FastEvaluator, texelRunsMatchThePositionsTheyStandFor) {
             p.add(run.column + run.step * k, run.row);
     }
     const std::vector<int> expected = referenceIndexes(params, p);
-    for (EvalKernel kernel : runnableKernels()) {
+    for (InstructionSet isa : runnableInstructionSets()) {
         for (int threads : {1, 0}) {
-            FastEvaluator evaluator(threads, kernel);
+            BatchEvaluator evaluator(threads, isa);
             std::vector<int> got(expected.size(), -1);
             evaluator.evaluate(params, runs.data(), static_cast<int>(runs.size()), got.data());
             EXPECT_EQ(mismatches(p, expected, got), "")
-                << kernelName(kernel) << " on " << evaluator.threadCount() << " threads";
+                << instructionSetName(isa) << " on " << evaluator.threadCount() << " threads";
         }
     }
 }
 
-TEST(FastEvaluator, moreThreadsThanCoresAndReuseAcrossCalls) {
+TEST(BatchEvaluator, moreThreadsThanCoresAndReuseAcrossCalls) {
     const Positions p = gridPositions(16);
-    FastEvaluator evaluator(5, bestKernel());
+    BatchEvaluator evaluator(5, bestInstructionSet());
     EXPECT_EQ(evaluator.threadCount(), 5);
     for (int mode : {5, 7, 3}) {
         const EvalParams params = paramsFor(views[1], mode);
@@ -309,54 +310,54 @@ TEST(FastEvaluator, moreThreadsThanCoresAndReuseAcrossCalls) {
     }
 }
 
-TEST(FastEvaluator, kernelChoice) {
-    EXPECT_TRUE(kernelSupported(EvalKernel::scalar));
-    EXPECT_TRUE(kernelSupported(bestKernel()));
+TEST(BatchEvaluator, instructionSetChoice) {
+    EXPECT_TRUE(instructionSetSupported(InstructionSet::scalar));
+    EXPECT_TRUE(instructionSetSupported(bestInstructionSet()));
 #if defined(__x86_64__)
-    EXPECT_TRUE(kernelSupported(EvalKernel::sse2));
-    EXPECT_NE(bestKernel(), EvalKernel::scalar);
+    EXPECT_TRUE(instructionSetSupported(InstructionSet::sse2));
+    EXPECT_NE(bestInstructionSet(), InstructionSet::scalar);
 #endif
-    EXPECT_EQ(FastEvaluator(1).kernel(), bestKernel());
-    EXPECT_GE(FastEvaluator().threadCount(), 1);
+    EXPECT_EQ(BatchEvaluator(1).instructionSet(), bestInstructionSet());
+    EXPECT_GE(BatchEvaluator().threadCount(), 1);
 }
 
 // A full render through the scan, slice by slice: the batched scan leaves
 // the same pixels, cursors and upload bands as the scalar one after every
 // call.
-void expectSameRender(const EvalParams& params, EvalKernel kernel, int threads) {
+void expectSameRender(const EvalParams& params, InstructionSet isa, int threads) {
     PaletteEntry palette[paletteSize];
     generatePalette(2, palette);
-    std::vector<unsigned char> reference(grid * grid * 4, 0), fast(grid * grid * 4, 0);
+    std::vector<unsigned char> reference(grid * grid * 4, 0), batched(grid * grid * 4, 0);
     PixelImage referenceImage{reference.data(), grid * 4, grid, grid};
-    PixelImage fastImage{fast.data(), grid * 4, grid, grid};
+    PixelImage batchImage{batched.data(), grid * 4, grid, grid};
     ScanCursor referenceCursor{0, 0, 8, 8, 0, false};
-    ScanCursor fastCursor = referenceCursor;
-    FastEvaluator evaluator(threads, kernel);
+    ScanCursor batchCursor = referenceCursor;
+    BatchEvaluator evaluator(threads, isa);
     for (int call = 0; !referenceCursor.renderDone; ++call) {
         // Alternate the full and the halved budget, as a transition does.
         const int budget = call % 3 == 2 ? 6000 : 12000;
         const ScanSlice r = scanSlice(referenceCursor, budget, params, palette, referenceImage);
-        const ScanSlice f = scanSlice(fastCursor, budget, params, palette, fastImage, evaluator);
+        const ScanSlice f = scanSlice(batchCursor, budget, params, palette, batchImage, evaluator);
         ASSERT_EQ(f.firstRow, r.firstRow) << "call " << call;
         ASSERT_EQ(f.endRow, r.endRow) << "call " << call;
         ASSERT_EQ(f.completed, r.completed) << "call " << call;
-        ASSERT_EQ(fastCursor.scanX, referenceCursor.scanX) << "call " << call;
-        ASSERT_EQ(fastCursor.scanY, referenceCursor.scanY) << "call " << call;
-        ASSERT_EQ(fastCursor.blockSize, referenceCursor.blockSize) << "call " << call;
-        ASSERT_EQ(fastCursor.skipMask, referenceCursor.skipMask) << "call " << call;
-        ASSERT_TRUE(fast == reference) << "pixels differ after call " << call;
+        ASSERT_EQ(batchCursor.scanX, referenceCursor.scanX) << "call " << call;
+        ASSERT_EQ(batchCursor.scanY, referenceCursor.scanY) << "call " << call;
+        ASSERT_EQ(batchCursor.blockSize, referenceCursor.blockSize) << "call " << call;
+        ASSERT_EQ(batchCursor.skipMask, referenceCursor.skipMask) << "call " << call;
+        ASSERT_TRUE(batched == reference) << "pixels differ after call " << call;
     }
-    EXPECT_TRUE(fastCursor.renderDone);
+    EXPECT_TRUE(batchCursor.renderDone);
 }
 
-TEST(FastScan, fullRenderOfTheDefaultViewIsUnchanged) {
-    expectSameRender(paramsFor(views[0], 5), bestKernel(), 0);
+TEST(BatchScan, fullRenderOfTheDefaultViewIsUnchanged) {
+    expectSameRender(paramsFor(views[0], 5), bestInstructionSet(), 0);
 }
 
-TEST(FastScan, fullRenderOfAJuliaSetIsUnchangedOnEveryKernel) {
-    for (EvalKernel kernel : runnableKernels()) {
-        SCOPED_TRACE(kernelName(kernel));
-        expectSameRender(paramsFor(views[4], 7), kernel, 1);
+TEST(BatchScan, fullRenderOfAJuliaSetIsUnchangedOnEveryInstructionSet) {
+    for (InstructionSet isa : runnableInstructionSets()) {
+        SCOPED_TRACE(instructionSetName(isa));
+        expectSameRender(paramsFor(views[4], 7), isa, 1);
     }
 }
 
