@@ -3,6 +3,7 @@
 #include "fractal/Evaluator.h"
 #include "fractal/Palette.h"
 #include "fractal/ViewGeometry.h"
+#include "tests/support/Views.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,30 +16,16 @@ namespace {
 
 constexpr int grid = renderGridSize;
 
-struct View {
-    double centerX, centerY, width;
-    int maxIterations;
-};
-
 // The default view, and a deep one in the seahorse valley where most texels
 // escape late and many never do.
-const View defaultView{-0.5, 0.000001, 4.0, 256};
-const View deepView{-0.743643887037151, 0.131825904205330, 1e-10, 4096};
+const View defaultView = testviews::start();
+const View deepView = testviews::deepSeahorse();
 
 // As updateView sets them for an 800 x 600 window, with the view's limit.
-EvalParams paramsFor(const View& v, int colourMode) {
-    const ViewGeometry g = computeViewGeometry(v.centerX, v.centerY, v.width, 800, 600);
-    return EvalParams{g.originX,
-                      g.originY,
-                      g.stepX,
-                      g.stepY,
-                      false,
-                      0.0,
-                      0.0,
-                      v.maxIterations,
-                      4,
-                      colourMode,
-                      distanceThresholdFor(g.stepX, g.stepY)};
+EvalParams paramsFor(const View& view, int colourMode) {
+    View v = view;
+    v.colourMode = colourMode;
+    return testviews::viewerParams(v);
 }
 
 // Iterations the evaluator runs for texel (x, y): the escape count, or the

@@ -3,6 +3,7 @@
 #include "fractal/BatchEvaluator.h"
 #include "fractal/Palette.h"
 #include "fractal/ViewGeometry.h"
+#include "tests/support/Views.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,27 +19,22 @@ namespace {
 
 constexpr int grid = renderGridSize;
 
-struct View {
+struct BenchView {
     const char* name;
-    double centerX, centerY, width;
-    int maxIterations;
+    View view;
     int stride; // the iteration-rate runs evaluate every stride-th row and column
 };
 
 // The default view, where most texels escape within a few iterations and the
 // cost per texel dominates, and a deep one in the seahorse valley where
 // texels run to thousands of iterations.
-const View views[] = {
-    {"default", -0.5, 0.000001, 4.0, 256, 1},
-    {"deep", -0.743643887037151, 0.131825904205330, 1e-10, 4096, 4},
+const BenchView views[] = {
+    {"default", testviews::start(), 1},
+    {"deep", testviews::deepSeahorse(), 4},
 };
 
 // As updateView sets them for an 800 x 600 window, in the default mode 5.
-EvalParams paramsFor(const View& v) {
-    const ViewGeometry g = computeViewGeometry(v.centerX, v.centerY, v.width, 800, 600);
-    return EvalParams{g.originX, g.originY, g.stepX,       g.stepY, false, 0.0, 0.0,
-                      v.maxIterations, 4,   5, distanceThresholdFor(g.stepX, g.stepY)};
-}
+EvalParams paramsFor(const BenchView& v) { return testviews::viewerParams(v.view); }
 
 void reportIterations(benchmark::State& state, long long perRun) {
     state.counters["iterations/s"] = benchmark::Counter(
@@ -47,7 +43,7 @@ void reportIterations(benchmark::State& state, long long perRun) {
 }
 
 // One batch of every stride-th texel of every stride-th row.
-void iterationRate(benchmark::State& state, const View& view, InstructionSet isa, int threads) {
+void iterationRate(benchmark::State& state, const BenchView& view, InstructionSet isa, int threads) {
     const EvalParams params = paramsFor(view);
     std::vector<double> columns, rows;
     for (int row = 0; row < grid; row += view.stride)
@@ -74,7 +70,7 @@ struct Canvas {
 
 // A complete progressive render in slices of 12,000 positions, as the idle
 // calls make it, painting included.
-void completeRender(benchmark::State& state, const View& view, InstructionSet isa, int threads) {
+void completeRender(benchmark::State& state, const BenchView& view, InstructionSet isa, int threads) {
     const EvalParams params = paramsFor(view);
     Canvas canvas;
     BatchEvaluator evaluator(threads, isa);
@@ -88,7 +84,7 @@ void completeRender(benchmark::State& state, const View& view, InstructionSet is
 
 // One renderStep's slice: 12,000 positions of the last pass, from the middle
 // of the texture, of which 9,000 are computed.
-void oneSlice(benchmark::State& state, const View& view, InstructionSet isa, int threads) {
+void oneSlice(benchmark::State& state, const BenchView& view, InstructionSet isa, int threads) {
     const EvalParams params = paramsFor(view);
     Canvas canvas;
     BatchEvaluator evaluator(threads, isa);
@@ -108,14 +104,14 @@ std::vector<InstructionSet> runnableInstructionSets() {
     return sets;
 }
 
-std::string label(const char* what, const View& view, InstructionSet isa, int threads) {
+std::string label(const char* what, const BenchView& view, InstructionSet isa, int threads) {
     return std::string(what) + "/" + view.name + "/" + instructionSetName(isa) + "/" +
            (threads == 0 ? "all_threads" : "1_thread");
 }
 
 void registerAll() {
     const InstructionSet best = bestInstructionSet();
-    for (const View& view : views) {
+    for (const BenchView& view : views) {
         for (InstructionSet isa : runnableInstructionSets())
             for (int threads : {1, 0})
                 benchmark::RegisterBenchmark(label("iterations", view, isa, threads).c_str(),
@@ -155,7 +151,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
-    double rate(const View& view, InstructionSet isa, int threads) const {
+    double rate(const BenchView& view, InstructionSet isa, int threads) const {
         const auto found = bestRates.find(label("iterations", view, isa, threads));
         return found == bestRates.end() ? 0.0 : found->second;
     }
@@ -169,7 +165,7 @@ void printSpeedUps(const RateReporter& reporter) {
                 "threads add to each instruction set (best of this run's repetitions):\n");
     std::printf("%-8s %-8s %12s %10s %12s %10s\n", "view", "isa", "1 thread", "x scalar",
                 "all threads", "x 1 thread");
-    for (const View& view : views) {
+    for (const BenchView& view : views) {
         const double scalar = reporter.rate(view, InstructionSet::scalar, 1);
         for (InstructionSet isa : runnableInstructionSets()) {
             const double one = reporter.rate(view, isa, 1);

@@ -116,7 +116,8 @@ void BatchEvaluator::evaluateBatch(const EvalParams& params, const PointSource& 
 
 // Modes 3 and 7 colour with the last iterate too; all others by the count.
 const int* BatchEvaluator::indexesByCount(const EvalParams& params) {
-    if (params.colourMode == 3 || params.colourMode == 7)
+    if (params.colouredBy(ColourMode::smoothedCount) ||
+        params.colouredBy(ColourMode::distanceEstimate))
         return nullptr;
     if (params.colourMode != countMode || params.maxIterations != countLimit) {
         const int cap = iterationCap(params) < 0 ? -1 : iterationCap(params);

@@ -37,6 +37,8 @@ struct EvalParams {
     int colourMode;    // 0 .. 7
     double distanceThreshold;
 
+    // Not for the vector kernels' files: an inline function emitted there
+    // could stand in for every caller, compiled for their instruction set.
     bool colouredBy(ColourMode mode) const { return colourMode == static_cast<int>(mode); }
 };
 

@@ -84,7 +84,7 @@ long long runAvx2Kernel(const EvalParams& params, PointFeed& feed, int* indexes,
                         const int* indexOfCount) {
     // Vectors in flight, as measured fastest on a Zen 5 core: mode 7 carries
     // twice the state, and more vectors of it only spill.
-    if (params.colourMode == 7)
+    if (params.colourMode == static_cast<int>(ColourMode::distanceEstimate))
         return runLanes<Avx2, 3, 3, true>(params, feed, indexes, indexOfCount);
     return runLanes<Avx2, 4, 4, false>(params, feed, indexes, indexOfCount);
 }

@@ -71,7 +71,7 @@ long long runAvx512Kernel(const EvalParams& params, PointFeed& feed, int* indexe
                           const int* indexOfCount) {
     // Vectors in flight, as measured fastest on a Zen 5 core: mode 7 carries
     // twice the state, and more vectors of it only spill.
-    if (params.colourMode == 7)
+    if (params.colourMode == static_cast<int>(ColourMode::distanceEstimate))
         return runLanes<Avx512, 3, 3, true>(params, feed, indexes, indexOfCount);
     return runLanes<Avx512, 5, 4, false>(params, feed, indexes, indexOfCount);
 }

@@ -63,7 +63,7 @@ long long runSse2Kernel(const EvalParams& params, PointFeed& feed, int* indexes,
                         const int* indexOfCount) {
     // Vectors in flight, as measured fastest on a Zen 5 core: mode 7 carries
     // twice the state, and more vectors of it only spill.
-    if (params.colourMode == 7)
+    if (params.colourMode == static_cast<int>(ColourMode::distanceEstimate))
         return runLanes<Sse2, 3, 3, true>(params, feed, indexes, indexOfCount);
     return runLanes<Sse2, 4, 4, false>(params, feed, indexes, indexOfCount);
 }

@@ -29,7 +29,12 @@
 
 #include "fractal/EscapeKernels.h"
 
+#include <cstddef>
+
 namespace {
+
+// Array lengths from the int counts of lanes and vectors.
+constexpr std::size_t arrayLength(int count) { return static_cast<std::size_t>(count); }
 
 // The lowest k set bits of `lanes`.
 inline unsigned lowestLanes(unsigned lanes, int k) {
@@ -202,8 +207,8 @@ struct ScreenSetup {
 // hold one of the run's points.
 template <class Isa, int S>
 struct ScreenGroup {
-    Orbits<Isa> o[S];
-    unsigned valid[S];
+    Orbits<Isa> o[arrayLength(S)];
+    unsigned valid[arrayLength(S)];
 };
 
 // Starts the group at the run's points first .. first + S * W - 1; lanes
@@ -269,8 +274,8 @@ settleGroup(const ScreenGroup<Isa, S>& g, const ScreenSetup<Isa>& setup, const P
         const Orbits<Isa>& o = g.o[s];
         const int base = first + s * W;
         const unsigned left = Isa::bits(o.running);
-        double r2s[W], dxs[W], dys[W];
-        long long counts[W];
+        double r2s[arrayLength(W)], dxs[arrayLength(W)], dys[arrayLength(W)];
+        long long counts[arrayLength(W)];
         const typename Isa::Vec x = opaque(o.x), y = opaque(o.y);
         Isa::store(r2s, x * x + y * y);
         Isa::storeCounts(counts, o.count);
@@ -371,9 +376,9 @@ struct LaneSetup {
 // (see runLanes): it is indexed by lane number at run time.
 template <class Isa, int V>
 struct LaneState {
-    Orbits<Isa> o[V];
-    unsigned busy[V];  // lanes holding a point
-    unsigned freed[V]; // lanes to be given a point
+    Orbits<Isa> o[arrayLength(V)];
+    unsigned busy[arrayLength(V)];  // lanes holding a point
+    unsigned freed[arrayLength(V)]; // lanes to be given a point
     int busyLanes;
     long long pass;
     long long iterations;
@@ -494,7 +499,8 @@ inline __attribute__((always_inline)) void colourFinished(LaneState<Isa, V>& st,
         st.freed[v] = done;
         if (done == 0)
             continue;
-        double r2s[W], counts[W], dxs[W], dys[W];
+        double r2s[arrayLength(W)], counts[arrayLength(W)], dxs[arrayLength(W)],
+            dys[arrayLength(W)];
         Isa::store(r2s, r2);
         Isa::store(counts, end - o.start);
         if (withDerivative) {
@@ -559,7 +565,7 @@ long long runLanes(const EvalParams& params, PointFeed& feed, int* indexes,
     st.busyLanes = 0;
     st.pass = 0;
     st.iterations = 0;
-    int position[V * W];
+    int position[arrayLength(V * W)];
     for (int lane = 0; lane < V * W; ++lane)
         position[lane] = 0;
     PointQueue queue{};

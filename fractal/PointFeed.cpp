@@ -1,9 +1,9 @@
 // Hands out the positions of one batch to the workers sharing it.
 #include "fractal/PointFeed.h"
 
-PointFeed::PointFeed(const PointSource& source, std::atomic<int>& claimed, double* columnBuffer,
-                     double* rowBuffer)
-    : source(source), claimed(claimed), columnBuffer(columnBuffer), rowBuffer(rowBuffer) {}
+PointFeed::PointFeed(const PointSource& batch, std::atomic<int>& claimedSoFar, double* columns,
+                     double* rows)
+    : source(batch), claimed(claimedSoFar), columnBuffer(columns), rowBuffer(rows) {}
 
 bool PointFeed::next(PointRun& run) {
     const int first = claimed.fetch_add(pointChunk, std::memory_order_relaxed);

@@ -5,6 +5,7 @@
 #include "fractal/Evaluator.h"
 #include "fractal/Palette.h"
 #include "fractal/ViewGeometry.h"
+#include "tests/support/Views.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +19,50 @@ namespace {
 
 constexpr int grid = renderGridSize;
 
-struct View {
+struct NamedView {
     std::string name;
-    double centerX, centerY, width;
-    bool julia;
-    double juliaX, juliaY;
-    int maxIterations; // 0: as the viewer derives it from the width
+    View view;
 };
 
+// The Mandelbrot set about (centerX, centerY), or with `julia` the Julia set
+// of (juliaX, juliaY), over `width`.
+View viewAt(double centerX, double centerY, double width) {
+    View v;
+    v.centerX = centerX;
+    v.centerY = centerY;
+    v.viewWidth = width;
+    return v;
+}
+
+View juliaAt(double centerX, double centerY, double width, double juliaX, double juliaY) {
+    View v = viewAt(centerX, centerY, width);
+    v.juliaMode = true;
+    v.juliaX = juliaX;
+    v.juliaY = juliaY;
+    return v;
+}
+
+// A plane of the Mandelbrot set laid out by hand: texel (c, r) stands for
+// (originX + c * stepX, originY + r * stepY).
+EvalParams planeParams(double originX, double originY, double stepX, double stepY, int limit,
+                       int colourMode, double distanceThreshold) {
+    EvalParams p{};
+    p.originX = originX;
+    p.originY = originY;
+    p.stepX = stepX;
+    p.stepY = stepY;
+    p.maxIterations = limit;
+    p.bailout = 4;
+    p.colourMode = colourMode;
+    p.distanceThreshold = distanceThreshold;
+    return p;
+}
+
 // As updateView sets them for an 800 x 600 window.
-EvalParams paramsFor(const View& v, int colourMode) {
-    const ViewGeometry g = computeViewGeometry(v.centerX, v.centerY, v.width, 800, 600);
-    const int limit = v.maxIterations > 0 ? v.maxIterations : iterationLimit(v.width, 160);
-    return EvalParams{g.originX, g.originY, g.stepX, g.stepY, v.julia, v.juliaX, v.juliaY,
-                      limit,     4,         colourMode, distanceThresholdFor(g.stepX, g.stepY)};
+EvalParams paramsFor(const NamedView& named, int colourMode) {
+    View v = named.view;
+    v.colourMode = colourMode;
+    return testviews::viewerParams(v);
 }
 
 // Texel positions as the scan hands them over.
@@ -110,20 +141,20 @@ void expectAllKernelsMatch(const EvalParams& params, const Positions& p) {
 // Views of every kind: shallow and deep, Mandelbrot and Julia, and extreme
 // ones whose points land far beyond the radius (negative smoothed counts,
 // infinite squares) or whose texels are barely apart.
-const std::vector<View> views = {
-    {"default", -0.5, 0.000001, 4.0, false, 0, 0, 0},
-    {"deep seahorse", -0.743643887037151, 0.131825904205330, 1e-10, false, 0, 0, 4096},
-    {"seahorse valley", -0.743643887037151, 0.131825904205330, 1e-5, false, 0, 0, 0},
-    {"mini brot", -1.7497591451303665, 0.0000000000000001, 1e-12, false, 0, 0, 0},
-    {"rabbit", 0.0, 0.0, 3.0, true, -0.123, 0.745, 0},
-    {"deep julia", 0.1, 0.3, 1e-7, true, -0.7269, 0.1889, 0},
-    {"dust julia", 0.0, 0.0, 4.0, true, 0.3, 0.5, 0},
-    {"zoomed far out", 0.0, 0.0, 400.0, false, 0, 0, 0},
-    {"beyond the double range", 0.0, 0.0, 1e300, false, 0, 0, 0},
-    {"texels barely apart", -0.75, 0.1, 1e-14, false, 0, 0, 0},
+const std::vector<NamedView> views = {
+    {"default", testviews::start()},
+    {"deep seahorse", testviews::deepSeahorse()},
+    {"seahorse valley", viewAt(-0.743643887037151, 0.131825904205330, 1e-5)},
+    {"mini brot", viewAt(-1.7497591451303665, 0.0000000000000001, 1e-12)},
+    {"rabbit", juliaAt(0.0, 0.0, 3.0, -0.123, 0.745)},
+    {"deep julia", juliaAt(0.1, 0.3, 1e-7, -0.7269, 0.1889)},
+    {"dust julia", juliaAt(0.0, 0.0, 4.0, 0.3, 0.5)},
+    {"zoomed far out", viewAt(0.0, 0.0, 400.0)},
+    {"beyond the double range", viewAt(0.0, 0.0, 1e300)},
+    {"texels barely apart", viewAt(-0.75, 0.1, 1e-14)},
 };
 
-class BatchEvaluatorViews : public testing::TestWithParam<View> {};
+class BatchEvaluatorViews : public testing::TestWithParam<NamedView> {};
 
 TEST_P(BatchEvaluatorViews, everyModeMatchesTheReference) {
     const Positions p = gridPositions(16);
@@ -134,8 +165,8 @@ TEST_P(BatchEvaluatorViews, everyModeMatchesTheReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, BatchEvaluatorViews, testing::ValuesIn(views),
-                         [](const testing::TestParamInfo<View>& info) {
-                             std::string name = info.param.name;
+                         [](const testing::TestParamInfo<NamedView>& test) {
+                             std::string name = test.param.name;
                              for (char& ch : name)
                                  if (ch == ' ')
                                      ch = '_';
@@ -151,13 +182,11 @@ TEST(BatchEvaluator, randomViewsMatchTheReference) {
         // Points just outside the main cardioid keep every depth interesting.
         const double angle = 2.0 * std::acos(-1.0) * unit(random);
         const double radius = 0.5 + 0.01 * unit(random);
-        View v{"random", radius * std::cos(angle) - 0.25 * std::cos(2 * angle) + 0.02,
-               radius * std::sin(angle) - 0.25 * std::sin(2 * angle), std::pow(10.0, -12.0 * unit(random)),
-               unit(random) < 0.3, 0.0, 0.0, 0};
-        if (v.julia) {
-            v.juliaX = v.centerX;
-            v.juliaY = v.centerY;
-        }
+        NamedView v{"random", viewAt(radius * std::cos(angle) - 0.25 * std::cos(2 * angle) + 0.02,
+                                     radius * std::sin(angle) - 0.25 * std::sin(2 * angle),
+                                     std::pow(10.0, -12.0 * unit(random)))};
+        if (unit(random) < 0.3)
+            v.view.toggleJulia(); // the Julia set of the centre
         const int mode = static_cast<int>(random() % colourModeCount);
         SCOPED_TRACE("view " + std::to_string(i) + ", colour mode " + std::to_string(mode));
         expectAllKernelsMatch(paramsFor(v, mode), p);
@@ -167,7 +196,8 @@ TEST(BatchEvaluator, randomViewsMatchTheReference) {
 // The real point that escapes after exactly `target` iterations, found by
 // bisection between a point that escapes early and one inside.
 double pointEscapingAfter(int target, int cap) {
-    EvalParams probe{0.0, 0.0, 1.0, 1.0, false, 0.0, 0.0, cap, 4, 2, 0.0};
+    const EvalParams probe =
+        planeParams(0.0, 0.0, 1.0, 1.0, cap, static_cast<int>(ColourMode::countCycle), 0.0);
     std::vector<double> ox(orbitCapacity), oy(orbitCapacity);
     auto count = [&](double re) {
         const EscapeOutcome o = escapeTime(probe, re, 0.0, ox.data(), oy.data());
@@ -197,7 +227,7 @@ TEST(BatchEvaluator, edgesOfTheRulesMatchTheReference) {
     const double atCap = pointEscapingAfter(cap, cap + 10);
     const double pastCap = pointEscapingAfter(cap + 1, cap + 10);
     // Texel column c stands for re = c, row r for im = r / 8.
-    const EvalParams base{0.0, 0.0, 1.0, 0.125, false, 0.0, 0.0, cap, 4, 0, 1e-3};
+    const EvalParams base = planeParams(0.0, 0.0, 1.0, 0.125, cap, 0, 1e-3);
     Positions p;
     for (int i = 0; i < 40; ++i) {
         p.add(atCap, 0);
@@ -227,7 +257,7 @@ TEST(BatchEvaluator, tinyIterationLimitsMatchTheReference) {
         for (int mode : {0, 2, 3, 4, 7}) {
             SCOPED_TRACE("limit " + std::to_string(limit) + ", colour mode " + std::to_string(mode));
             // From -2.2 - 1.1i to 0.8 + 1.9i, in steps of 1/8.
-            const EvalParams params{-2.2, -1.1, 0.125, 0.125, false, 0.0, 0.0, limit, 4, mode, 1e-2};
+            const EvalParams params = planeParams(-2.2, -1.1, 0.125, 0.125, limit, mode, 1e-2);
             expectAllKernelsMatch(params, p);
         }
     }
@@ -242,7 +272,8 @@ TEST(BatchEvaluator, distanceEstimateBranchesAreAllCovered) {
     std::vector<double> ox(orbitCapacity), oy(orbitCapacity);
     int overflowed = 0, below = 0, above = 0;
     for (int i = 0; i < p.count(); ++i) {
-        const EscapeOutcome o = escapeTime(params, p.columns[i], p.rows[i], ox.data(), oy.data());
+        const size_t k = static_cast<size_t>(i);
+        const EscapeOutcome o = escapeTime(params, p.columns[k], p.rows[k], ox.data(), oy.data());
         if (!o.escaped)
             continue;
         const OrbitDerivative d = orbitDerivative(o.n, ox.data(), oy.data());
