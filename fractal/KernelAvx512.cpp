@@ -58,8 +58,14 @@ struct Avx512 {
         return _mm_cvtsd_f64(_mm_min_sd(quarter, _mm_unpackhi_pd(quarter, quarter)));
     }
     static void colourByCount(int* out, unsigned lanes, Count n, const int* table) {
+// Without optimisation the compiler's header makes this intrinsic a macro
+// that passes the 8-bit mask on as a char, which -Wsign-conversion reports
+// at this line; the mask is all ones either way.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsign-conversion"
         const __m256i indexes =
             _mm512_mask_i64gather_epi32(_mm256_setzero_si256(), 0xFF, n, table, 4);
+#pragma GCC diagnostic pop
         _mm512_mask_storeu_epi32(out, static_cast<__mmask16>(lanes),
                                  _mm512_castsi256_si512(indexes));
     }
