@@ -8,6 +8,7 @@ PACKAGES=(
   freeglut3-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libmpfr-dev libgmp-dev
   xvfb xauth x11-utils xdotool pngcheck imagemagick
 )
 

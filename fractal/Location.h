@@ -1,0 +1,28 @@
+// A deep-zoom location as its file states it: centre and zoom as exact decimal text.
+#pragma once
+
+#include <string>
+
+// The file is lines of `key = value`: `real`, `imag` and `zoom` are
+// required, `iterations` is optional, `#` starts a comment line, blank lines
+// are ignored. The numbers stay text, digit for digit, so that no precision
+// is lost before a high-precision computation takes them: zoom Z means that
+// the image height spans 4 / Z of the plane about the centre (real, imag).
+struct Location {
+    std::string real, imag, zoom;
+    long long iterations = 0; // 0: not given
+};
+
+// Whether `text` is a plain decimal number: an optional sign, digits with
+// at most one decimal point (at least one digit), and an optional exponent
+// (`e` or `E`, an optional sign, up to 9 digits). No spaces, no hexadecimal,
+// no infinity or NaN.
+bool isDecimalNumber(const std::string& text);
+
+// Whether `text` is a decimal number above zero (some digit is not 0, and
+// there is no minus sign).
+bool isPositiveDecimal(const std::string& text);
+
+// Reads a location from the file's text. On failure returns false with a
+// one-line reason in `error` (naming the line where there is one).
+bool parseLocation(const std::string& text, Location& location, std::string& error);
