@@ -95,15 +95,6 @@ void oneSlice(benchmark::State& state, const BenchView& view, InstructionSet isa
     }
 }
 
-std::vector<InstructionSet> runnableInstructionSets() {
-    std::vector<InstructionSet> sets;
-    using I = InstructionSet;
-    for (InstructionSet isa : {I::scalar, I::sse2, I::avx2, I::avx512})
-        if (instructionSetSupported(isa))
-            sets.push_back(isa);
-    return sets;
-}
-
 std::string label(const char* what, const BenchView& view, InstructionSet isa, int threads) {
     return std::string(what) + "/" + view.name + "/" + instructionSetName(isa) + "/" +
            (threads == 0 ? "all_threads" : "1_thread");
@@ -112,7 +103,7 @@ std::string label(const char* what, const BenchView& view, InstructionSet isa, i
 void registerAll() {
     const InstructionSet best = bestInstructionSet();
     for (const BenchView& view : views) {
-        for (InstructionSet isa : runnableInstructionSets())
+        for (InstructionSet isa : supportedInstructionSets())
             for (int threads : {1, 0})
                 benchmark::RegisterBenchmark(label("iterations", view, isa, threads).c_str(),
                                              iterationRate, view, isa, threads)
@@ -167,7 +158,7 @@ void printSpeedUps(const RateReporter& reporter) {
                 "all threads", "x 1 thread");
     for (const BenchView& view : views) {
         const double scalar = reporter.rate(view, InstructionSet::scalar, 1);
-        for (InstructionSet isa : runnableInstructionSets()) {
+        for (InstructionSet isa : supportedInstructionSets()) {
             const double one = reporter.rate(view, isa, 1);
             const double all = reporter.rate(view, isa, 0);
             if (one <= 0.0 || scalar <= 0.0)

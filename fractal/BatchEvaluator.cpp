@@ -46,20 +46,25 @@ const char* instructionSetName(InstructionSet isa) {
     return "?";
 }
 
-namespace {
+std::vector<InstructionSet> supportedInstructionSets() {
+    std::vector<InstructionSet> sets;
+    using I = InstructionSet;
+    for (InstructionSet isa : {I::scalar, I::sse2, I::avx2, I::avx512})
+        if (instructionSetSupported(isa))
+            sets.push_back(isa);
+    return sets;
+}
 
-int threadsFor(int requested) {
+int threadsOrCores(int requested) {
     if (requested > 0)
         return requested;
     const unsigned cores = std::thread::hardware_concurrency();
     return cores > 0 ? static_cast<int>(cores) : 1;
 }
 
-} // namespace
-
 BatchEvaluator::BatchEvaluator(int threads, InstructionSet isa)
     : instructionSetInUse(instructionSetSupported(isa) ? isa : bestInstructionSet()),
-      pool(new WorkerPool(threadsFor(threads))),
+      pool(new WorkerPool(threadsOrCores(threads))),
       scratch(static_cast<std::size_t>(pool->size())) {
     for (Scratch& s : scratch) {
         s.columns.assign(pointChunk, 0.0);

@@ -21,6 +21,12 @@ InstructionSet bestInstructionSet();
 // "scalar", "sse2", "avx2" or "avx512".
 const char* instructionSetName(InstructionSet isa);
 
+// Every instruction set this build and this CPU can run, slowest first.
+std::vector<InstructionSet> supportedInstructionSets();
+
+// A requested thread count, or with 0 one thread per core.
+int threadsOrCores(int requested);
+
 struct PointSource;
 class PointFeed;
 class WorkerPool;

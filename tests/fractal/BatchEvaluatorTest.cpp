@@ -92,16 +92,6 @@ std::vector<int> referenceIndexes(const EvalParams& params, const Positions& p) 
     return indexes;
 }
 
-// The instruction sets this machine runs, each forced in turn.
-std::vector<InstructionSet> runnableInstructionSets() {
-    std::vector<InstructionSet> sets;
-    using I = InstructionSet;
-    for (InstructionSet isa : {I::scalar, I::sse2, I::avx2, I::avx512})
-        if (instructionSetSupported(isa))
-            sets.push_back(isa);
-    return sets;
-}
-
 // The positions where `got` differs from `expected`, the first few spelled out.
 std::string mismatches(const Positions& p, const std::vector<int>& expected,
                        const std::vector<int>& got) {
@@ -122,7 +112,7 @@ std::string mismatches(const Positions& p, const std::vector<int>& expected,
 void expectAllKernelsMatch(const EvalParams& params, const Positions& p) {
     const std::vector<int> expected = referenceIndexes(params, p);
     long long referenceIterations = -1;
-    for (InstructionSet isa : runnableInstructionSets()) {
+    for (InstructionSet isa : supportedInstructionSets()) {
         for (int threads : {1, 0}) {
             BatchEvaluator evaluator(threads, isa);
             ASSERT_EQ(evaluator.instructionSet(), isa);
@@ -318,7 +308,7 @@ TEST(BatchEvaluator, texelRunsMatchThePositionsTheyStandFor) {
             p.add(run.column + run.step * k, run.row);
     }
     const std::vector<int> expected = referenceIndexes(params, p);
-    for (InstructionSet isa : runnableInstructionSets()) {
+    for (InstructionSet isa : supportedInstructionSets()) {
         for (int threads : {1, 0}) {
             BatchEvaluator evaluator(threads, isa);
             std::vector<int> got(expected.size(), -1);
@@ -386,7 +376,7 @@ TEST(BatchScan, fullRenderOfTheDefaultViewIsUnchanged) {
 }
 
 TEST(BatchScan, fullRenderOfAJuliaSetIsUnchangedOnEveryInstructionSet) {
-    for (InstructionSet isa : runnableInstructionSets()) {
+    for (InstructionSet isa : supportedInstructionSets()) {
         SCOPED_TRACE(instructionSetName(isa));
         expectSameRender(paramsFor(views[4], 7), isa, 1);
     }
