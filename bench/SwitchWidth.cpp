@@ -64,14 +64,16 @@ int main() {
         {"seahorse", -0.743643887037151, 0.131825904205330},
         {"elephant", 0.2925755, -0.0149977},
         {"needle", -1.7497591451303665, 0.0000000000000001},
+        {"spiral", -0.7746806106269039, -0.1374168856037867},
+        {"valley", -0.088, 0.654},
     };
     std::printf("%-9s %8s %8s %8s %8s %8s\n", "centre", "width", "sampled", "exact-ok", "differ",
                 "swapped");
     for (const Centre& c : centres)
-        for (int decade = 9; decade <= 15; ++decade)
+        for (int decade = 4; decade <= 15; ++decade)
             for (const double mantissa : {1.0, 0.3}) {
                 const double width = mantissa * std::pow(10.0, -decade);
-                const Tally t = compare(c.x, c.y, width, 16);
+                const Tally t = compare(c.x, c.y, width, 32);
                 std::printf("%-9s %8.1e %8d %8d %8d %8d\n", c.name, width, t.sampled,
                             t.wellConditioned, t.countsDiffer, t.setSwapped);
                 std::fflush(stdout);

@@ -1,61 +1,91 @@
 // The orbit of one point at full precision, kept as doubles: what every texel of a deep view is measured against.
 #include "fractal/ReferenceOrbit.h"
 
-#include <mpfr.h>
+#include "fractal/MpfrNumber.h"
+
+#include <algorithm>
 
 namespace {
 
-// The few MPFR numbers of the iteration, freed on every way out.
-struct Registers {
-    explicit Registers(long bits) {
-        for (mpfr_t* r : {&x, &y, &cx, &cy, &x2, &y2, &xy, &r2})
-            mpfr_init2(*r, bits);
-    }
-    ~Registers() {
-        for (mpfr_t* r : {&x, &y, &cx, &cy, &x2, &y2, &xy, &r2})
-            mpfr_clear(*r);
-    }
-    Registers(const Registers&) = delete;
-    Registers& operator=(const Registers&) = delete;
+// Below this binary exponent a value is kept in extended range as well.
+constexpr long tinyExponent = -1000;
 
-    mpfr_t x, y, cx, cy, x2, y2, xy, r2;
+FloatExp toFloatExp(mpfr_srcptr value) {
+    long exponent = 0;
+    const double mantissa = mpfr_get_d_2exp(&exponent, value, MPFR_RNDN);
+    return FloatExp(mantissa, static_cast<std::int32_t>(exponent));
+}
+
+bool isTiny(mpfr_srcptr value) {
+    return !mpfr_zero_p(value) && mpfr_get_exp(value) < tinyExponent;
+}
+
+// The few numbers of the iteration.
+struct Registers {
+    explicit Registers(long bits)
+        : x(bits), y(bits), cx(bits), cy(bits), x2(bits), y2(bits), xy(bits), r2(bits) {}
+    MpfrNumber x, y, cx, cy, x2, y2, xy, r2;
 };
+
+void keep(const Registers& r, ReferenceOrbit& orbit) {
+    orbit.re.push_back(mpfr_get_d(r.x.get(), MPFR_RNDN));
+    orbit.im.push_back(mpfr_get_d(r.y.get(), MPFR_RNDN));
+    if (isTiny(r.x.get()) || isTiny(r.y.get()))
+        orbit.tiny.emplace_back(orbit.last(),
+                                ComplexExp{toFloatExp(r.x.get()), toFloatExp(r.y.get())});
+}
+
+bool escaped(Registers& r, int bailout) {
+    mpfr_sqr(r.x2.get(), r.x.get(), MPFR_RNDN);
+    mpfr_sqr(r.y2.get(), r.y.get(), MPFR_RNDN);
+    mpfr_add(r.r2.get(), r.x2.get(), r.y2.get(), MPFR_RNDN);
+    return mpfr_cmp_si(r.r2.get(), bailout) >= 0;
+}
+
+void clear(ReferenceOrbit& orbit) {
+    orbit = ReferenceOrbit();
+}
 
 } // namespace
 
-bool computeReferenceOrbit(const std::string& centerX, const std::string& centerY,
-                           long bits, long long maxIterations, int bailout, ReferenceOrbit& orbit,
-                           const std::atomic<bool>* cancel) {
-    orbit.re.clear();
-    orbit.im.clear();
+ComplexExp ReferenceOrbit::at(long long m) const {
+    const auto found = std::lower_bound(
+        tiny.begin(), tiny.end(), m,
+        [](const std::pair<long long, ComplexExp>& entry, long long index) { return entry.first < index; });
+    if (found != tiny.end() && found->first == m)
+        return found->second;
+    const std::size_t i = static_cast<std::size_t>(m);
+    return ComplexExp{FloatExp(re[i]), FloatExp(im[i])};
+}
+
+bool computeReferenceOrbit(const OrbitSeed& seed, long bits, long long maxIterations, int bailout,
+                           ReferenceOrbit& orbit, const std::atomic<bool>* cancel,
+                           OrbitProgress* progress) {
+    clear(orbit);
     Registers r(bits);
-    if (mpfr_set_str(r.cx, centerX.c_str(), 10, MPFR_RNDN) != 0 ||
-        mpfr_set_str(r.cy, centerY.c_str(), 10, MPFR_RNDN) != 0)
+    if (!r.x.set(seed.startX) || !r.y.set(seed.startY) || !r.cx.set(seed.constantX) ||
+        !r.cy.set(seed.constantY))
         return false;
-    mpfr_set_zero(r.x, 1);
-    mpfr_set_zero(r.y, 1);
-    orbit.re.push_back(0.0);
-    orbit.im.push_back(0.0);
+    keep(r, orbit);
     for (long long k = 0; k <= maxIterations; ++k) {
         if (cancel && cancel->load(std::memory_order_relaxed)) {
-            orbit.re.clear();
-            orbit.im.clear();
+            clear(orbit);
             return false;
         }
-        mpfr_sqr(r.x2, r.x, MPFR_RNDN);
-        mpfr_sqr(r.y2, r.y, MPFR_RNDN);
-        mpfr_mul(r.xy, r.x, r.y, MPFR_RNDN);
-        mpfr_sub(r.x, r.x2, r.y2, MPFR_RNDN);
-        mpfr_add(r.x, r.x, r.cx, MPFR_RNDN);
-        mpfr_mul_2ui(r.xy, r.xy, 1, MPFR_RNDN);
-        mpfr_add(r.y, r.xy, r.cy, MPFR_RNDN);
-        orbit.re.push_back(mpfr_get_d(r.x, MPFR_RNDN));
-        orbit.im.push_back(mpfr_get_d(r.y, MPFR_RNDN));
-        mpfr_sqr(r.x2, r.x, MPFR_RNDN);
-        mpfr_sqr(r.y2, r.y, MPFR_RNDN);
-        mpfr_add(r.r2, r.x2, r.y2, MPFR_RNDN);
-        if (mpfr_cmp_si(r.r2, bailout) >= 0)
+        if (progress && (k & 1023) == 0)
+            progress->iterations.store(k, std::memory_order_relaxed);
+        mpfr_sqr(r.x2.get(), r.x.get(), MPFR_RNDN);
+        mpfr_sqr(r.y2.get(), r.y.get(), MPFR_RNDN);
+        mpfr_mul(r.xy.get(), r.x.get(), r.y.get(), MPFR_RNDN);
+        mpfr_sub(r.x.get(), r.x2.get(), r.y2.get(), MPFR_RNDN);
+        mpfr_add(r.x.get(), r.x.get(), r.cx.get(), MPFR_RNDN);
+        mpfr_mul_2ui(r.xy.get(), r.xy.get(), 1, MPFR_RNDN);
+        mpfr_add(r.y.get(), r.xy.get(), r.cy.get(), MPFR_RNDN);
+        keep(r, orbit);
+        if (escaped(r, bailout))
             break;
     }
+    if (progress)
+        progress->iterations.store(orbit.length(), std::memory_order_relaxed);
     return true;
 }

@@ -1,23 +1,48 @@
 // The orbit of one point at full precision, kept as doubles: what every texel of a deep view is measured against.
 #pragma once
 
+#include "fractal/FloatExp.h"
+
 #include <atomic>
 #include <string>
+#include <utility>
 #include <vector>
 
-// Z_0 = 0, Z_{k+1} = Z_k^2 + C for the point C, computed with MPFR and each
-// Z_k rounded to double once. It ends where |Z|^2 reaches the bailout or
-// after maxIterations + 1 steps, whichever comes first; the last entry is
-// the first that escaped (or the last computed).
-struct ReferenceOrbit {
-    std::vector<double> re, im;
-
-    long long length() const { return static_cast<long long>(re.size()); }
+// Where an orbit starts and what it adds at each step, as exact decimal
+// text: Z_0 = start, Z_{k+1} = Z_k^2 + constant. The Mandelbrot set's
+// reference starts at 0 with the view's centre as constant; a Julia set's
+// starts at the centre with the Julia constant, and its critical orbit at 0.
+struct OrbitSeed {
+    std::string startX = "0", startY = "0";
+    std::string constantX, constantY;
 };
 
-// centerX and centerY are exact decimal text, iterated with `precisionBits`
-// bits. Returns false, leaving `orbit` empty, when `cancel` becomes true on
-// the way (it is read between iterations) or a number does not parse.
-bool computeReferenceOrbit(const std::string& centerX, const std::string& centerY,
-                           long precisionBits, long long maxIterations, int bailout,
-                           ReferenceOrbit& orbit, const std::atomic<bool>* cancel = nullptr);
+// Z_k rounded to double once. Where a value lies below the double range
+// (|Z_k| under 2^-1000, as near a periodic point of a deep view), the
+// rounded double is kept as well as the value in extended range.
+struct ReferenceOrbit {
+    std::vector<double> re, im;
+    std::vector<std::pair<long long, ComplexExp>> tiny; // by index, ascending
+
+    long long length() const { return static_cast<long long>(re.size()); }
+    // The index of the last entry: the first that escaped, or the last computed.
+    long long last() const { return length() - 1; }
+
+    // Z_m in extended range, exact to the last bit of its rounding.
+    ComplexExp at(long long m) const;
+};
+
+// Reports how far a computation has come, for a progress display.
+struct OrbitProgress {
+    std::atomic<long long> iterations{0};
+};
+
+// The orbit of `seed` with `precisionBits` bits, until |Z|^2 reaches the
+// bailout or for maxIterations + 1 steps, whichever comes first; the last
+// entry is the first that escaped (or the last computed). Returns false,
+// leaving `orbit` empty, when `cancel` becomes true on the way (it is read
+// between iterations) or a number does not parse.
+bool computeReferenceOrbit(const OrbitSeed& seed, long precisionBits, long long maxIterations,
+                           int bailout, ReferenceOrbit& orbit,
+                           const std::atomic<bool>* cancel = nullptr,
+                           OrbitProgress* progress = nullptr);

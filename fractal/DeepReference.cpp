@@ -1,0 +1,99 @@
+// What every texel of a deep view is measured against: the reference orbits and their approximation tables.
+#include "fractal/DeepReference.h"
+
+#include <chrono>
+#include <cmath>
+#include <new>
+
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The largest offset of a texel from the centre.
+FloatExp largestOffset(FloatExp step, GridSize grid) {
+    const double half = std::hypot(grid.columns * 0.5, grid.rows * 0.5);
+    return step * half;
+}
+
+} // namespace
+
+const char* deepStatusText(DeepStatus status) {
+    switch (status) {
+    case DeepStatus::ready: return "ready";
+    case DeepStatus::cancelled: return "cancelled";
+    case DeepStatus::badNumber: return "a number of the view is not a decimal number";
+    case DeepStatus::tooLarge: return "the iteration limit needs more memory than allowed";
+    }
+    return "unknown";
+}
+
+std::size_t deepBytesNeeded(const DeepRequest& request) {
+    const std::size_t iterations = static_cast<std::size_t>(request.maxIterations) + 2;
+    const std::size_t references = request.view.juliaMode ? 2 : 1;
+    return iterations * deepBytesPerIteration * references;
+}
+
+std::size_t DeepReference::bytes() const {
+    std::size_t total = 0;
+    for (const Orbit* o : {&centre, &critical})
+        total += (o->orbit.re.capacity() + o->orbit.im.capacity()) * sizeof(double) +
+                 o->orbit.tiny.capacity() * sizeof(o->orbit.tiny[0]) + o->table.bytes();
+    return total;
+}
+
+DeepStatus DeepReference::build(const DeepRequest& request,
+                                std::shared_ptr<const DeepReference>& out,
+                                const std::atomic<bool>* cancel, DeepProgress* progress,
+                                std::size_t memoryLimit) {
+    if (deepBytesNeeded(request) > memoryLimit)
+        return DeepStatus::tooLarge;
+    const PreciseView& v = request.view;
+    std::shared_ptr<DeepReference> r(new DeepReference());
+    r->julia = v.juliaMode;
+    r->limit = request.maxIterations;
+    r->escapeRadius2 = v.bailout;
+    r->grid = request.grid;
+    r->texel = preciseScale(v, request.grid).step;
+    const long bits = referencePrecision(v, request.grid);
+    const FloatExp cMax = largestOffset(r->texel, request.grid);
+    OrbitProgress* orbitProgress = progress ? &progress->orbit : nullptr;
+    const auto stage = [&](int s) {
+        if (progress)
+            progress->stage.store(s, std::memory_order_relaxed);
+    };
+    try {
+        const auto orbitStart = std::chrono::steady_clock::now();
+        const OrbitSeed centreSeed = r->julia ? OrbitSeed{v.centerX, v.centerY, v.juliaX, v.juliaY}
+                                              : OrbitSeed{"0", "0", v.centerX, v.centerY};
+        stage(0);
+        if (!computeReferenceOrbit(centreSeed, bits, r->limit, v.bailout, r->centre.orbit, cancel,
+                                   orbitProgress))
+            return cancel && cancel->load() ? DeepStatus::cancelled : DeepStatus::badNumber;
+        r->centre.firstIndex = r->julia ? 0 : 1;
+        if (r->julia) {
+            stage(1);
+            if (!computeReferenceOrbit(OrbitSeed{"0", "0", v.juliaX, v.juliaY}, bits, r->limit,
+                                       v.bailout, r->critical.orbit, cancel, orbitProgress))
+                return cancel && cancel->load() ? DeepStatus::cancelled : DeepStatus::badNumber;
+        }
+        r->orbitTime = secondsSince(orbitStart);
+
+        const auto tableStart = std::chrono::steady_clock::now();
+        stage(2);
+        const bool mandelbrot = !r->julia;
+        if (!r->centre.table.build(r->centre.orbit, mandelbrot, cMax, v.bailout,
+                                   r->centre.firstIndex, cancel))
+            return DeepStatus::cancelled;
+        // Step 0 of an orbit from 0 squares the texel's value: not linear.
+        if (r->julia &&
+            !r->critical.table.build(r->critical.orbit, false, cMax, v.bailout, 1, cancel))
+            return DeepStatus::cancelled;
+        r->tableTime = secondsSince(tableStart);
+    } catch (const std::bad_alloc&) {
+        return DeepStatus::tooLarge;
+    }
+    out = std::move(r);
+    return DeepStatus::ready;
+}

@@ -1,0 +1,102 @@
+// What every texel of a deep view is measured against: the reference orbits and their approximation tables.
+#pragma once
+
+#include "fractal/BlaTable.h"
+#include "fractal/PreciseView.h"
+#include "fractal/ReferenceOrbit.h"
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+// A deep render: the view on its grid, with the iteration limit it is drawn
+// with (iterationLimitFor unless the caller chose another).
+struct DeepRequest {
+    PreciseView view;
+    GridSize grid{1024, 1024};
+    long long maxIterations = 256;
+};
+
+enum class DeepStatus { ready, cancelled, badNumber, tooLarge };
+
+// One line for a status other than ready.
+const char* deepStatusText(DeepStatus status);
+
+// How far a build has come, read by other threads while it runs.
+struct DeepProgress {
+    OrbitProgress orbit;
+    std::atomic<int> stage{0}; // 0 reference orbit, 1 critical orbit, 2 table
+};
+
+// Reference orbits and tables take this many bytes per iteration of the limit
+// (twice as many for a Julia set, which has two references).
+constexpr std::size_t deepBytesPerIteration = 16 + sizeof(BlaStep) / 8;
+
+// The memory a request needs at most, by its limit: not by the image.
+std::size_t deepBytesNeeded(const DeepRequest& request);
+
+// Usage:
+//
+//     std::shared_ptr<const DeepReference> reference;
+//     if (DeepReference::build(request, reference) == DeepStatus::ready)
+//         evaluator.use(reference);   // a DeepEvaluator
+//
+// The Mandelbrot set has one reference, the orbit of the view's centre from
+// 0. A texel follows it as a small difference and, whenever its own value
+// comes nearer to 0 than that difference is (or the reference ends),
+// continues from the reference's start with its own value as the
+// difference (rebasing). A Julia set's centre orbit starts at the centre,
+// not at 0, so a texel cannot go back to its start; it moves on to the
+// second reference, the orbit of 0 under the same map (the critical orbit),
+// and rebases within that one from then on. Both rules keep every
+// difference no larger than the value it belongs to, which is what keeps
+// the doubles exact.
+class DeepReference {
+public:
+    // One reference orbit with its table.
+    struct Orbit {
+        ReferenceOrbit orbit;
+        BlaTable table;
+        long long firstIndex = 0; // where a texel starts on it
+    };
+
+    // The request's numbers are exact decimal text that passed
+    // isDecimalNumber. Fails with tooLarge, before computing anything, when
+    // deepBytesNeeded is beyond memoryLimit; with cancelled when `cancel`
+    // becomes true on the way.
+    static DeepStatus build(const DeepRequest& request, std::shared_ptr<const DeepReference>& out,
+                            const std::atomic<bool>* cancel = nullptr,
+                            DeepProgress* progress = nullptr,
+                            std::size_t memoryLimit = defaultMemoryLimit);
+
+    static constexpr std::size_t defaultMemoryLimit = std::size_t{6} << 30;
+
+    const Orbit& first() const { return centre; }
+    // Where rebasing leads: the Mandelbrot set's one reference, or a Julia
+    // set's critical orbit.
+    const Orbit& rebased() const { return julia ? critical : centre; }
+
+    bool juliaSet() const { return julia; }
+    long long maxIterations() const { return limit; }
+    int bailout() const { return escapeRadius2; }
+    // A texel's width in the plane, and the grid position of the centre.
+    FloatExp step() const { return texel; }
+    double centreColumn() const { return grid.columns * 0.5; }
+    double centreRow() const { return grid.rows * 0.5; }
+
+    double orbitSeconds() const { return orbitTime; }
+    double tableSeconds() const { return tableTime; }
+    std::size_t bytes() const;
+
+private:
+    DeepReference() = default;
+
+    Orbit centre, critical;
+    bool julia = false;
+    long long limit = 0;
+    int escapeRadius2 = 4;
+    FloatExp texel;
+    GridSize grid{1, 1};
+    double orbitTime = 0.0, tableTime = 0.0;
+};

@@ -1,0 +1,110 @@
+// A double with a wide exponent: for the values of deep views that leave the double range.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+// mantissa * 2^exponent, the mantissa 0 or in [0.5, 1) in magnitude after
+// normalise(). The exponent is 32 bits: views down to about 10^-600000000.
+// Arithmetic rounds the mantissa as doubles do, once per operation, so a
+// FloatExp computation is as exact as the same one in doubles would be if
+// the double range were wide enough.
+struct FloatExp {
+    double mantissa = 0.0;
+    std::int32_t exponent = 0;
+
+    FloatExp() = default;
+    FloatExp(double m, std::int32_t e) : mantissa(m), exponent(e) { normalise(); }
+    explicit FloatExp(double value) : mantissa(value), exponent(0) { normalise(); }
+
+    void normalise() {
+        int e = 0;
+        mantissa = std::frexp(mantissa, &e);
+        exponent = mantissa == 0.0 ? 0 : exponent + e;
+    }
+
+    // The value as a double: 0 or a subnormal below the double range,
+    // infinity above it.
+    double toDouble() const { return std::ldexp(mantissa, clampedExponent(exponent)); }
+
+    bool isZero() const { return mantissa == 0.0; }
+
+    // The value times 2^shift as a double, for values known to be in range
+    // after the shift.
+    double scaledBy(std::int32_t shift) const {
+        return std::ldexp(mantissa, clampedExponent(static_cast<std::int64_t>(exponent) + shift));
+    }
+
+private:
+    // ldexp takes an int; anything beyond +-2100 is zero or infinity anyway.
+    static int clampedExponent(std::int64_t e) {
+        return static_cast<int>(e < -2200 ? -2200 : (e > 2200 ? 2200 : e));
+    }
+};
+
+inline FloatExp operator*(FloatExp a, FloatExp b) {
+    return FloatExp(a.mantissa * b.mantissa, a.exponent + b.exponent);
+}
+
+inline FloatExp operator*(FloatExp a, double b) { return a * FloatExp(b); }
+
+inline FloatExp operator-(FloatExp a) { return FloatExp(-a.mantissa, a.exponent); }
+
+inline FloatExp operator+(FloatExp a, FloatExp b) {
+    if (a.mantissa == 0.0)
+        return b;
+    if (b.mantissa == 0.0)
+        return a;
+    // Align to the larger exponent; a term more than 60 binades below the
+    // other cannot change its rounded sum.
+    if (a.exponent < b.exponent) {
+        const FloatExp t = a;
+        a = b;
+        b = t;
+    }
+    const std::int32_t gap = a.exponent - b.exponent;
+    if (gap > 60)
+        return a;
+    return FloatExp(a.mantissa + std::ldexp(b.mantissa, -gap), a.exponent);
+}
+
+inline FloatExp operator-(FloatExp a, FloatExp b) { return a + (-b); }
+
+inline FloatExp operator/(FloatExp a, FloatExp b) {
+    return FloatExp(a.mantissa / b.mantissa, a.exponent - b.exponent);
+}
+
+inline bool operator<(FloatExp a, FloatExp b) {
+    // Magnitudes of normalised values compare by exponent first; mixed signs
+    // and zeros by the mantissa.
+    if ((a.mantissa < 0.0) != (b.mantissa < 0.0) || a.mantissa == 0.0 || b.mantissa == 0.0)
+        return a.mantissa < b.mantissa;
+    if (a.exponent != b.exponent)
+        return (a.exponent < b.exponent) == (a.mantissa > 0.0);
+    return a.mantissa < b.mantissa;
+}
+
+inline FloatExp fabsExp(FloatExp a) { return FloatExp(std::fabs(a.mantissa), a.exponent); }
+
+inline FloatExp sqrtExp(FloatExp a) {
+    // An even exponent halves exactly.
+    const bool odd = (a.exponent & 1) != 0;
+    const double m = odd ? a.mantissa * 2.0 : a.mantissa;
+    const std::int32_t e = odd ? a.exponent - 1 : a.exponent;
+    return FloatExp(std::sqrt(m), e / 2);
+}
+
+// A complex number of two FloatExp parts.
+struct ComplexExp {
+    FloatExp re, im;
+
+    FloatExp norm() const { return re * re + im * im; }
+};
+
+inline ComplexExp operator+(const ComplexExp& a, const ComplexExp& b) {
+    return ComplexExp{a.re + b.re, a.im + b.im};
+}
+
+inline ComplexExp operator*(const ComplexExp& a, const ComplexExp& b) {
+    return ComplexExp{a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+}
