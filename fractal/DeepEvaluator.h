@@ -1,6 +1,7 @@
 // Evaluates the texels of a deep view on every core, against one prepared reference.
 #pragma once
 
+#include "fractal/BatchEvaluator.h"
 #include "fractal/DeepEscape.h"
 #include "fractal/DeepReference.h"
 #include "fractal/TexelEvaluator.h"
@@ -24,7 +25,9 @@ class WorkerPool;
 // lastCallCancelled() says so.
 class DeepEvaluator : public TexelEvaluator {
 public:
-    explicit DeepEvaluator(int threads = 0);
+    // threads: as for BatchEvaluator; an instruction set this processor
+    // cannot run is replaced by the best one it can.
+    explicit DeepEvaluator(int threads = 0, InstructionSet isa = bestInstructionSet());
     ~DeepEvaluator() override;
     DeepEvaluator(const DeepEvaluator&) = delete;
     DeepEvaluator& operator=(const DeepEvaluator&) = delete;
@@ -39,8 +42,10 @@ public:
     // Iterations of every evaluate() since use(), summed over the texels.
     DeepCounts counts() const;
     int threadCount() const;
+    InstructionSet instructionSet() const { return instructionSetInUse; }
 
 private:
+    InstructionSet instructionSetInUse;
     std::shared_ptr<const DeepReference> reference;
     std::unique_ptr<WorkerPool> pool;
     const std::atomic<bool>* cancel = nullptr;

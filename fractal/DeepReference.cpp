@@ -1,6 +1,7 @@
 // What every texel of a deep view is measured against: the reference orbits and their approximation tables.
 #include "fractal/DeepReference.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <new>
@@ -15,6 +16,19 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 FloatExp largestOffset(FloatExp step, GridSize grid) {
     const double half = std::hypot(grid.columns * 0.5, grid.rows * 0.5);
     return step * half;
+}
+
+// Where plain steps must stop for a skip or for the end of the orbit.
+void markStops(DeepReference::Orbit& o, int level) {
+    const std::size_t length = static_cast<std::size_t>(o.orbit.length());
+    o.fastSkip.assign(length, -1.0);
+    o.fastSkip[length - 1] = HUGE_VAL;
+    if (o.table.levels() == 0)
+        return;
+    level = std::min(level, o.table.topLevel());
+    for (long long m = o.table.start(); m < o.orbit.last(); m += 1LL << level)
+        if (const BlaStep* s = o.table.at(level, m))
+            o.fastSkip[static_cast<std::size_t>(m)] = s->radius2;
 }
 
 } // namespace
@@ -39,7 +53,8 @@ std::size_t DeepReference::bytes() const {
     std::size_t total = 0;
     for (const Orbit* o : {&centre, &critical})
         total += (o->orbit.re.capacity() + o->orbit.im.capacity()) * sizeof(double) +
-                 o->orbit.tiny.capacity() * sizeof(o->orbit.tiny[0]) + o->table.bytes();
+                 o->orbit.tiny.capacity() * sizeof(o->orbit.tiny[0]) + o->table.bytes() +
+                 o->fastSkip.capacity() * sizeof(double);
     return total;
 }
 
@@ -90,6 +105,9 @@ DeepStatus DeepReference::build(const DeepRequest& request,
         if (r->julia &&
             !r->critical.table.build(r->critical.orbit, false, cMax, v.bailout, 1, cancel))
             return DeepStatus::cancelled;
+        markStops(r->centre, fastSkipLevel);
+        if (r->julia)
+            markStops(r->critical, fastSkipLevel);
         r->tableTime = secondsSince(tableStart);
     } catch (const std::bad_alloc&) {
         return DeepStatus::tooLarge;

@@ -29,9 +29,10 @@ struct DeepProgress {
     std::atomic<int> stage{0}; // 0 reference orbit, 1 critical orbit, 2 table
 };
 
-// Reference orbits and tables take this many bytes per iteration of the limit
+// Reference orbits (two doubles and a stop mark) and tables (runs of 16, 32,
+// ... steps: one entry per 8 iterations) take this many bytes per iteration of the limit
 // (twice as many for a Julia set, which has two references).
-constexpr std::size_t deepBytesPerIteration = 16 + sizeof(BlaStep) / 8;
+constexpr std::size_t deepBytesPerIteration = 3 * sizeof(double) + sizeof(BlaStep) / 8;
 
 // The memory a request needs at most, by its limit: not by the image.
 std::size_t deepBytesNeeded(const DeepRequest& request);
@@ -59,7 +60,14 @@ public:
         ReferenceOrbit orbit;
         BlaTable table;
         long long firstIndex = 0; // where a texel starts on it
+        // For each index, the |z|^2 below which a run of at least
+        // 2^fastSkipLevel steps starts there (-1: none), and infinity at the
+        // last entry: where the lanes' plain steps must stop and look.
+        std::vector<double> fastSkip;
     };
+
+    // Runs shorter than this cost more through the table than in plain steps.
+    static constexpr int fastSkipLevel = 4;
 
     // The request's numbers are exact decimal text that passed
     // isDecimalNumber. Fails with tooLarge, before computing anything, when

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 // mantissa * 2^exponent, the mantissa 0 or in [0.5, 1) in magnitude after
 // normalise(). The exponent is 32 bits: views down to about 10^-600000000.
@@ -18,6 +19,16 @@ struct FloatExp {
     explicit FloatExp(double value) : mantissa(value), exponent(0) { normalise(); }
 
     void normalise() {
+        // frexp by the bits for normal doubles, the common case.
+        std::uint64_t bits;
+        std::memcpy(&bits, &mantissa, sizeof bits);
+        const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+        if (biased != 0 && biased != 0x7ff) {
+            bits = (bits & ~(std::uint64_t{0x7ff} << 52)) | (std::uint64_t{1022} << 52);
+            std::memcpy(&mantissa, &bits, sizeof bits);
+            exponent += biased - 1022;
+            return;
+        }
         int e = 0;
         mantissa = std::frexp(mantissa, &e);
         exponent = mantissa == 0.0 ? 0 : exponent + e;
@@ -25,9 +36,21 @@ struct FloatExp {
 
     // The value as a double: 0 or a subnormal below the double range,
     // infinity above it.
-    double toDouble() const { return std::ldexp(mantissa, clampedExponent(exponent)); }
+    double toDouble() const {
+        if (exponent >= -1022 && exponent <= 1023)
+            return mantissa * power2(exponent);
+        return std::ldexp(mantissa, clampedExponent(exponent));
+    }
 
     bool isZero() const { return mantissa == 0.0; }
+
+    // 2^e as a double, for e in the normal range -1022 .. 1023.
+    static double power2(int e) {
+        const std::uint64_t bits = static_cast<std::uint64_t>(e + 1023) << 52;
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
 
     // The value times 2^shift as a double, for values known to be in range
     // after the shift.

@@ -1,0 +1,35 @@
+// Plain perturbation steps of several deep texels at once: the choice of loop for this processor.
+#include "fractal/DeepLanes.h"
+
+int deepLaneStepsScalar(DeepLaneState& state, int maxSteps, unsigned& due);
+#if defined(FRACTAL_X86_KERNELS)
+int deepLaneStepsSse2(DeepLaneState& state, int maxSteps, unsigned& due);
+int deepLaneStepsAvx2(DeepLaneState& state, int maxSteps, unsigned& due);
+int deepLaneStepsAvx512(DeepLaneState& state, int maxSteps, unsigned& due);
+#endif
+
+namespace {
+
+// Where an idle lane points: it never moves, so two entries are enough.
+const double idleEntries[2] = {0.0, 0.0};
+
+} // namespace
+
+void DeepLaneState::makeIdle(int lane) {
+    zx[lane] = zy[lane] = addX[lane] = addY[lane] = 0.0;
+    remaining[lane] = 0.0;
+    active[lane] = 0.0;
+    re[lane] = im[lane] = stop[lane] = idleEntries;
+    m[lane] = 0;
+}
+
+DeepLaneKernel deepLaneKernel(InstructionSet isa) {
+    switch (isa) {
+#if defined(FRACTAL_X86_KERNELS)
+    case InstructionSet::avx512: return deepLaneStepsAvx512;
+    case InstructionSet::avx2: return deepLaneStepsAvx2;
+    case InstructionSet::sse2: return deepLaneStepsSse2;
+#endif
+    default: return deepLaneStepsScalar;
+    }
+}

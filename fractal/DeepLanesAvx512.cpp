@@ -1,0 +1,6 @@
+// The deep lanes' step loop for AVX-512: all eight lanes in one vector.
+#include "fractal/DeepLaneLoop.h"
+
+int deepLaneStepsAvx512(DeepLaneState& state, int maxSteps, unsigned& due) {
+    return stepLanes(state, maxSteps, due);
+}

@@ -1,0 +1,6 @@
+// The deep lanes' step loop for SSE2: four vectors of two lanes.
+#include "fractal/DeepLaneLoop.h"
+
+int deepLaneStepsSse2(DeepLaneState& state, int maxSteps, unsigned& due) {
+    return stepLanes(state, maxSteps, due);
+}

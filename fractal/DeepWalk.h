@@ -1,0 +1,284 @@
+// One deep texel's walk along the references: the state and steps behind deepEscape, shared with the evaluator's lanes.
+#pragma once
+
+#include "fractal/DeepEscape.h"
+#include "fractal/DeepLanes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace deep {
+
+// Differences with |z|^2 below this live in extended range; above it every
+// term of a step is a normal double or too small to change the sum.
+constexpr double smallestDoubleNorm = 0x1p-1000;
+
+inline ComplexExp complexExp(double re, double im) { return ComplexExp{FloatExp(re), FloatExp(im)}; }
+
+// One texel's walk along the references. advance() is the whole rule, one
+// iteration (a step or a skip) at a time. Where nothing but plain steps in
+// doubles is due (fast()), the evaluator's lanes take them instead, with the
+// same arithmetic (DeepLanes.h); when they report that something else is
+// due, finishStep() does the checks the last step is owed and advance()
+// goes on.
+class Walk {
+public:
+    Walk(const DeepReference& reference, double column, double row, bool withDistance)
+        : ref(reference), orbit(&reference.first()), m(reference.first().firstIndex),
+          limit(reference.maxIterations()), bailout(reference.bailout()),
+          mandelbrot(!reference.juliaSet()), distance(withDistance), step(reference.step()) {
+        dc = ComplexExp{step * (column - reference.centreColumn()),
+                        step * (row - reference.centreRow())};
+        dcx = dc.re.toDouble();
+        dcy = dc.im.toDouble();
+        dcExponent = std::max(dc.re.exponent, dc.im.exponent);
+        dcMx = dc.re.scaledBy(-dcExponent);
+        dcMy = dc.im.scaledBy(-dcExponent);
+        addX = mandelbrot ? dcx : 0.0;
+        addY = mandelbrot ? dcy : 0.0;
+        setZ(dc);
+        // d(full value)/d(texel), times the texel's width: 1 texel at the
+        // start (the Mandelbrot orbit starts at the point, z_1 = c).
+        u = ComplexExp{step, FloatExp()};
+    }
+
+    DeepOutcome run() {
+        DeepOutcome outcome;
+        while (!advance(outcome)) {
+        }
+        return outcome;
+    }
+
+    // True when the texel is done; `outcome` then tells how.
+    bool advance(DeepOutcome& outcome) {
+        if (m == orbit->orbit.last()) {
+            if (extended) {
+                rebase(full());
+            } else {
+                const std::size_t i = static_cast<std::size_t>(m);
+                rebase(orbit->orbit.re[i] + zx, orbit->orbit.im[i] + zy);
+            }
+        }
+        if (!skip())
+            plainStep();
+        return finishStep(outcome);
+    }
+
+    // Whether fastStep may run: the double range, no derivative, and no
+    // skip or end of the orbit due at this index.
+    bool fast() const {
+        return !extended && !distance &&
+               !(zx * zx + zy * zy < orbit->fastSkip[static_cast<std::size_t>(m)]);
+    }
+
+    // Hands the state that plain steps change to lane `l` of the lanes...
+    void toLane(DeepLaneState& s, int l) const {
+        s.zx[l] = zx;
+        s.zy[l] = zy;
+        s.addX[l] = addX;
+        s.addY[l] = addY;
+        s.remaining[l] = static_cast<double>(limit - n);
+        s.active[l] = 1.0;
+        s.re[l] = orbit->orbit.re.data();
+        s.im[l] = orbit->orbit.im.data();
+        s.stop[l] = orbit->fastSkip.data();
+        s.m[l] = m;
+    }
+
+    // ... and takes it back after they took `steps` steps.
+    void fromLane(const DeepLaneState& s, int l, int steps) {
+        zx = s.zx[l];
+        zy = s.zy[l];
+        m = s.m[l];
+        n += steps;
+        counts.stepped += steps;
+    }
+
+    // The checks after a step or a skip. A skip never passes the limit, an
+    // escape or a rebase, but its landing is checked like any step's.
+    bool finishStep(DeepOutcome& outcome) {
+        if (!extended)
+            setZ(zx, zy);
+        if (extended) {
+            const ComplexExp w = full();
+            const FloatExp w2 = w.norm();
+            if (finished(w2.toDouble(), outcome))
+                return true;
+            if (w2 < z.norm())
+                rebase(w);
+        } else {
+            const std::size_t i = static_cast<std::size_t>(m);
+            const double fx = orbit->orbit.re[i] + zx, fy = orbit->orbit.im[i] + zy;
+            const double r2 = fx * fx + fy * fy;
+            if (finished(r2, outcome))
+                return true;
+            if (r2 < zx * zx + zy * zy)
+                rebase(fx, fy);
+        }
+        return false;
+    }
+
+    DeepCounts counts;
+
+private:
+    // Whether the texel is done, at the latest step's |Z + z|^2 = r2.
+    bool finished(double r2, DeepOutcome& outcome) {
+        if (n <= limit && r2 < bailout)
+            return false;
+        const bool escaped = n <= limit;
+        outcome = DeepOutcome{n, r2, escaped, escaped && distance ? distanceInTexels(r2) : 0.0};
+        counts.iterations = counts.stepped + counts.skipped;
+        return true;
+    }
+
+    ComplexExp zExp() const { return extended ? z : complexExp(zx, zy); }
+
+    // Z_m + z, the texel's own value.
+    ComplexExp full() const {
+        if (extended)
+            return orbit->orbit.at(m) + z;
+        const std::size_t i = static_cast<std::size_t>(m);
+        return complexExp(orbit->orbit.re[i] + zx, orbit->orbit.im[i] + zy);
+    }
+
+    void setZ(const ComplexExp& value) {
+        extended = value.norm() < FloatExp(smallestDoubleNorm);
+        if (extended) {
+            z = value;
+        } else {
+            zx = value.re.toDouble();
+            zy = value.im.toDouble();
+        }
+    }
+
+    // The same for a value in doubles, without leaving them where it fits.
+    void setZ(double x, double y) {
+        extended = x * x + y * y < smallestDoubleNorm;
+        if (extended) {
+            z = complexExp(x, y);
+        } else {
+            zx = x;
+            zy = y;
+        }
+    }
+
+    void rebase(const ComplexExp& value) {
+        setZ(value);
+        orbit = &ref.rebased();
+        m = 0;
+    }
+
+    void rebase(double x, double y) {
+        setZ(x, y);
+        orbit = &ref.rebased();
+        m = 0;
+    }
+
+    // The longest run of the table that starts here, fits under the limit
+    // and holds for this |z|.
+    bool skip() {
+        const BlaTable& table = orbit->table;
+        const long long offset = m - table.start();
+        if (table.levels() == 0 || offset < 0 ||
+            (offset & ((1LL << BlaTable::firstLevel) - 1)) != 0)
+            return false;
+        // A run holds only where its first half does, so radii shrink as
+        // runs grow: the longest valid run is the last one found going up.
+        const FloatExp z2 = extended ? z.norm() : FloatExp();
+        const double z2d = extended ? 0.0 : zx * zx + zy * zy;
+        const BlaStep* best = nullptr;
+        long long length = 0;
+        for (int level = BlaTable::firstLevel; level <= table.topLevel(); ++level) {
+            const BlaStep* s = table.at(level, m);
+            if (s == nullptr || n + (1LL << level) > limit)
+                break;
+            if (!(extended ? z2 < s->r() * s->r() : z2d < s->radius2))
+                break;
+            best = s;
+            length = 1LL << level;
+        }
+        if (best == nullptr)
+            return false;
+        if (distance)
+            u = best->a() * u + best->b() * ComplexExp{step, FloatExp()};
+        if (extended || !skipInDoubles(*best))
+            setZ(best->a() * zExp() + best->b() * dc);
+        m += length;
+        n += length;
+        counts.skipped += length;
+        return true;
+    }
+
+    // z <- A z + B c with every product in doubles, when A's and B c's
+    // scales are normal doubles and the result stays in the double range;
+    // false, changing nothing, otherwise.
+    bool skipInDoubles(const BlaStep& s) {
+        const int bcExponent = s.be + dcExponent;
+        if (s.ae < -1022 || s.ae > 1023 || bcExponent < -1022 || bcExponent > 1023)
+            return false;
+        const double aScale = FloatExp::power2(s.ae), bScale = FloatExp::power2(bcExponent);
+        const double x = (s.ar * zx - s.ai * zy) * aScale + (s.br * dcMx - s.bi * dcMy) * bScale;
+        const double y = (s.ar * zy + s.ai * zx) * aScale + (s.br * dcMy + s.bi * dcMx) * bScale;
+        if (!(x * x + y * y >= smallestDoubleNorm))
+            return false;
+        zx = x;
+        zy = y;
+        return true;
+    }
+
+    // z <- 2 Z z + z^2 + c, in doubles where z is in their range.
+    void plainStep() {
+        if (distance) {
+            const ComplexExp w = full();
+            const ComplexExp twoW{w.re * 2.0, w.im * 2.0};
+            u = twoW * u + (mandelbrot ? ComplexExp{step, FloatExp()} : ComplexExp{});
+        }
+        if (extended) {
+            const ComplexExp Z = orbit->orbit.at(m);
+            const ComplexExp twoZ{Z.re * 2.0, Z.im * 2.0};
+            ComplexExp next = twoZ * z + z * z;
+            if (mandelbrot)
+                next = next + dc;
+            setZ(next);
+        } else {
+            const std::size_t i = static_cast<std::size_t>(m);
+            const double Zx = orbit->orbit.re[i], Zy = orbit->orbit.im[i];
+            const double xNew = 2.0 * (Zx * zx - Zy * zy) + (zx * zx - zy * zy) + addX;
+            const double yNew = 2.0 * (Zx * zy + Zy * zx) + 2.0 * zx * zy + addY;
+            zx = xNew;
+            zy = yNew;
+        }
+        ++m;
+        ++n;
+        ++counts.stepped;
+    }
+
+    // 2 |w| ln|w| / |d| in texels: ln(r2) sqrt(r2) / |u|.
+    double distanceInTexels(double r2) const {
+        const FloatExp size = sqrtExp(u.norm());
+        if (size.isZero())
+            return HUGE_VAL;
+        return (FloatExp(std::log(r2) * std::sqrt(r2)) / size).toDouble();
+    }
+
+    const DeepReference& ref;
+    const DeepReference::Orbit* orbit;
+    long long m, n = 0;
+    long long limit;
+    int bailout;
+    bool mandelbrot;
+    bool distance;
+    FloatExp step;
+    ComplexExp dc;
+    double dcx = 0.0, dcy = 0.0;
+    double dcMx = 0.0, dcMy = 0.0; // c over one shared exponent
+    int dcExponent = 0;
+    double addX = 0.0, addY = 0.0; // what a step adds: c, or nothing for a Julia set
+    bool extended = false;
+    double zx = 0.0, zy = 0.0;
+    ComplexExp z;
+    ComplexExp u;
+};
+
+
+} // namespace deep
