@@ -73,6 +73,7 @@ Run unstored(const BlaStep& s) { return Run{s.a(), s.b(), s.r()}; }
 bool BlaTable::build(const ReferenceOrbit& orbit, bool mandelbrot, FloatExp cMax, int bailout,
                      long long start, const std::atomic<bool>* cancel) {
     table.clear();
+    radii2.clear();
     first = start;
     const long long steps = orbit.last() - start;
     const long long length = 1LL << firstLevel;
@@ -98,6 +99,12 @@ bool BlaTable::build(const ReferenceOrbit& orbit, bool mandelbrot, FloatExp cMax
             above.push_back(stored(merged(unstored(below[i]), unstored(below[i + 1]), cMax)));
         table.push_back(std::move(above));
     }
+    for (const std::vector<BlaStep>& runs : table) {
+        std::vector<double> r(runs.size());
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            r[i] = runs[i].radius2;
+        radii2.push_back(std::move(r));
+    }
     return true;
 }
 
@@ -105,5 +112,7 @@ std::size_t BlaTable::bytes() const {
     std::size_t total = 0;
     for (const std::vector<BlaStep>& level : table)
         total += level.capacity() * sizeof(BlaStep);
+    for (const std::vector<double>& level : radii2)
+        total += level.capacity() * sizeof(double);
     return total;
 }

@@ -15,14 +15,16 @@ struct DeepOutcome {
 };
 
 // What a texel's iterations were: represented in all, done one by one,
-// and skipped through the table.
+// and skipped through the table (in how many runs).
 struct DeepCounts {
     long long iterations = 0, stepped = 0, skipped = 0;
+    long long skips = 0; // runs of the table taken
 
     DeepCounts& operator+=(const DeepCounts& o) {
         iterations += o.iterations;
         stepped += o.stepped;
         skipped += o.skipped;
+        skips += o.skips;
         return *this;
     }
 };

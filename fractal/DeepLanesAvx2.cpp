@@ -2,5 +2,5 @@
 #include "fractal/DeepLaneLoop.h"
 
 int deepLaneStepsAvx2(DeepLaneState& state, int maxSteps, unsigned& due) {
-    return stepLanes(state, maxSteps, due);
+    return stepLanes<4>(state, maxSteps, due);
 }

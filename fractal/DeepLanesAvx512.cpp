@@ -2,5 +2,5 @@
 #include "fractal/DeepLaneLoop.h"
 
 int deepLaneStepsAvx512(DeepLaneState& state, int maxSteps, unsigned& due) {
-    return stepLanes(state, maxSteps, due);
+    return stepLanes<8>(state, maxSteps, due);
 }

@@ -2,5 +2,5 @@
 #include "fractal/DeepLaneLoop.h"
 
 int deepLaneStepsSse2(DeepLaneState& state, int maxSteps, unsigned& due) {
-    return stepLanes(state, maxSteps, due);
+    return stepLanes<2>(state, maxSteps, due);
 }

@@ -186,17 +186,21 @@ private:
         // runs grow: the longest valid run is the last one found going up.
         const FloatExp z2 = extended ? z.norm() : FloatExp();
         const double z2d = extended ? 0.0 : zx * zx + zy * zy;
-        const BlaStep* best = nullptr;
-        long long length = 0;
+        int bestLevel = 0;
         for (int level = BlaTable::firstLevel; level <= table.topLevel(); ++level) {
-            const BlaStep* s = table.at(level, m);
-            if (s == nullptr || n + (1LL << level) > limit)
+            if (n + (1LL << level) > limit)
                 break;
-            if (!(extended ? z2 < s->r() * s->r() : z2d < s->radius2))
+            if (extended) {
+                const BlaStep* s = table.at(level, m);
+                if (s == nullptr || !(z2 < s->r() * s->r()))
+                    break;
+            } else if (!(z2d < table.radius2At(level, m))) {
                 break;
-            best = s;
-            length = 1LL << level;
+            }
+            bestLevel = level;
         }
+        const BlaStep* best = bestLevel > 0 ? table.at(bestLevel, m) : nullptr;
+        const long long length = 1LL << bestLevel;
         if (best == nullptr)
             return false;
         if (distance)
@@ -206,6 +210,7 @@ private:
         m += length;
         n += length;
         counts.skipped += length;
+        ++counts.skips;
         return true;
     }
 
