@@ -28,8 +28,7 @@ Run singleStep(const ReferenceOrbit& orbit, long long m, bool mandelbrot, FloatE
     const ComplexExp z = orbit.at(m);
     Run step{ComplexExp{z.re * 2.0, z.im * 2.0},
              ComplexExp{FloatExp(mandelbrot ? 1.0 : 0.0), FloatExp()}, FloatExp()};
-    const std::size_t next = static_cast<std::size_t>(m + 1);
-    const double landing = orbit.re[next] * orbit.re[next] + orbit.im[next] * orbit.im[next];
+    const double landing = orbit.re(m + 1) * orbit.re(m + 1) + orbit.im(m + 1) * orbit.im(m + 1);
     const FloatExp a = magnitude(step.a);
     // A texel may escape where the reference comes near the bailout: such a
     // step is never skipped, so the escape is seen where it happens.

@@ -7,6 +7,10 @@
 
 #include <cstddef>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr double laneSmallestNorm = 0x1p-1000;
@@ -25,14 +29,66 @@ struct LaneGroups {
     void load(const double* p) { __builtin_memcpy(v, p, sizeof v); }
     void store(double* p) const { __builtin_memcpy(p, v, sizeof v); }
 
-    // Each lane's entry of its own array at its own index: loads and
-    // inserts, which beat gathers here.
-    void loadEntries(const double* const* arrays, const long long* m) {
+    // Each lane's entry `step` of its own array: loads and inserts, which
+    // beat gathers here.
+    void loadEntries(const double* const* arrays, int step) {
         for (std::size_t g = 0; g < groups; ++g)
             for (int l = 0; l < width; ++l)
-                v[g][l] = arrays[g * width + std::size_t(l)][m[g * width + std::size_t(l)]];
+                v[g][l] = arrays[g * width + std::size_t(l)][step];
     }
 };
+
+// Both parts of each lane's reference entry `step`: one load per lane,
+// then unpacking into a vector of real parts and one of imaginary parts.
+template <int width>
+void loadReference(LaneGroups<width>& re, LaneGroups<width>& im, const double* const* z,
+                   int step) {
+    for (std::size_t g = 0; g < LaneGroups<width>::groups; ++g) {
+        const double* const* lane = z + g * width;
+        const std::size_t at = 2 * static_cast<std::size_t>(step);
+#if defined(__AVX512F__)
+        if constexpr (width == 8) {
+            __m512d even = _mm512_castpd128_pd512(_mm_loadu_pd(lane[0] + at));
+            __m512d odd = _mm512_castpd128_pd512(_mm_loadu_pd(lane[1] + at));
+            even = _mm512_insertf64x2(even, _mm_loadu_pd(lane[2] + at), 1);
+            odd = _mm512_insertf64x2(odd, _mm_loadu_pd(lane[3] + at), 1);
+            even = _mm512_insertf64x2(even, _mm_loadu_pd(lane[4] + at), 2);
+            odd = _mm512_insertf64x2(odd, _mm_loadu_pd(lane[5] + at), 2);
+            even = _mm512_insertf64x2(even, _mm_loadu_pd(lane[6] + at), 3);
+            odd = _mm512_insertf64x2(odd, _mm_loadu_pd(lane[7] + at), 3);
+// GCC 12's unpack intrinsics start from an undefined vector, which its
+// uninitialised-use warning takes for a fault.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+            re.v[g] = _mm512_unpacklo_pd(even, odd);
+            im.v[g] = _mm512_unpackhi_pd(even, odd);
+#pragma GCC diagnostic pop
+            continue;
+        }
+#endif
+#if defined(__AVX2__)
+        if constexpr (width == 4) {
+            const __m256d even = _mm256_set_m128d(_mm_loadu_pd(lane[2] + at), _mm_loadu_pd(lane[0] + at));
+            const __m256d odd = _mm256_set_m128d(_mm_loadu_pd(lane[3] + at), _mm_loadu_pd(lane[1] + at));
+            re.v[g] = _mm256_unpacklo_pd(even, odd);
+            im.v[g] = _mm256_unpackhi_pd(even, odd);
+            continue;
+        }
+#endif
+#if defined(__SSE2__)
+        if constexpr (width == 2) {
+            const __m128d even = _mm_loadu_pd(lane[0] + at), odd = _mm_loadu_pd(lane[1] + at);
+            re.v[g] = _mm_unpacklo_pd(even, odd);
+            im.v[g] = _mm_unpackhi_pd(even, odd);
+            continue;
+        }
+#endif
+        for (int l = 0; l < width; ++l) {
+            re.v[g][l] = lane[l][at];
+            im.v[g][l] = lane[l][at + 1];
+        }
+    }
+}
 
 template <int width>
 int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
@@ -40,6 +96,16 @@ int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
     using Vec = typename Lanes::Vec;
     using Mask = typename Lanes::Mask;
     constexpr std::size_t groups = Lanes::groups;
+    if (maxSteps > deepLaneMaxSteps)
+        maxSteps = deepLaneMaxSteps;
+    // Every active lane moves one entry per step: the arrays are read from
+    // where each lane stands, at the step count.
+    const double* z[deepLaneCount];
+    const double* stops[deepLaneCount];
+    for (int l = 0; l < deepLaneCount; ++l) {
+        z[l] = s.z[l] + 2 * s.m[l];
+        stops[l] = s.stop[l] + s.m[l];
+    }
     Lanes zx, zy, addX, addY, active, remaining, Zx, Zy, stop;
     zx.load(s.zx);
     zy.load(s.zy);
@@ -47,8 +113,7 @@ int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
     addY.load(s.addY);
     active.load(s.active);
     remaining.load(s.remaining);
-    Zx.loadEntries(s.re, s.m);
-    Zy.loadEntries(s.im, s.m);
+    loadReference(Zx, Zy, z, 0);
     const Vec zero = Vec{};
     const Vec bailout = zero + s.bailout;
     const Vec smallest = zero + laneSmallestNorm;
@@ -60,12 +125,9 @@ int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
             zx.v[g] = 2.0 * (X * x - Y * y) + (x * x - y * y) + addX.v[g];
             zy.v[g] = 2.0 * (X * y + Y * x) + 2.0 * x * y + addY.v[g];
         }
-        for (int l = 0; l < deepLaneCount; ++l)
-            s.m[l] += static_cast<long long>(s.active[l]);
         ++steps;
-        Zx.loadEntries(s.re, s.m);
-        Zy.loadEntries(s.im, s.m);
-        stop.loadEntries(s.stop, s.m);
+        loadReference(Zx, Zy, z, steps);
+        stop.loadEntries(stops, steps);
         Mask any = Mask{};
         for (std::size_t g = 0; g < groups; ++g) {
             remaining.v[g] -= active.v[g];
@@ -84,6 +146,8 @@ int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
         if (folded != 0)
             break;
     }
+    for (int l = 0; l < deepLaneCount; ++l)
+        s.m[l] += s.active[l] != 0.0 ? steps : 0;
     zx.store(s.zx);
     zy.store(s.zy);
     remaining.store(s.remaining);

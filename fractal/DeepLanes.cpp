@@ -10,8 +10,8 @@ int deepLaneStepsAvx512(DeepLaneState& state, int maxSteps, unsigned& due);
 
 namespace {
 
-// Where an idle lane points: it never moves, so two entries are enough.
-const double idleEntries[2] = {0.0, 0.0};
+// Where an idle lane reads: zeros as far as one call can step.
+const double idleEntries[2 * deepLaneMaxSteps + 2] = {};
 
 } // namespace
 
@@ -19,7 +19,7 @@ void DeepLaneState::makeIdle(int lane) {
     zx[lane] = zy[lane] = addX[lane] = addY[lane] = 0.0;
     remaining[lane] = 0.0;
     active[lane] = 0.0;
-    re[lane] = im[lane] = stop[lane] = idleEntries;
+    z[lane] = stop[lane] = idleEntries;
     m[lane] = 0;
 }
 

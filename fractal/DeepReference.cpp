@@ -52,7 +52,7 @@ std::size_t deepBytesNeeded(const DeepRequest& request) {
 std::size_t DeepReference::bytes() const {
     std::size_t total = 0;
     for (const Orbit* o : {&centre, &critical})
-        total += (o->orbit.re.capacity() + o->orbit.im.capacity()) * sizeof(double) +
+        total += o->orbit.values.capacity() * sizeof(double) +
                  o->orbit.tiny.capacity() * sizeof(o->orbit.tiny[0]) + o->table.bytes() +
                  o->fastSkip.capacity() * sizeof(double);
     return total;

@@ -55,8 +55,7 @@ public:
             if (extended) {
                 rebase(full());
             } else {
-                const std::size_t i = static_cast<std::size_t>(m);
-                rebase(orbit->orbit.re[i] + zx, orbit->orbit.im[i] + zy);
+                rebase(orbit->orbit.re(m) + zx, orbit->orbit.im(m) + zy);
             }
         }
         if (!skip())
@@ -79,8 +78,7 @@ public:
         s.addY[l] = addY;
         s.remaining[l] = static_cast<double>(limit - n);
         s.active[l] = 1.0;
-        s.re[l] = orbit->orbit.re.data();
-        s.im[l] = orbit->orbit.im.data();
+        s.z[l] = orbit->orbit.values.data();
         s.stop[l] = orbit->fastSkip.data();
         s.m[l] = m;
     }
@@ -107,8 +105,7 @@ public:
             if (w2 < z.norm())
                 rebase(w);
         } else {
-            const std::size_t i = static_cast<std::size_t>(m);
-            const double fx = orbit->orbit.re[i] + zx, fy = orbit->orbit.im[i] + zy;
+            const double fx = orbit->orbit.re(m) + zx, fy = orbit->orbit.im(m) + zy;
             const double r2 = fx * fx + fy * fy;
             if (finished(r2, outcome))
                 return true;
@@ -137,8 +134,7 @@ private:
     ComplexExp full() const {
         if (extended)
             return orbit->orbit.at(m) + z;
-        const std::size_t i = static_cast<std::size_t>(m);
-        return complexExp(orbit->orbit.re[i] + zx, orbit->orbit.im[i] + zy);
+        return complexExp(orbit->orbit.re(m) + zx, orbit->orbit.im(m) + zy);
     }
 
     void setZ(const ComplexExp& value) {
@@ -246,8 +242,7 @@ private:
                 next = next + dc;
             setZ(next);
         } else {
-            const std::size_t i = static_cast<std::size_t>(m);
-            const double Zx = orbit->orbit.re[i], Zy = orbit->orbit.im[i];
+            const double Zx = orbit->orbit.re(m), Zy = orbit->orbit.im(m);
             const double xNew = 2.0 * (Zx * zx - Zy * zy) + (zx * zx - zy * zy) + addX;
             const double yNew = 2.0 * (Zx * zy + Zy * zx) + 2.0 * zx * zy + addY;
             zx = xNew;

@@ -28,8 +28,8 @@ struct Registers {
 };
 
 void keep(const Registers& r, ReferenceOrbit& orbit) {
-    orbit.re.push_back(mpfr_get_d(r.x.get(), MPFR_RNDN));
-    orbit.im.push_back(mpfr_get_d(r.y.get(), MPFR_RNDN));
+    orbit.values.push_back(mpfr_get_d(r.x.get(), MPFR_RNDN));
+    orbit.values.push_back(mpfr_get_d(r.y.get(), MPFR_RNDN));
     if (isTiny(r.x.get()) || isTiny(r.y.get()))
         orbit.tiny.emplace_back(orbit.last(),
                                 ComplexExp{toFloatExp(r.x.get()), toFloatExp(r.y.get())});
@@ -54,8 +54,7 @@ ComplexExp ReferenceOrbit::at(long long m) const {
         [](const std::pair<long long, ComplexExp>& entry, long long index) { return entry.first < index; });
     if (found != tiny.end() && found->first == m)
         return found->second;
-    const std::size_t i = static_cast<std::size_t>(m);
-    return ComplexExp{FloatExp(re[i]), FloatExp(im[i])};
+    return ComplexExp{FloatExp(re(m)), FloatExp(im(m))};
 }
 
 bool computeReferenceOrbit(const OrbitSeed& seed, long bits, long long maxIterations, int bailout,

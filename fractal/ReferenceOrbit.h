@@ -17,14 +17,18 @@ struct OrbitSeed {
     std::string constantX, constantY;
 };
 
-// Z_k rounded to double once. Where a value lies below the double range
-// (|Z_k| under 2^-1000, as near a periodic point of a deep view), the
-// rounded double is kept as well as the value in extended range.
+// Z_k rounded to double once, real and imaginary parts side by side (the
+// lanes of the deep evaluator read both with one load). Where a value lies
+// below the double range (|Z_k| under 2^-1000, as near a periodic point of
+// a deep view), the rounded double is kept as well as the value in
+// extended range.
 struct ReferenceOrbit {
-    std::vector<double> re, im;
+    std::vector<double> values; // re_0, im_0, re_1, im_1, ...
     std::vector<std::pair<long long, ComplexExp>> tiny; // by index, ascending
 
-    long long length() const { return static_cast<long long>(re.size()); }
+    double re(long long m) const { return values[2 * static_cast<std::size_t>(m)]; }
+    double im(long long m) const { return values[2 * static_cast<std::size_t>(m) + 1]; }
+    long long length() const { return static_cast<long long>(values.size() / 2); }
     // The index of the last entry: the first that escaped, or the last computed.
     long long last() const { return length() - 1; }
 
