@@ -31,7 +31,7 @@ struct LaneGroups {
 
     // Each lane's entry `step` of its own array: loads and inserts, which
     // beat gathers here.
-    void loadEntries(const double* const* arrays, int step) {
+    __attribute__((always_inline)) void loadEntries(const double* const* arrays, int step) {
         for (std::size_t g = 0; g < groups; ++g)
             for (int l = 0; l < width; ++l)
                 v[g][l] = arrays[g * width + std::size_t(l)][step];
@@ -41,7 +41,7 @@ struct LaneGroups {
 // Both parts of each lane's reference entry `step`: one load per lane,
 // then unpacking into a vector of real parts and one of imaginary parts.
 template <int width>
-void loadReference(LaneGroups<width>& re, LaneGroups<width>& im, const double* const* z,
+__attribute__((always_inline)) inline void loadReference(LaneGroups<width>& re, LaneGroups<width>& im, const double* const* z,
                    int step) {
     for (std::size_t g = 0; g < LaneGroups<width>::groups; ++g) {
         const double* const* lane = z + g * width;
@@ -56,13 +56,10 @@ void loadReference(LaneGroups<width>& re, LaneGroups<width>& im, const double* c
             odd = _mm512_insertf64x2(odd, _mm_loadu_pd(lane[5] + at), 2);
             even = _mm512_insertf64x2(even, _mm_loadu_pd(lane[6] + at), 3);
             odd = _mm512_insertf64x2(odd, _mm_loadu_pd(lane[7] + at), 3);
-// GCC 12's unpack intrinsics start from an undefined vector, which its
-// uninitialised-use warning takes for a fault.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-            re.v[g] = _mm512_unpacklo_pd(even, odd);
-            im.v[g] = _mm512_unpackhi_pd(even, odd);
-#pragma GCC diagnostic pop
+            // Two-source permutes rather than unpacks: GCC 12's unpack
+            // intrinsics start from an undefined vector and warn of it.
+            re.v[g] = _mm512_permutex2var_pd(even, _mm512_set_epi64(14, 6, 12, 4, 10, 2, 8, 0), odd);
+            im.v[g] = _mm512_permutex2var_pd(even, _mm512_set_epi64(15, 7, 13, 5, 11, 3, 9, 1), odd);
             continue;
         }
 #endif
