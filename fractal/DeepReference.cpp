@@ -39,6 +39,7 @@ const char* deepStatusText(DeepStatus status) {
     case DeepStatus::cancelled: return "cancelled";
     case DeepStatus::badNumber: return "a number of the view is not a decimal number";
     case DeepStatus::tooLarge: return "the iteration limit needs more memory than allowed";
+    case DeepStatus::tooDeep: return "the view is narrower than the deep engine's limit of 1e-100000";
     }
     return "unknown";
 }
@@ -65,12 +66,15 @@ DeepStatus DeepReference::build(const DeepRequest& request,
     if (deepBytesNeeded(request) > memoryLimit)
         return DeepStatus::tooLarge;
     const PreciseView& v = request.view;
+    const PreciseScale scale = preciseScale(v, request.grid);
+    if (!(scale.log10Width >= deepestLog10Width))
+        return DeepStatus::tooDeep;
     std::shared_ptr<DeepReference> r(new DeepReference());
     r->julia = v.juliaMode;
     r->limit = request.maxIterations;
     r->escapeRadius2 = v.bailout;
     r->grid = request.grid;
-    r->texel = preciseScale(v, request.grid).step;
+    r->texel = scale.step;
     const long bits = referencePrecision(v, request.grid);
     const FloatExp cMax = largestOffset(r->texel, request.grid);
     OrbitProgress* orbitProgress = progress ? &progress->orbit : nullptr;

@@ -18,7 +18,13 @@ struct DeepRequest {
     long long maxIterations = 256;
 };
 
-enum class DeepStatus { ready, cancelled, badNumber, tooLarge };
+enum class DeepStatus { ready, cancelled, badNumber, tooLarge, tooDeep };
+
+// The narrowest view the engine draws, as a power of ten: deeper, the
+// texels' scale would leave the range its extended-range numbers are
+// checked for. Both sets alike: a Julia set's critical orbit gives it the
+// same rebasing as the Mandelbrot set.
+constexpr double deepestLog10Width = -100000.0;
 
 // One line for a status other than ready.
 const char* deepStatusText(DeepStatus status);
@@ -71,14 +77,15 @@ public:
 
     // The request's numbers are exact decimal text that passed
     // isDecimalNumber. Fails with tooLarge, before computing anything, when
-    // deepBytesNeeded is beyond memoryLimit; with cancelled when `cancel`
+    // deepBytesNeeded is beyond memoryLimit; with tooDeep for a view
+    // narrower than 10^deepestLog10Width; with cancelled when `cancel`
     // becomes true on the way.
     static DeepStatus build(const DeepRequest& request, std::shared_ptr<const DeepReference>& out,
                             const std::atomic<bool>* cancel = nullptr,
                             DeepProgress* progress = nullptr,
                             std::size_t memoryLimit = defaultMemoryLimit);
 
-    static constexpr std::size_t defaultMemoryLimit = std::size_t{6} << 30;
+    static constexpr std::size_t defaultMemoryLimit = std::size_t{8} << 30;
 
     const Orbit& first() const { return centre; }
     // Where rebasing leads: the Mandelbrot set's one reference, or a Julia

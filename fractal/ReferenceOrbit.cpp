@@ -65,6 +65,8 @@ bool computeReferenceOrbit(const OrbitSeed& seed, long bits, long long maxIterat
     if (!r.x.set(seed.startX) || !r.y.set(seed.startY) || !r.cx.set(seed.constantX) ||
         !r.cy.set(seed.constantY))
         return false;
+    // All at once: growing by doubling could hold twice what the limit needs.
+    orbit.values.reserve(2 * static_cast<std::size_t>(maxIterations + 2));
     keep(r, orbit);
     for (long long k = 0; k <= maxIterations; ++k) {
         if (cancel && cancel->load(std::memory_order_relaxed)) {
