@@ -90,4 +90,17 @@ TEST(DeepEngine, ReferenceBuildStopsWhenCancelled) {
     EXPECT_FALSE(reference);
 }
 
+TEST(DeepEngine, ViewsBeyondTheDepthLimitAreRefusedBeforeAnyWork) {
+    // Just past the limit, and so far past it that MPFR's own exponent range
+    // gives out: both say so instead of drawing.
+    for (const char* width : {"1e-100001", "1e-999999999"}) {
+        DeepRequest request;
+        request.view = mandelbrotAt("-0.75", "0.1", width);
+        request.maxIterations = 1000;
+        std::shared_ptr<const DeepReference> reference;
+        EXPECT_EQ(DeepReference::build(request, reference), DeepStatus::tooDeep) << width;
+        EXPECT_FALSE(reference);
+    }
+}
+
 } // namespace
