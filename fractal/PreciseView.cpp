@@ -75,9 +75,9 @@ View plainView(const PreciseView& p, GridSize grid) {
 
 bool needsDeepEngine(const PreciseView& view, GridSize grid) {
     // The plain evaluator's pictures agree with an exact computation while
-    // a texel is wider than switchStepRatio of the centre's own size (or of
-    // 1 near the origin): see bench/SwitchWidth.cpp for the measurement. A
-    // limit beyond the plain evaluator's 4096 needs the deep engine too.
+    // a texel is wider than 2^-switchStepBits of the centre's own size (or
+    // of 1 near the origin). A limit beyond the plain evaluator's 4096 needs
+    // the deep engine too.
     const PreciseScale scale = preciseScale(view, grid);
     const double centre = std::max({std::fabs(std::strtod(view.centerX.c_str(), nullptr)),
                                     std::fabs(std::strtod(view.centerY.c_str(), nullptr)), 1.0});

@@ -37,8 +37,13 @@ PreciseScale preciseScale(const PreciseView& view, GridSize grid);
 View plainView(const PreciseView& view, GridSize grid);
 
 // The deep engine takes over where a texel is narrower than 2^-switchStepBits
-// of the centre's size.
-constexpr int switchStepBits = 40;
+// of the centre's size (its larger coordinate, or 1 if that is smaller):
+// below about 1.5e-8 wide on a 1024-texel grid about the set. Measured with
+// bench/SwitchWidth.cpp against the exact computation: above this the plain
+// evaluator's counts disagree on at most one sampled texel in two hundred,
+// scattered; from two to four times narrower on, disagreement grows with
+// every halving, to tens of percent by 1e-13.
+constexpr int switchStepBits = 36;
 
 // Whether the plain evaluator can no longer draw this view exactly, so the
 // deep engine must: see the rule in the definition.
