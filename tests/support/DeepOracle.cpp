@@ -81,13 +81,13 @@ OracleTally expectOracleCounts(const std::string& what, const DeepReference& ref
         const DeepOutcome o = deepEscape(reference, t.column, t.row, false, tally.counts);
         const ExactEscape e =
             exactEscape(exact, t.column, t.row, o.escaped ? o.n : limit, bits, bailout);
-        const std::string where = what + " at texel (" + std::to_string(t.column) + ", " +
-                                  std::to_string(t.row) + ")";
+        std::ostringstream where;
+        where << what << " at texel (" << t.column << ", " << t.row << ")";
         if (sameFate(o, e)) {
             ++tally.agreed;
             tally.inside += !e.escaped;
             if (e.escaped) {
-                EXPECT_NEAR(smoothValue(o.n, o.r2), smoothValue(e.n, e.r2), 0.02) << where;
+                EXPECT_NEAR(smoothValue(o.n, o.r2), smoothValue(e.n, e.r2), 0.02) << where.str();
             }
             continue;
         }
@@ -99,7 +99,7 @@ OracleTally expectOracleCounts(const std::string& what, const DeepReference& ref
             ++tally.excused;
             continue;
         }
-        ADD_FAILURE() << where << ": the oracle " << describe(full) << ", the engine "
+        ADD_FAILURE() << where.str() << ": the oracle " << describe(full) << ", the engine "
                       << describe(o);
     }
     return tally;
