@@ -150,6 +150,27 @@ TEST(DeepEngine, SkipsThroughTheTableLandExactly) {
     }
 }
 
+// The distance estimate follows the texel's derivative through single
+// steps and skips alike, in texels of the view.
+TEST(DeepEngine, DistanceEstimateFollowsTheExactDerivative) {
+    const struct {
+        const char* what;
+        DeepRequest request;
+    } cases[] = {
+        {"Misiurewicz point i", DeepRequest{mandelbrotAt("0", "1", "1e-120"), GridSize{64, 64}, 10000}},
+        {"beside the minibrot", besideMinibrot()},
+    };
+    for (const auto& c : cases) {
+        const std::shared_ptr<const DeepReference> reference = builtReference(c.request);
+        ASSERT_TRUE(reference) << c.what;
+        const ExactView exact = exactViewOf(c.request);
+        const std::vector<TexelPosition> texels = sampledTexels(c.request.grid, 6);
+        EXPECT_GT(expectOracleDistances(c.what, *reference, exact, precisionFor(exact), texels),
+                  static_cast<int>(texels.size()) / 2)
+            << c.what;
+    }
+}
+
 // The needle's tip, -2, is the one place where an orbit of the set stays
 // on the bailout circle: texels just right of it iterate near 2 for dozens
 // of steps without escaping, texels left of it escape at once. On this

@@ -52,6 +52,8 @@ TEST(DeepJulia, ViewsOnTheJuliaSetAreExact) {
         EXPECT_LE(tally.excused, tally.sampled / 2) << c.what;
         EXPECT_EQ(tally.inside > 0, c.withInterior) << c.what;
         EXPECT_LT(tally.inside, tally.sampled / 2) << c.what;
+        expectOracleDistances(c.what, *reference, exact, precisionFor(exact),
+                              sampledTexels(c.request.grid, 3));
     }
 }
 

@@ -104,3 +104,24 @@ OracleTally expectOracleCounts(const std::string& what, const DeepReference& ref
     }
     return tally;
 }
+
+int expectOracleDistances(const std::string& what, const DeepReference& reference,
+                          const ExactView& exact, long bits,
+                          const std::vector<TexelPosition>& texels) {
+    int compared = 0;
+    for (const TexelPosition& t : texels) {
+        DeepCounts counts;
+        const DeepOutcome o = deepEscape(reference, t.column, t.row, true, counts);
+        if (!o.escaped)
+            continue;
+        const ExactEscape e = exactEscape(exact, t.column, t.row, o.n, bits, reference.bailout());
+        if (!sameFate(o, e))
+            continue; // the counts are the other comparison's business
+        const double distance =
+            exactDistance(exact, t.column, t.row, o.n, bits, reference.bailout());
+        EXPECT_NEAR(o.distance, distance, 1e-6 * distance)
+            << what << " at texel (" << t.column << ", " << t.row << ")";
+        ++compared;
+    }
+    return compared;
+}

@@ -49,3 +49,10 @@ struct OracleTally {
 OracleTally expectOracleCounts(const std::string& what, const DeepReference& reference,
                                const ExactView& exact, long bits,
                                const std::vector<TexelPosition>& texels);
+
+// The engine's distance estimate (colour mode 7) of each texel that escapes
+// at the oracle's count, against the estimate from the exact derivative:
+// within a millionth of it. Returns the texels compared.
+int expectOracleDistances(const std::string& what, const DeepReference& reference,
+                          const ExactView& exact, long bits,
+                          const std::vector<TexelPosition>& texels);

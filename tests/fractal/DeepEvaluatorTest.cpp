@@ -1,0 +1,212 @@
+// The threaded deep evaluator: its colouring against the oracle, its threads against single texels, and cancelling.
+#include "fractal/DeepEvaluator.h"
+#include "fractal/Palette.h"
+#include "tests/support/DeepCentres.h"
+#include "tests/support/DeepOracle.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+DeepRequest mandelbrotRequest(const std::string& x, const std::string& y, const char* width,
+                              long long limit) {
+    DeepRequest request;
+    request.view.centerX = x;
+    request.view.centerY = y;
+    request.view.viewWidth = width;
+    request.grid = GridSize{64, 64};
+    request.maxIterations = limit;
+    return request;
+}
+
+EvalParams colouredBy(int mode, const DeepReference& reference) {
+    EvalParams params{};
+    params.colourMode = mode;
+    params.maxIterations = static_cast<int>(reference.maxIterations());
+    return params;
+}
+
+// Every texel of the grid, a row at a time.
+std::vector<TexelRun> wholeGrid(GridSize grid) {
+    std::vector<TexelRun> runs;
+    for (int row = 0; row < grid.rows; ++row)
+        runs.push_back(TexelRun{0, row, 1, grid.columns});
+    return runs;
+}
+
+std::vector<int> evaluated(DeepEvaluator& evaluator, const EvalParams& params,
+                           const std::vector<TexelRun>& runs) {
+    long long total = 0;
+    for (const TexelRun& r : runs)
+        total += r.count;
+    std::vector<int> indexes(static_cast<std::size_t>(total), -1);
+    evaluator.evaluate(params, runs.data(), static_cast<int>(runs.size()), indexes.data());
+    return indexes;
+}
+
+int paletteIndexOf(double smoothed) {
+    const int k = static_cast<int>(smoothed);
+    return ((k % generatedColours) + generatedColours) % generatedColours;
+}
+
+// The spirals about the Misiurewicz point i, 1e-120 wide: every texel
+// escapes, at counts that vary across the picture, with filaments between.
+DeepRequest spirals() { return mandelbrotRequest("0", "1", "1e-120", 10000); }
+
+TEST(DeepEvaluator, EveryColourModeColoursTheOraclesCount) {
+    const DeepRequest request = spirals();
+    const std::shared_ptr<const DeepReference> reference = builtReference(request);
+    ASSERT_TRUE(reference);
+    const ExactView exact = exactViewOf(request);
+    const long bits = precisionFor(exact);
+    const long long limit = request.maxIterations;
+    DeepEvaluator evaluator(2);
+    evaluator.use(reference);
+    const std::vector<TexelRun> runs = wholeGrid(request.grid);
+
+    struct Sample {
+        TexelPosition at;
+        ExactEscape exact;
+        double distance;
+    };
+    std::vector<Sample> samples;
+    const double nudge = std::ldexp(1.0, -32);
+    for (const TexelPosition& t : sampledTexels(request.grid, 6)) {
+        const ExactEscape e = exactEscape(exact, t.column, t.row, limit, bits);
+        const ExactEscape moved = exactEscape(exact, t.column + nudge, t.row + nudge, limit, bits);
+        if (moved.escaped == e.escaped && moved.n == e.n)
+            samples.push_back(Sample{t, e, exactDistance(exact, t.column, t.row, limit, bits)});
+    }
+    ASSERT_GT(samples.size(), 18u);
+
+    for (int mode = 0; mode < colourModeCount; ++mode) {
+        const EvalParams params = colouredBy(mode, *reference);
+        const std::vector<int> indexes = evaluated(evaluator, params, runs);
+        for (const Sample& s : samples) {
+            const int got = indexes[static_cast<std::size_t>(s.at.row * request.grid.columns + s.at.column)];
+            const ExactEscape& e = s.exact;
+            ASSERT_TRUE(e.escaped);
+            std::ostringstream where;
+            where << "mode " << mode << " at texel (" << s.at.column << ", " << s.at.row << ")";
+            if (mode == static_cast<int>(ColourMode::smoothedCount)) {
+                // The engine's r2 differs from the exact one in its last
+                // digits: an index either side of a boundary that close will do.
+                const double v = smoothValue(e.n, e.r2);
+                EXPECT_TRUE(got == paletteIndexOf(v - 0.02) || got == paletteIndexOf(v + 0.02))
+                    << where.str() << ": " << got << " for the smoothed count " << v;
+            } else if (mode == static_cast<int>(ColourMode::distanceEstimate)) {
+                if (std::fabs(s.distance - 4.0) > 0.04) {
+                    EXPECT_EQ(got, s.distance < 4.0 ? insideIndex : secondIndex)
+                        << where.str() << ": the exact estimate is " << s.distance << " texels";
+                }
+            } else {
+                EXPECT_EQ(got, escapedIndex(params, static_cast<int>(e.n), e.r2,
+                                            OrbitDerivative{0.0, 0.0, false}))
+                    << where.str() << ": the oracle escapes at " << e.n;
+            }
+        }
+        if (mode == static_cast<int>(ColourMode::distanceEstimate)) {
+            // No texel is inside: the black ones are the boundary, drawn
+            // about a texel wide, a small part of a picture of filaments.
+            long long boundary = 0;
+            for (const int i : indexes)
+                boundary += i == insideIndex;
+            const double share = static_cast<double>(boundary) / static_cast<double>(indexes.size());
+            EXPECT_GT(share, 0.01);
+            EXPECT_LT(share, 0.5);
+        }
+    }
+}
+
+// Runs of every shape: whole rows, every third texel of a row from an odd
+// column, single texels.
+std::vector<TexelRun> mixedRuns(GridSize grid) {
+    std::vector<TexelRun> runs;
+    for (int row = 0; row < grid.rows; ++row) {
+        if (row % 3 == 0)
+            runs.push_back(TexelRun{0, row, 1, grid.columns});
+        else if (row % 3 == 1)
+            runs.push_back(TexelRun{1, row, 3, (grid.columns - 1) / 3});
+        else
+            runs.push_back(TexelRun{row % grid.columns, row, 1, 1});
+    }
+    return runs;
+}
+
+// A view with inside texels, rebasing, skips and varied counts: beside the
+// minibrot of period 252.
+DeepRequest besideMinibrot() {
+    const DecimalPoint nucleus = mandelbrotNucleus(
+        DecimalPoint{"-1.759817130804847813610825010561798238244",
+                     "-0.01259331079974986538374663184326485845034"},
+        252, 192);
+    const DecimalPoint centre = shifted(nucleus, "6.25e-20", "0", 192);
+    return mandelbrotRequest(centre.x, centre.y, "2e-19", 20000);
+}
+
+TEST(DeepEvaluator, ThreadsGiveEachTexelsOwnIndexAndCounts) {
+    const DeepRequest request = besideMinibrot();
+    const std::shared_ptr<const DeepReference> reference = builtReference(request);
+    ASSERT_TRUE(reference);
+    const std::vector<TexelRun> runs = mixedRuns(request.grid);
+    for (const int mode : {static_cast<int>(ColourMode::oddEvenBy4),
+                           static_cast<int>(ColourMode::distanceEstimate)}) {
+        const EvalParams params = colouredBy(mode, *reference);
+        const bool withDistance = params.colouredBy(ColourMode::distanceEstimate);
+        std::vector<int> expected;
+        DeepCounts expectedCounts;
+        for (const TexelRun& r : runs)
+            for (int k = 0; k < r.count; ++k) {
+                const DeepOutcome o =
+                    deepEscape(*reference, r.column + k * r.step, r.row, withDistance, expectedCounts);
+                expected.push_back(deepOutcomeIndex(params, o));
+            }
+        DeepEvaluator evaluator(3);
+        ASSERT_EQ(evaluator.threadCount(), 3);
+        evaluator.use(reference);
+        const std::vector<int> got = evaluated(evaluator, params, runs);
+        EXPECT_FALSE(evaluator.lastCallCancelled());
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i)
+            ASSERT_EQ(got[i], expected[i]) << "mode " << mode << ", texel " << i << " of the runs";
+        EXPECT_EQ(evaluator.counts().iterations, expectedCounts.iterations) << "mode " << mode;
+        EXPECT_EQ(evaluator.counts().stepped, expectedCounts.stepped) << "mode " << mode;
+        EXPECT_EQ(evaluator.counts().skipped, expectedCounts.skipped) << "mode " << mode;
+    }
+}
+
+TEST(DeepEvaluator, CancelledCallStopsEarlyAndTheNextOneCompletes) {
+    const DeepRequest request = spirals();
+    const std::shared_ptr<const DeepReference> reference = builtReference(request);
+    ASSERT_TRUE(reference);
+    const std::vector<TexelRun> runs = wholeGrid(request.grid);
+    const EvalParams params = colouredBy(static_cast<int>(ColourMode::countCycle), *reference);
+    DeepEvaluator evaluator(2);
+    evaluator.use(reference);
+
+    std::atomic<bool> cancel{true};
+    evaluator.cancelWith(&cancel);
+    const std::vector<int> stopped = evaluated(evaluator, params, runs);
+    EXPECT_TRUE(evaluator.lastCallCancelled());
+    long long untouched = 0;
+    for (const int i : stopped)
+        untouched += i == -1;
+    EXPECT_GT(untouched, 0);
+
+    cancel = false;
+    const std::vector<int> whole = evaluated(evaluator, params, runs);
+    EXPECT_FALSE(evaluator.lastCallCancelled());
+    DeepCounts counts;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        const int column = static_cast<int>(i) % request.grid.columns;
+        const int row = static_cast<int>(i) / request.grid.columns;
+        const DeepOutcome o = deepEscape(*reference, column, row, false, counts);
+        ASSERT_EQ(whole[i], deepOutcomeIndex(params, o)) << "texel (" << column << ", " << row << ")";
+    }
+}
+
+} // namespace
