@@ -1,8 +1,8 @@
-// Deep texels against the MPFR oracle: every well-conditioned sampled texel exact.
+// Deep texels against the MPFR oracle: rebasing, skips, distances and the needle's tip, each where a fault would show.
 #include "fractal/DeepEscape.h"
 #include "fractal/DeepReference.h"
-#include "tests/support/DeepCentres.h"
 #include "tests/support/DeepOracle.h"
+#include "tests/support/DeepViews.h"
 #include "tests/support/ExactEscape.h"
 
 #include <gtest/gtest.h>
@@ -19,23 +19,12 @@ PreciseView mandelbrotAt(const char* x, const char* y, const char* width) {
     return v;
 }
 
-ExactView exactViewOf(const PreciseView& v, GridSize grid) {
-    return ExactView{v.centerX, v.centerY, v.viewWidth, grid.columns, grid.rows,
-                     v.juliaMode, v.juliaX, v.juliaY};
-}
-
-std::shared_ptr<const DeepReference> built(const DeepRequest& request) {
-    std::shared_ptr<const DeepReference> reference;
-    EXPECT_EQ(DeepReference::build(request, reference), DeepStatus::ready);
-    return reference;
-}
-
 // Samples a grid of texels; each one whose exact count does not change when
 // it moves by 2^-32 of a texel must match the oracle exactly.
 void expectExactOnSampledTexels(const char* what, const DeepRequest& request, int samplesPerSide) {
-    const std::shared_ptr<const DeepReference> reference = built(request);
+    const std::shared_ptr<const DeepReference> reference = builtReference(request);
     ASSERT_TRUE(reference);
-    const ExactView exact = exactViewOf(request.view, request.grid);
+    const ExactView exact = exactViewOf(request);
     const long bits = precisionFor(exact);
     const double nudge = std::ldexp(1.0, -32);
     int compared = 0;
@@ -76,34 +65,16 @@ TEST(DeepEngine, TexelsOutlivingAnEscapedReferenceStayExact) {
     request.view = mandelbrotAt("0.2501", "0", "0.001");
     request.grid = GridSize{64, 64};
     request.maxIterations = 2000;
-    const std::shared_ptr<const DeepReference> reference = built(request);
+    const std::shared_ptr<const DeepReference> reference = builtReference(request);
     ASSERT_TRUE(reference);
     ASSERT_LT(reference->first().orbit.length(), 1000); // the reference does escape
     expectExactOnSampledTexels("cusp", request, 8);
 }
 
-// The minibrot of period 252 near the 1e14 public location: about 4e-20
-// across, so that on a grid 2e-19 wide it covers a few texels.
-DecimalPoint minibrot252() {
-    return mandelbrotNucleus(DecimalPoint{"-1.759817130804847813610825010561798238244",
-                                          "-0.01259331079974986538374663184326485845034"},
-                             252, 192);
-}
-
-// The view 20 texels left of that minibrot: texels on and about it pass
-// near 0 at every multiple of 252, where the reference passes far from it.
+// Beside the minibrot, texels pass near 0 where the reference does not.
 // There the full value Z + z is much smaller than z, and a difference kept
 // against the reference would carry the reference's rounding, not the
 // texel's own digits: only rebasing onto the reference's start keeps them.
-DeepRequest besideMinibrot() {
-    const DecimalPoint centre = shifted(minibrot252(), "6.25e-20", "0", 192);
-    DeepRequest request;
-    request.view = mandelbrotAt(centre.x.c_str(), centre.y.c_str(), "2e-19");
-    request.grid = GridSize{64, 64};
-    request.maxIterations = 20000;
-    return request;
-}
-
 TEST(DeepEngine, TexelsPassingNearZeroRebaseAndStayExact) {
     const DeepRequest request = besideMinibrot();
     const std::shared_ptr<const DeepReference> reference = builtReference(request);
@@ -129,10 +100,8 @@ TEST(DeepEngine, SkipsThroughTheTableLandExactly) {
         DeepRequest request;
         double skippedShare; // of all iterations, at least
     } cases[] = {
-        // A Misiurewicz point: |Z| stays between 1 and 2, so runs of
-        // thousands of steps hold for these tiny texels.
-        {"Misiurewicz point i", DeepRequest{mandelbrotAt("0", "1", "1e-120"), GridSize{64, 64}, 10000},
-         0.5},
+        // Runs of thousands of steps hold for these tiny texels.
+        {"Misiurewicz point i", misiurewiczSpirals(), 0.5},
         // Runs across the reference's near-zero passes must shrink to the
         // radius of their narrowest step.
         {"beside the minibrot", besideMinibrot(), 0.01},
@@ -157,7 +126,7 @@ TEST(DeepEngine, DistanceEstimateFollowsTheExactDerivative) {
         const char* what;
         DeepRequest request;
     } cases[] = {
-        {"Misiurewicz point i", DeepRequest{mandelbrotAt("0", "1", "1e-120"), GridSize{64, 64}, 10000}},
+        {"Misiurewicz point i", misiurewiczSpirals()},
         {"beside the minibrot", besideMinibrot()},
     };
     for (const auto& c : cases) {
@@ -204,7 +173,7 @@ TEST(DeepEngine, LeftOfTheNeedleTipTexelsEscapeAtOnce) {
     EXPECT_LE(tally.excused, tally.sampled / 2);
 }
 
-// Right of the tip, |Z + z|^2 falls short of 4 by some 1e-25 at the first
+// Right of the tip, |Z + z|^2 falls short of 4 by less than 1e-23 at the first
 // step: the escape test must not round it onto the circle.
 TEST(DeepEngine, RightOfTheNeedleTipTexelsStayNearTheCircle) {
     const DeepRequest request = needleTip();

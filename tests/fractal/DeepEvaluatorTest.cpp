@@ -1,8 +1,8 @@
 // The threaded deep evaluator: its colouring against the oracle, its threads against single texels, and cancelling.
 #include "fractal/DeepEvaluator.h"
 #include "fractal/Palette.h"
-#include "tests/support/DeepCentres.h"
 #include "tests/support/DeepOracle.h"
+#include "tests/support/DeepViews.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +11,6 @@
 #include <vector>
 
 namespace {
-
-DeepRequest mandelbrotRequest(const std::string& x, const std::string& y, const char* width,
-                              long long limit) {
-    DeepRequest request;
-    request.view.centerX = x;
-    request.view.centerY = y;
-    request.view.viewWidth = width;
-    request.grid = GridSize{64, 64};
-    request.maxIterations = limit;
-    return request;
-}
 
 EvalParams colouredBy(int mode, const DeepReference& reference) {
     EvalParams params{};
@@ -53,12 +42,8 @@ int paletteIndexOf(double smoothed) {
     return ((k % generatedColours) + generatedColours) % generatedColours;
 }
 
-// The spirals about the Misiurewicz point i, 1e-120 wide: every texel
-// escapes, at counts that vary across the picture, with filaments between.
-DeepRequest spirals() { return mandelbrotRequest("0", "1", "1e-120", 10000); }
-
 TEST(DeepEvaluator, EveryColourModeColoursTheOraclesCount) {
-    const DeepRequest request = spirals();
+    const DeepRequest request = misiurewiczSpirals();
     const std::shared_ptr<const DeepReference> reference = builtReference(request);
     ASSERT_TRUE(reference);
     const ExactView exact = exactViewOf(request);
@@ -83,6 +68,7 @@ TEST(DeepEvaluator, EveryColourModeColoursTheOraclesCount) {
     }
     ASSERT_GT(samples.size(), 18u);
 
+    // Spirals with filaments between them: no texel is inside.
     for (int mode = 0; mode < colourModeCount; ++mode) {
         const EvalParams params = colouredBy(mode, *reference);
         const std::vector<int> indexes = evaluated(evaluator, params, runs);
@@ -137,17 +123,6 @@ std::vector<TexelRun> mixedRuns(GridSize grid) {
     return runs;
 }
 
-// A view with inside texels, rebasing, skips and varied counts: beside the
-// minibrot of period 252.
-DeepRequest besideMinibrot() {
-    const DecimalPoint nucleus = mandelbrotNucleus(
-        DecimalPoint{"-1.759817130804847813610825010561798238244",
-                     "-0.01259331079974986538374663184326485845034"},
-        252, 192);
-    const DecimalPoint centre = shifted(nucleus, "6.25e-20", "0", 192);
-    return mandelbrotRequest(centre.x, centre.y, "2e-19", 20000);
-}
-
 TEST(DeepEvaluator, ThreadsGiveEachTexelsOwnIndexAndCounts) {
     const DeepRequest request = besideMinibrot();
     const std::shared_ptr<const DeepReference> reference = builtReference(request);
@@ -180,7 +155,7 @@ TEST(DeepEvaluator, ThreadsGiveEachTexelsOwnIndexAndCounts) {
 }
 
 TEST(DeepEvaluator, CancelledCallStopsEarlyAndTheNextOneCompletes) {
-    const DeepRequest request = spirals();
+    const DeepRequest request = misiurewiczSpirals();
     const std::shared_ptr<const DeepReference> reference = builtReference(request);
     ASSERT_TRUE(reference);
     const std::vector<TexelRun> runs = wholeGrid(request.grid);
