@@ -93,6 +93,39 @@ TEST(ExactEscape, PrecisionCoversTheTexelsAndTheGivenDigits) {
     EXPECT_GE(precisionFor(deep), 997 + 10 + 64); // 2^-997 > 1e-300 > 2^-998
     const ExactView manyDigits{"-1." + std::string(600, '3'), "0", "4", 1024, 1024, false, "0", "0"};
     EXPECT_GE(precisionFor(manyDigits), 1993 + 64); // 600 digits need 1993 bits
+    // A Julia orbit through the critical point squares its texel offsets.
+    const ExactView deepJulia{"0.5", "0", "1e-300", 1024, 1024, true, "0", "1"};
+    EXPECT_GE(precisionFor(deepJulia), 2 * (997 + 10) + 64);
+    const ExactView longConstant{"0", "0", "4", 1024, 1024, true, "-0." + std::string(600, '3'), "0"};
+    EXPECT_GE(precisionFor(longConstant), 1993 + 64);
+}
+
+// The distance estimate where it has a closed form: the Julia set of 0 is
+// the unit circle, and a point at radius r > 1 has z_n = z^(2^n) and
+// dz_n/dz = 2^n z^(2^n - 1), so 2 |z_n| ln|z_n| / |dz_n/dz| = 2 r ln r at
+// every n; a Mandelbrot point that escapes in one step, c -> c^2 + c, has
+// the derivative 2c + 1.
+TEST(ExactEscape, DistanceEstimateMatchesClosedForms) {
+    const struct {
+        const char* corner; // the point on the real axis
+        bool julia;
+        double expected;    // in units of the plane (the texel is 1 wide)
+    } cases[] = {
+        {"1.5", true, 2 * 1.5 * std::log(1.5)},
+        {"1.01", true, 2 * 1.01 * std::log(1.01)},
+        {"1.0001", true, 2 * 1.0001 * std::log(1.0001)},
+        {"3", false, 2 * 12 * std::log(12.0) / 7},
+        {"-3.5", false, 2 * 8.75 * std::log(8.75) / 6},
+    };
+    for (const auto& c : cases) {
+        // Centre c + 0.5 and width 1 put texel (0, 0) of a 1 x 1 grid at c.
+        const std::string centre = std::to_string(std::stod(c.corner) + 0.5);
+        const ExactView view{centre, "0.5", "1", 1, 1, c.julia, "0", "0"};
+        EXPECT_NEAR(exactDistance(view, 0, 0, 100000, 256), c.expected, 1e-12 * c.expected)
+            << c.corner;
+    }
+    const ExactView inside{"0.5", "0.5", "1", 1, 1, false, "0", "0"}; // the point 0
+    EXPECT_EQ(exactDistance(inside, 0, 0, 1000, 256), HUGE_VAL);
 }
 
 } // namespace

@@ -29,7 +29,14 @@ struct ExactEscape {
 ExactEscape exactEscape(const ExactView& view, double column, double row, long long maxIterations,
                         long precisionBits, int bailout = 4);
 
+// The distance estimate of an escaping texel in texels: 2 |z| ln|z| / |dz/dp|
+// for the escaping iterate z and its derivative by the texel's point p,
+// divided by a texel's width. HUGE_VAL when the texel does not escape.
+double exactDistance(const ExactView& view, double column, double row, long long maxIterations,
+                     long precisionBits, int bailout = 4);
+
 // The bits a view needs: those of its narrowest texel below the centre's
-// leading digit, those of every digit the centre is given with, and a
-// margin for the iteration's own rounding.
+// leading digit (twice as many for a Julia set, whose orbits square their
+// offsets where they pass the critical point), those of every digit the
+// centre is given with, and a margin for the iteration's own rounding.
 long precisionFor(const ExactView& view);

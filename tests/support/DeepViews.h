@@ -1,0 +1,18 @@
+// Deep views the tests share, each chosen for what its texels go through.
+#pragma once
+
+#include "fractal/DeepReference.h"
+
+// The spirals about the Misiurewicz point i, 1e-120 wide on a 64 x 64 grid
+// with a limit of 10000: every texel escapes after some three hundred
+// iterations, most of them skipped through the table, and filaments run
+// between the spirals. |Z| stays between 1 and 2 along the reference, so
+// runs of thousands of steps hold.
+DeepRequest misiurewiczSpirals();
+
+// Twenty texels beside the minibrot of period 252 near the 1e14 public
+// location, 2e-19 wide on a 64 x 64 grid with a limit of 20000. The
+// minibrot, about 4e-20 across, covers a few texels; texels on and about it
+// pass near 0 at every multiple of 252, where the reference passes far from
+// it. Some texels are inside, the others escape at varied counts.
+DeepRequest besideMinibrot();
