@@ -23,12 +23,31 @@ void markStops(DeepReference::Orbit& o, int level) {
     const std::size_t length = static_cast<std::size_t>(o.orbit.length());
     o.fastSkip.assign(length, -1.0);
     o.fastSkip[length - 1] = HUGE_VAL;
+    // Near the bailout the lanes' doubles cannot decide an escape.
+    for (const std::pair<long long, double>& near : o.orbit.nearBailout)
+        o.fastSkip[static_cast<std::size_t>(near.first)] = HUGE_VAL;
     if (o.table.levels() == 0)
         return;
     level = std::min(level, o.table.topLevel());
     for (long long m = o.table.start(); m < o.orbit.last(); m += 1LL << level)
         if (const BlaStep* s = o.table.at(level, m))
             o.fastSkip[static_cast<std::size_t>(m)] = s->radius2;
+}
+
+// The bits by which the orbit's derivative from its start, the product of
+// 2 Z_k, falls below 1 at its smallest: how far below a texel the
+// differences of texels can shrink while they follow the orbit.
+long contractionBits(const ReferenceOrbit& orbit) {
+    double log2Derivative = 0.0, lowest = 0.0;
+    for (long long k = 0; k < orbit.last(); ++k) {
+        const ComplexExp z = orbit.at(k);
+        const FloatExp size = sqrtExp(z.norm());
+        if (size.isZero())
+            return 0; // exactly 0: the texels rebase there, onto the critical orbit
+        log2Derivative += 1.0 + std::log2(size.mantissa) + size.exponent;
+        lowest = std::min(lowest, log2Derivative);
+    }
+    return static_cast<long>(std::ceil(-lowest));
 }
 
 } // namespace
@@ -47,14 +66,21 @@ const char* deepStatusText(DeepStatus status) {
 std::size_t deepBytesNeeded(const DeepRequest& request) {
     const std::size_t iterations = static_cast<std::size_t>(request.maxIterations) + 2;
     const std::size_t references = request.view.juliaMode ? 2 : 1;
-    return iterations * deepBytesPerIteration * references;
+    // Beside the orbits: the MPFR numbers of the computation and the
+    // reference's own few small parts.
+    const std::size_t precisionBytes =
+        static_cast<std::size_t>(referencePrecision(request.view, request.grid)) / 8 + 16;
+    const std::size_t fixed = 16 * precisionBytes + 64 * 1024;
+    return iterations * deepBytesPerIteration * references + fixed;
 }
 
 std::size_t DeepReference::bytes() const {
     std::size_t total = 0;
     for (const Orbit* o : {&centre, &critical})
         total += o->orbit.values.capacity() * sizeof(double) +
-                 o->orbit.tiny.capacity() * sizeof(o->orbit.tiny[0]) + o->table.bytes() +
+                 o->orbit.tiny.capacity() * sizeof(o->orbit.tiny[0]) +
+                 o->orbit.nearBailout.capacity() * sizeof(o->orbit.nearBailout[0]) +
+                 o->table.bytes() +
                  o->fastSkip.capacity() * sizeof(double);
     return total;
 }
@@ -63,12 +89,12 @@ DeepStatus DeepReference::build(const DeepRequest& request,
                                 std::shared_ptr<const DeepReference>& out,
                                 const std::atomic<bool>* cancel, DeepProgress* progress,
                                 std::size_t memoryLimit) {
-    if (deepBytesNeeded(request) > memoryLimit)
-        return DeepStatus::tooLarge;
     const PreciseView& v = request.view;
     const PreciseScale scale = preciseScale(v, request.grid);
     if (!(scale.log10Width >= deepestLog10Width))
         return DeepStatus::tooDeep;
+    if (deepBytesNeeded(request) > memoryLimit)
+        return DeepStatus::tooLarge;
     std::shared_ptr<DeepReference> r(new DeepReference());
     r->julia = v.juliaMode;
     r->limit = request.maxIterations;
@@ -90,10 +116,23 @@ DeepStatus DeepReference::build(const DeepRequest& request,
         if (!computeReferenceOrbit(centreSeed, bits, r->limit, v.bailout, r->centre.orbit, cancel,
                                    orbitProgress))
             return cancel && cancel->load() ? DeepStatus::cancelled : DeepStatus::badNumber;
+        // A Julia texel's difference has no c to keep it at the texel's
+        // scale: where the centre's orbit contracts (passing near 0), the
+        // differences shrink below the texel, and the reference must hold
+        // them. Past a rebase they square once more on the critical orbit.
+        long criticalBits = bits;
+        if (r->julia) {
+            const long extra = contractionBits(r->centre.orbit);
+            const long texelBits = bits - 64;
+            criticalBits = 2 * (texelBits + extra) + 64;
+            if (extra > 0 && !computeReferenceOrbit(centreSeed, bits + extra, r->limit, v.bailout,
+                                                    r->centre.orbit, cancel, orbitProgress))
+                return cancel && cancel->load() ? DeepStatus::cancelled : DeepStatus::badNumber;
+        }
         r->centre.firstIndex = r->julia ? 0 : 1;
         if (r->julia) {
             stage(1);
-            if (!computeReferenceOrbit(OrbitSeed{"0", "0", v.juliaX, v.juliaY}, bits, r->limit,
+            if (!computeReferenceOrbit(OrbitSeed{"0", "0", v.juliaX, v.juliaY}, criticalBits, r->limit,
                                        v.bailout, r->critical.orbit, cancel, orbitProgress))
                 return cancel && cancel->load() ? DeepStatus::cancelled : DeepStatus::badNumber;
         }

@@ -97,16 +97,17 @@ public:
     bool finishStep(DeepOutcome& outcome) {
         if (!extended)
             setZ(zx, zy);
+        const double* gap = orbit->orbit.bailoutGap(m);
         if (extended) {
             const ComplexExp w = full();
             const FloatExp w2 = w.norm();
-            if (finished(w2.toDouble(), outcome))
+            if (finished(gap ? nearBailoutNorm(*gap) : w2.toDouble(), outcome))
                 return true;
             if (w2 < z.norm())
                 rebase(w);
         } else {
             const double fx = orbit->orbit.re(m) + zx, fy = orbit->orbit.im(m) + zy;
-            const double r2 = fx * fx + fy * fy;
+            const double r2 = gap ? nearBailoutNorm(*gap) : fx * fx + fy * fy;
             if (finished(r2, outcome))
                 return true;
             if (r2 < zx * zx + zy * zy)
@@ -118,6 +119,20 @@ public:
     DeepCounts counts;
 
 private:
+    // |Z + z|^2 where Z's own |Z|^2 is `gap` from the bailout: as
+    // bailout + (gap + 2 Re(conj(Z) z) + |z|^2), so that the small terms
+    // decide before the bailout's size swallows them.
+    double nearBailoutNorm(double gap) const {
+        const ComplexExp Z = orbit->orbit.at(m);
+        const ComplexExp zz = zExp();
+        const FloatExp cross = (Z.re * zz.re + Z.im * zz.im) * 2.0;
+        const double change = gap + (cross + zz.norm()).toDouble();
+        const double r2 = bailout + change;
+        // A change below the bailout's last bit still decides the side.
+        return change < 0.0 && !(r2 < bailout) ? std::nextafter(static_cast<double>(bailout), 0.0)
+                                               : r2;
+    }
+
     // Whether the texel is done, at the latest step's |Z + z|^2 = r2.
     bool finished(double r2, DeepOutcome& outcome) {
         if (n <= limit && r2 < bailout)

@@ -100,7 +100,10 @@ long long iterationLimitFor(const PreciseView& view, GridSize grid) {
 
 long referencePrecision(const PreciseView& view, GridSize grid) {
     const PreciseScale scale = preciseScale(view, grid);
-    const long texelBits = static_cast<long>(std::ceil(-log2Of(scale.step))) + 2;
+    // A step beyond the double exponent's reach (an empty or an absurdly
+    // deep view) is held to a bound rather than converted out of range.
+    const double stepBits = std::min(std::max(-log2Of(scale.step), 0.0), 1e9);
+    const long texelBits = static_cast<long>(std::ceil(stepBits)) + 2;
     const long digits = std::max({digitsOf(view.centerX), digitsOf(view.centerY),
                                   view.juliaMode ? digitsOf(view.juliaX) : 0L,
                                   view.juliaMode ? digitsOf(view.juliaY) : 0L});

@@ -4,6 +4,7 @@
 #include "fractal/MpfrNumber.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -35,10 +36,15 @@ void keep(const Registers& r, ReferenceOrbit& orbit) {
                                 ComplexExp{toFloatExp(r.x.get()), toFloatExp(r.y.get())});
 }
 
-bool escaped(Registers& r, int bailout) {
+// Whether the latest entry escaped; keeps its gap to the bailout if it is near.
+bool escaped(Registers& r, int bailout, ReferenceOrbit& orbit) {
     mpfr_sqr(r.x2.get(), r.x.get(), MPFR_RNDN);
     mpfr_sqr(r.y2.get(), r.y.get(), MPFR_RNDN);
     mpfr_add(r.r2.get(), r.x2.get(), r.y2.get(), MPFR_RNDN);
+    mpfr_sub_si(r.xy.get(), r.r2.get(), bailout, MPFR_RNDN);
+    const double gap = mpfr_get_d(r.xy.get(), MPFR_RNDN);
+    if (std::fabs(gap) < bailout * 0x1p-30)
+        orbit.nearBailout.emplace_back(orbit.last(), gap);
     return mpfr_cmp_si(r.r2.get(), bailout) >= 0;
 }
 
@@ -55,6 +61,13 @@ ComplexExp ReferenceOrbit::at(long long m) const {
     if (found != tiny.end() && found->first == m)
         return found->second;
     return ComplexExp{FloatExp(re(m)), FloatExp(im(m))};
+}
+
+const double* ReferenceOrbit::bailoutGap(long long m) const {
+    const auto found = std::lower_bound(
+        nearBailout.begin(), nearBailout.end(), m,
+        [](const std::pair<long long, double>& entry, long long index) { return entry.first < index; });
+    return found != nearBailout.end() && found->first == m ? &found->second : nullptr;
 }
 
 bool computeReferenceOrbit(const OrbitSeed& seed, long bits, long long maxIterations, int bailout,
@@ -83,7 +96,7 @@ bool computeReferenceOrbit(const OrbitSeed& seed, long bits, long long maxIterat
         mpfr_mul_2ui(r.xy.get(), r.xy.get(), 1, MPFR_RNDN);
         mpfr_add(r.y.get(), r.xy.get(), r.cy.get(), MPFR_RNDN);
         keep(r, orbit);
-        if (escaped(r, bailout))
+        if (escaped(r, bailout, orbit))
             break;
     }
     if (progress)

@@ -25,6 +25,10 @@ struct OrbitSeed {
 struct ReferenceOrbit {
     std::vector<double> values; // re_0, im_0, re_1, im_1, ...
     std::vector<std::pair<long long, ComplexExp>> tiny; // by index, ascending
+    // Where |Z_k|^2 lies within bailout * 2^-30 of the bailout, the
+    // difference |Z_k|^2 - bailout from the full-precision value: rounded
+    // to doubles, Z_k alone can no longer tell an escape from a near miss.
+    std::vector<std::pair<long long, double>> nearBailout; // by index, ascending
 
     double re(long long m) const { return values[2 * static_cast<std::size_t>(m)]; }
     double im(long long m) const { return values[2 * static_cast<std::size_t>(m) + 1]; }
@@ -34,6 +38,9 @@ struct ReferenceOrbit {
 
     // Z_m in extended range, exact to the last bit of its rounding.
     ComplexExp at(long long m) const;
+
+    // The entry's |Z_m|^2 - bailout if it is near the bailout, else null.
+    const double* bailoutGap(long long m) const;
 };
 
 // Reports how far a computation has come, for a progress display.
