@@ -87,6 +87,29 @@ __attribute__((always_inline)) inline void loadReference(LaneGroups<width>& re, 
     }
 }
 
+// Whether any lane of the mask is set, in one instruction where there is one.
+template <int width>
+__attribute__((always_inline)) inline bool anyLane(const typename LaneGroups<width>::Mask& mask) {
+#if defined(__AVX512F__)
+    if constexpr (width == 8) {
+        __m512i v;
+        __builtin_memcpy(&v, &mask, sizeof v);
+        return _mm512_test_epi64_mask(v, v) != 0;
+    }
+#endif
+#if defined(__AVX2__)
+    if constexpr (width == 4) {
+        __m256i v;
+        __builtin_memcpy(&v, &mask, sizeof v);
+        return _mm256_testz_si256(v, v) == 0;
+    }
+#endif
+    long long folded = 0;
+    for (int l = 0; l < width; ++l)
+        folded |= mask[l];
+    return folded != 0;
+}
+
 template <int width>
 int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
     using Lanes = LaneGroups<width>;
@@ -137,10 +160,7 @@ int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
                         (active.v[g] > zero);
             any |= report[g];
         }
-        long long folded = 0;
-        for (int l = 0; l < width; ++l)
-            folded |= any[l];
-        if (folded != 0)
+        if (anyLane<width>(any))
             break;
     }
     for (int l = 0; l < deepLaneCount; ++l)
