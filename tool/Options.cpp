@@ -270,12 +270,27 @@ View (the viewer's start view by default):
                          the imaginary part grows downward in the image
       --view-width=W     width of the view in the plane (default 4); its
                          height follows the image's aspect
+      --zoom=Z           instead of a width: the image's height spans 4/Z
+                         of the plane; of --zoom and --view-width the last
+                         one given stands
       --julia=RE,IM      the Julia set of the constant RE + IM i instead of
                          the Mandelbrot set
+      --location=FILE    centre, zoom and iterations from a location file
+                         (lines "real = X", "imag = Y", "zoom = Z", and
+                         optionally "iterations = N"; # starts a comment);
+                         --center-x, --center-y, --view-width, --zoom and
+                         --iterations given anywhere override its values
       --mode=N           colouring mode 0 to 7 (default 5)
       --palette=N        0 grey ramp, 1 HSV wave, 2 RGB wave (default 1)
-      --iterations=N     iteration limit 1 to 4096 (default: the viewer's,
-                         from the view width, so the same view looks the same)
+      --iterations=N     iteration limit 1 to 1000000000 (default: the
+                         viewer's, from the view width, so the same view
+                         looks the same; deeper than the viewer goes, 160
+                         per decade of zoom)
+
+The numbers are exact decimals of up to 100000 characters (X, Y, W, Z,
+RE and IM), so a view may lie far below what doubles tell apart, down to
+widths like 1e-100000 and beyond; such a view, or a limit above 4096, is
+drawn by the deep engine, against a reference orbit computed with MPFR.
 
 Output:
       --width=PX         image width in pixels, 1 to 1000000 (default 1024)
