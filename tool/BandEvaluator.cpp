@@ -4,6 +4,8 @@
 #include "fractal/BatchEvaluator.h"
 #include "fractal/DeepEvaluator.h"
 
+#include <algorithm>
+
 void RowEvaluator::evaluate(const EvalParams& params, int width, int firstRow, int rowCount,
                             int* indexes) {
     runs.clear();
@@ -21,7 +23,9 @@ BandEvaluator::BandEvaluator(int requested) : threads(threadsOrCores(requested))
 BandEvaluator::BandEvaluator(int requested, std::shared_ptr<const DeepReference> reference)
     : threads(threadsOrCores(requested)),
       engine("deep engine, reference orbit of " +
-             std::to_string(reference->first().orbit.last()) + " iterations") {
+             std::to_string(std::min(reference->first().orbit.last(),
+                                     reference->maxIterations())) +
+             " iterations") {
     auto ahead = std::make_unique<DeepEvaluator>(threads > 1 ? threads - 1 : 1);
     ahead->use(reference);
     std::unique_ptr<DeepEvaluator> encoder;

@@ -1,6 +1,8 @@
 // A deep view's reference orbits and tables, built before its rows, with their progress on a terminal.
 #include "tool/DeepPreparation.h"
 
+#include <mpfr.h>
+
 #include <chrono>
 #include <future>
 #include <system_error>
@@ -26,7 +28,10 @@ DeepStatus buildShowingProgress(const DeepRequest& request, Progress& progress,
     std::future<DeepStatus> result;
     try {
         result = std::async(std::launch::async, [&] {
-            return DeepReference::build(request, reference, nullptr, &shared);
+            const DeepStatus status = DeepReference::build(request, reference, nullptr, &shared);
+            // MPFR keeps caches per thread, which a thread must free itself.
+            mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
+            return status;
         });
     } catch (const std::system_error&) {
         return DeepReference::build(request, reference);
