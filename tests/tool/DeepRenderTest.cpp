@@ -211,13 +211,15 @@ TEST_F(DeepRender, ALimitBeyondTheMemoryAllowedIsRefusedWithWhatItNeeds) {
     }
 }
 
+// The start view's centre lies inside the set, so its orbit runs to the
+// limit: long enough (a tenth of a second or more) for the line to show it.
 TEST_F(DeepRender, OnATerminalTheReferenceOrbitShowsBeforeTheRows) {
     OutputDir dir;
     ToolRunOptions options;
     options.stderrOnTerminal = true;
-    const ToolRun run = runTool(
-        {"--location=" + spot, "--width=48", "--height=48", "--output=" + dir.path("deep.png")},
-        options);
+    const ToolRun run = runTool({"--view-width=1e-20", "--iterations=300000", "--width=8",
+                                 "--height=8", "--output=" + dir.path("deep.png")},
+                                options);
     ASSERT_EQ(run.exitStatus, 0) << run.standardError;
     const std::string& out = run.standardError;
     const size_t orbit = out.find("\rreference orbit ");
@@ -226,7 +228,7 @@ TEST_F(DeepRender, OnATerminalTheReferenceOrbitShowsBeforeTheRows) {
     EXPECT_NE(orbit, std::string::npos) << out;
     EXPECT_LT(orbit, rows) << out;
     EXPECT_LT(rows, wrote) << out;
-    EXPECT_NE(out.find(" of 4036 iterations"), std::string::npos) << out;
+    EXPECT_NE(out.find(" of 300000 iterations"), std::string::npos) << out;
     EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
 }
 
