@@ -12,12 +12,14 @@
 
 namespace {
 
-// One scratch file for every input, removed when the run ends.
+// One scratch file for every input, removed when the run ends; in memory
+// where the system offers it, as a file is written for every input.
 struct ScratchFile {
     std::string path;
     ScratchFile() {
-        char name[] = "/tmp/fuzz-location-XXXXXX";
-        const int fd = mkstemp(name);
+        std::string name = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        name += "/fuzz-location-XXXXXX";
+        const int fd = mkstemp(name.data());
         require(fd >= 0, "a scratch file can be made");
         close(fd);
         path = name;
