@@ -74,12 +74,15 @@ void checkViewText(const RenderRequest& first) {
             command + "\n" + error);
     const PreciseView& a = first.view;
     const PreciseView& b = again.view;
-    require(a.centerX == b.centerX && a.centerY == b.centerY && a.viewWidth == b.viewWidth &&
-                a.zoom == b.zoom && a.juliaMode == b.juliaMode && a.juliaX == b.juliaX &&
-                a.juliaY == b.juliaY && a.colourMode == b.colourMode &&
+    require(a.zoom == b.zoom && a.juliaMode == b.juliaMode && a.colourMode == b.colourMode &&
                 a.paletteIndex == b.paletteIndex && first.width == again.width &&
                 first.height == again.height,
-            "the View text keeps every number", command);
+            "the View text keeps the set, colouring and size", command);
+    // Above the switch the doubles are recorded, which renderParams compares.
+    require(!first.deep() || (a.centerX == b.centerX && a.centerY == b.centerY &&
+                              a.viewWidth == b.viewWidth && a.juliaX == b.juliaX &&
+                              a.juliaY == b.juliaY),
+            "a deep view's text keeps every digit", command);
     require(iterationLimitFor(b, again.grid()) == iterationLimitFor(a, first.grid()),
             "the View text keeps the limit", command);
     require(again.deep() == first.deep(), "the View text keeps the engine", command);

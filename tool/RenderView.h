@@ -13,6 +13,7 @@
 // reference, and the parameters carry the colouring alone.
 EvalParams renderParams(const RenderRequest& request);
 
-// The command line that renders the same image again (without --output):
-// every number as the user gave it, and the iteration limit in use.
+// The command line that renders the same image again (without --output),
+// with the iteration limit in use: below the switch every number as the
+// user gave it, above it the doubles drawn, in their shortest form.
 std::string viewCommand(const RenderRequest& request);

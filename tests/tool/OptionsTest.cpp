@@ -3,12 +3,16 @@
 #include "tool/DecimalOption.h"
 #include "tool/LocationFile.h"
 #include "tool/Options.h"
+#include "tool/RenderView.h"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -124,6 +128,38 @@ TEST(RenderToolOptions, JuliaConstantKeepsItsDigits) {
     EXPECT_TRUE(p.request.view.juliaMode);
     EXPECT_EQ(p.request.view.juliaX, "-0.8");
     EXPECT_EQ(p.request.view.juliaY, im);
+}
+
+// Above the switch the text gives the doubles drawn in their shortest
+// form, as it always has, so that such files stay what they were; below it
+// every digit as given.
+TEST(RenderToolOptions, ViewTextRecordsWhatIsDrawn) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> recorded;
+    };
+    const Case cases[] = {
+        {{},
+         {"--center-x=-0.5", "--center-y=1e-06", "--view-width=4", "--iterations=256",
+          "--width=1024", "--height=1024"}},
+        {{"--center-x=-0.50000000000000000000001", "--view-width=4.0", "--julia=0.25000,-0x1p-1"},
+         {"--center-x=-0.5", "--view-width=4", "--julia=0.25,-0.5"}},
+        {{"--zoom=2.50", "--width=64", "--height=32"}, {"--zoom=2.50", "--width=64"}},
+        {{"--center-x=-0.50000000000000000000001", "--view-width=4.0e-20", "--julia=0.25000,-0.5"},
+         {"--center-x=-0.50000000000000000000001", "--center-y=0.000001", "--view-width=4.0e-20",
+          "--julia=0.25000,-0.5"}},
+        {{"--view-width=4", "--iterations=5000"}, {"--center-y=0.000001", "--iterations=5000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(describe(c.args));
+        const Parsed p = parse(c.args);
+        ASSERT_EQ(p.outcome, ParseOutcome::render) << p.error;
+        const std::string text = viewCommand(p.request);
+        std::istringstream in(text);
+        const std::vector<std::string> words{std::istream_iterator<std::string>(in), {}};
+        for (const std::string& word : c.recorded)
+            EXPECT_NE(std::find(words.begin(), words.end(), word), words.end()) << text;
+    }
 }
 
 class LocationOption : public testing::Test {
