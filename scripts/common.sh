@@ -11,6 +11,8 @@ PACKAGES=(
   libmpfr-dev libgmp-dev
   xvfb xauth x11-utils xdotool pngcheck imagemagick
 )
+# scripts/fuzz: clang with its libFuzzer and sanitizer runtimes.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then
@@ -23,9 +25,11 @@ as_root() {
   fi
 }
 
+# install_missing [package...]: the packages named, or PACKAGES.
 install_missing() {
-  local missing=() pkg
-  for pkg in "${PACKAGES[@]}"; do
+  local missing=() pkg wanted=("$@")
+  [ ${#wanted[@]} -eq 0 ] && wanted=("${PACKAGES[@]}")
+  for pkg in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$pkg")
     fi

@@ -1,29 +1,26 @@
-// Evaluation of image rows into palette indexes, through the engine's batch evaluator.
+// Evaluation of image rows into palette indexes, through the plain batch evaluator or the deep one.
 #pragma once
 
-#include "fractal/BatchEvaluator.h"
+#include "fractal/DeepReference.h"
 #include "fractal/Evaluator.h"
+#include "fractal/TexelEvaluator.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
-// Rows of an image handed to a batch evaluator as one texel run each.
+// Rows of an image handed to a texel evaluator as one texel run each.
 class RowEvaluator {
 public:
-    // `threads` counts the calling thread. Throws std::system_error when
-    // the threads cannot be started.
-    explicit RowEvaluator(int threads) : batch(threads) {}
+    explicit RowEvaluator(TexelEvaluator& evaluator) : texels(evaluator) {}
 
     // Rows firstRow .. firstRow + rowCount - 1 of a `width`-pixel-wide
-    // image, row after row into `indexes`: exactly evaluatePoint's index for
-    // each pixel's column and row.
+    // image, row after row into `indexes`: each pixel's index at its column
+    // and row.
     void evaluate(const EvalParams& params, int width, int firstRow, int rowCount, int* indexes);
 
-    int threadCount() const { return batch.threadCount(); }
-    InstructionSet instructionSet() const { return batch.instructionSet(); }
-
 private:
-    BatchEvaluator batch;
+    TexelEvaluator& texels;
     std::vector<TexelRun> runs;
 };
 
@@ -32,24 +29,33 @@ private:
 // encoder's own thread makes up the last one, evaluating with `encoderSide`
 // only while it would otherwise wait for rows. So while the encoder works,
 // it and the evaluation never ask for more than `threads` cores between
-// them, and while it waits, every one of them evaluates.
+// them, and while it waits, every one of them evaluates. The split is the
+// same for either engine.
 class BandEvaluator {
 public:
-    // 0 means one per core. Throws std::system_error when the threads
-    // cannot be started.
+    // The plain evaluator, in the best instruction set. 0 threads means one
+    // per core. Throws std::system_error when the threads cannot be started.
     explicit BandEvaluator(int threads);
+    // The deep evaluator, measuring every pixel against `reference`.
+    BandEvaluator(int threads, std::shared_ptr<const DeepReference> reference);
+    ~BandEvaluator();
+    BandEvaluator(const BandEvaluator&) = delete;
+    BandEvaluator& operator=(const BandEvaluator&) = delete;
 
     RowEvaluator& ahead() { return *aheadSide; }
     // Null with one thread: the encoder's thread then only encodes.
     RowEvaluator* encoderSide() { return encoderHelp.get(); }
 
     int threadCount() const { return threads; }
-    const char* instructionSetName() const {
-        return ::instructionSetName(aheadSide->instructionSet());
-    }
+    // The instruction set, or "deep engine".
+    const std::string& engineName() const { return engine; }
 
 private:
+    void wrap(std::unique_ptr<TexelEvaluator> aheadTexels,
+              std::unique_ptr<TexelEvaluator> encoderTexels);
+
     int threads;
-    std::unique_ptr<RowEvaluator> aheadSide;
-    std::unique_ptr<RowEvaluator> encoderHelp;
+    std::string engine;
+    std::unique_ptr<TexelEvaluator> aheadTexels, encoderTexels;
+    std::unique_ptr<RowEvaluator> aheadSide, encoderHelp;
 };

@@ -1,7 +1,11 @@
 // Command-line options of the renderer: GNU long options through getopt_long.
 #include "tool/Options.h"
 
+#include "tool/DecimalOption.h"
+#include "tool/LocationFile.h"
+
 #include <getopt.h>
+#include <mpfr.h>
 
 #include <cerrno>
 #include <climits>
@@ -14,7 +18,9 @@ enum OptionId {
     centerXOption = 256,
     centerYOption,
     viewWidthOption,
+    zoomOption,
     juliaOption,
+    locationOption,
     modeOption,
     paletteOption,
     widthOption,
@@ -28,7 +34,9 @@ const option longOptions[] = {
     {"center-x", required_argument, nullptr, centerXOption},
     {"center-y", required_argument, nullptr, centerYOption},
     {"view-width", required_argument, nullptr, viewWidthOption},
+    {"zoom", required_argument, nullptr, zoomOption},
     {"julia", required_argument, nullptr, juliaOption},
+    {"location", required_argument, nullptr, locationOption},
     {"mode", required_argument, nullptr, modeOption},
     {"palette", required_argument, nullptr, paletteOption},
     {"width", required_argument, nullptr, widthOption},
@@ -41,25 +49,12 @@ const option longOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-std::string quoted(const char* text) { return std::string("'") + text + "'"; }
-
-// The whole text must be a finite number: "1.5x", "" and "nan" are refused.
-bool parseFinite(const char* name, const char* text, double& value, std::string& error) {
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(text, &end);
-    if (end == text || *end != '\0') {
-        error = std::string("--") + name + ": " + quoted(text) + " is not a number";
-        return false;
-    }
-    // Overflow gives an infinity; underflow toward 0 is a fine value.
-    if (!std::isfinite(v)) {
-        error = std::string("--") + name + ": " + quoted(text) + " is not a finite number";
-        return false;
-    }
-    value = v;
-    return true;
-}
+// What the command line states itself, wherever it stands: a location file
+// fills in only the rest.
+struct Given {
+    bool centerX = false, centerY = false, extent = false, iterations = false;
+    std::string location; // the last --location, if any
+};
 
 bool parseInRange(const char* name, const char* text, int low, int high, int& value,
                   std::string& error) {
@@ -79,29 +74,44 @@ bool parseInRange(const char* name, const char* text, int low, int high, int& va
     return true;
 }
 
-bool parsePositive(const char* name, const char* text, double& value, std::string& error) {
-    if (!parseFinite(name, text, value, error))
-        return false;
-    if (value > 0.0)
-        return true;
-    error = std::string("--") + name + ": must be greater than 0, not " + quoted(text);
-    return false;
-}
-
 // "RE,IM", each part a finite number.
-bool parseJulia(const char* text, RenderRequest& request, std::string& error) {
+bool parseJulia(const char* text, PreciseView& view, std::string& error) {
     const std::string s(text);
     const size_t comma = s.find(',');
     if (comma == std::string::npos) {
         error = "--julia: " + quoted(text) + " is not RE,IM";
         return false;
     }
-    const std::string re = s.substr(0, comma);
-    const std::string im = s.substr(comma + 1);
-    if (!parseFinite("julia", re.c_str(), request.view.juliaX, error) ||
-        !parseFinite("julia", im.c_str(), request.view.juliaY, error))
+    if (!checkCoordinate("--julia", s.substr(0, comma), view.juliaX, error) ||
+        !checkCoordinate("--julia", s.substr(comma + 1), view.juliaY, error))
         return false;
-    request.view.juliaMode = true;
+    view.juliaMode = true;
+    return true;
+}
+
+// --view-width and --zoom are two ways to give one extent: the last given
+// stands, and the other is cleared.
+bool parseExtent(int id, const char* text, PreciseView& view, std::string& error) {
+    std::string exact;
+    if (id == zoomOption) {
+        if (!checkZoom("--zoom", text, exact, error))
+            return false;
+        view.zoom = exact;
+        view.viewWidth.clear();
+        return true;
+    }
+    if (!checkWidth("--view-width", text, exact, error))
+        return false;
+    view.viewWidth = exact;
+    view.zoom.clear();
+    return true;
+}
+
+bool parseIterations(const char* text, PreciseView& view, std::string& error) {
+    int limit = 0;
+    if (!parseInRange("iterations", text, 1, static_cast<int>(maxIterationLimit), limit, error))
+        return false;
+    view.fixedIterations = limit;
     return true;
 }
 
@@ -114,22 +124,67 @@ bool parsePath(const char* name, const char* text, std::string& path, std::strin
     return true;
 }
 
-bool applyOption(int id, const char* arg, RenderRequest& r, std::string& error) {
+bool applyViewOption(int id, const char* arg, PreciseView& v, Given& given, std::string& error) {
     switch (id) {
-    case centerXOption: return parseFinite("center-x", arg, r.view.centerX, error);
-    case centerYOption: return parseFinite("center-y", arg, r.view.centerY, error);
-    case viewWidthOption: return parsePositive("view-width", arg, r.view.viewWidth, error);
-    case juliaOption: return parseJulia(arg, r, error);
-    case modeOption: return parseInRange("mode", arg, 0, 7, r.view.colourMode, error);
-    case paletteOption: return parseInRange("palette", arg, 0, 2, r.view.paletteIndex, error);
+    case centerXOption: return given.centerX = checkCoordinate("--center-x", arg, v.centerX, error);
+    case centerYOption: return given.centerY = checkCoordinate("--center-y", arg, v.centerY, error);
+    case viewWidthOption:
+    case zoomOption: return given.extent = parseExtent(id, arg, v, error);
+    case juliaOption: return parseJulia(arg, v, error);
+    case locationOption: return parsePath("location", arg, given.location, error);
+    case iterationsOption: return given.iterations = parseIterations(arg, v, error);
+    case modeOption: return parseInRange("mode", arg, 0, 7, v.colourMode, error);
+    case paletteOption: return parseInRange("palette", arg, 0, 2, v.paletteIndex, error);
+    default: return false;
+    }
+}
+
+bool applyOption(int id, const char* arg, RenderRequest& r, Given& given, std::string& error) {
+    switch (id) {
     case widthOption: return parseInRange("width", arg, 1, maxImageSide, r.width, error);
     case heightOption: return parseInRange("height", arg, 1, maxImageSide, r.height, error);
-    case iterationsOption: return parseInRange("iterations", arg, 1, 4096, r.view.fixedIterations, error);
     case threadsOption: return parseInRange("threads", arg, 1, maxThreads, r.threads, error);
     case 'o': return parsePath("output", arg, r.output, error);
     case indexesOption: return parsePath("indexes", arg, r.indexesPath, error);
-    default: return false;
+    default: return applyViewOption(id, arg, r.view, given, error);
     }
+}
+
+bool applyLocation(const Given& given, PreciseView& view, std::string& error) {
+    Location location;
+    if (!readLocationFile("--location", given.location, location, error))
+        return false;
+    if (!given.centerX)
+        view.centerX = location.real;
+    if (!given.centerY)
+        view.centerY = location.imag;
+    if (!given.extent) {
+        view.zoom = location.zoom;
+        view.viewWidth.clear();
+    }
+    if (!given.iterations && location.iterations > 0)
+        view.fixedIterations = location.iterations;
+    return true;
+}
+
+// Whether the view fits the numbers that draw it on the image's grid: a
+// pixel no narrower than the least number MPFR holds (by its default
+// exponent range), and above the switch a width that is a double.
+bool checkReach(const RenderRequest& r, std::string& error) {
+    const GridSize grid = r.grid();
+    const PreciseScale scale = preciseScale(r.view, grid);
+    if (scale.step.isZero()) {
+        const double deepest = static_cast<double>(mpfr_get_emin() - 1) * std::log10(2.0);
+        error = "the view is too deep: its pixels would be narrower than 1e" +
+                std::to_string(static_cast<long long>(deepest)) + ", beyond the engine's numbers";
+        return false;
+    }
+    if (!std::isfinite(scale.step.mantissa) ||
+        (!needsDeepEngine(r.view, grid) && !std::isfinite(plainView(r.view, grid).viewWidth))) {
+        error = "the view is too wide: its width is beyond the largest double";
+        return false;
+    }
+    return true;
 }
 
 // The option as the user wrote it, for messages about it. A long option is
@@ -141,40 +196,67 @@ std::string offendingOption(char** argv, int shortOption) {
     return std::string("-") + static_cast<char>(shortOption);
 }
 
-} // namespace
+bool checkOutputs(const RenderRequest& request, std::string& error) {
+    if (request.indexesPath == standardOutputName) {
+        error = "--indexes: standard output is only for the image (--output=-)";
+        return false;
+    }
+    if (!request.indexesPath.empty() && request.indexesPath == request.output) {
+        error = "--indexes and --output name the same file";
+        return false;
+    }
+    return true;
+}
 
-ParseOutcome parseOptions(int argc, char** argv, RenderRequest& request, std::string& error) {
+ParseOutcome parseArguments(int argc, char** argv, RenderRequest& request, std::string& error) {
     opterr = 0; // our own one-line messages instead of getopt's
-    optind = 1;
+    // 0, not 1: glibc then also forgets where it stood inside a previous
+    // argv's group of short options, so the parser can be run again.
+    optind = 0;
+    Given given;
     int id;
     while ((id = getopt_long(argc, argv, ":ho:", longOptions, nullptr)) != -1) {
         if (id == 'h')
             return ParseOutcome::help;
         if (id == '?') {
-            error = "unknown option " + quoted(offendingOption(argv, optopt).c_str());
+            error = "unknown option " + quoted(offendingOption(argv, optopt));
             return ParseOutcome::error;
         }
         if (id == ':') {
-            error = "option " + quoted(offendingOption(argv, optopt).c_str()) +
-                    " needs a value";
+            error = "option " + quoted(offendingOption(argv, optopt)) + " needs a value";
             return ParseOutcome::error;
         }
-        if (!applyOption(id, optarg, request, error))
+        if (!applyOption(id, optarg, request, given, error))
             return ParseOutcome::error;
     }
     if (optind < argc) {
         error = "unexpected argument " + quoted(argv[optind]);
         return ParseOutcome::error;
     }
-    if (request.indexesPath == standardOutputName) {
-        error = "--indexes: standard output is only for the image (--output=-)";
+    if (!checkOutputs(request, error) ||
+        (!given.location.empty() && !applyLocation(given, request.view, error)) ||
+        !checkReach(request, error))
         return ParseOutcome::error;
-    }
-    if (!request.indexesPath.empty() && request.indexesPath == request.output) {
-        error = "--indexes and --output name the same file";
-        return ParseOutcome::error;
-    }
     return ParseOutcome::render;
+}
+
+// Whatever a file or an argument held, the message stays one short line.
+std::string oneLine(const std::string& message) {
+    constexpr std::size_t longest = 300;
+    std::string s = message.size() > longest ? message.substr(0, longest) + "..." : message;
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    return s;
+}
+
+} // namespace
+
+ParseOutcome parseOptions(int argc, char** argv, RenderRequest& request, std::string& error) {
+    const ParseOutcome outcome = parseArguments(argc, argv, request, error);
+    if (outcome == ParseOutcome::error)
+        error = oneLine(error);
+    return outcome;
 }
 
 const char* usageText() {
@@ -188,12 +270,27 @@ View (the viewer's start view by default):
                          the imaginary part grows downward in the image
       --view-width=W     width of the view in the plane (default 4); its
                          height follows the image's aspect
+      --zoom=Z           instead of a width: the image's height spans 4/Z
+                         of the plane; of --zoom and --view-width the last
+                         one given stands
       --julia=RE,IM      the Julia set of the constant RE + IM i instead of
                          the Mandelbrot set
+      --location=FILE    centre, zoom and iterations from a location file
+                         (lines "real = X", "imag = Y", "zoom = Z", and
+                         optionally "iterations = N"; # starts a comment);
+                         --center-x, --center-y, --view-width, --zoom and
+                         --iterations given anywhere override its values
       --mode=N           colouring mode 0 to 7 (default 5)
       --palette=N        0 grey ramp, 1 HSV wave, 2 RGB wave (default 1)
-      --iterations=N     iteration limit 1 to 4096 (default: the viewer's,
-                         from the view width, so the same view looks the same)
+      --iterations=N     iteration limit 1 to 1000000000 (default: the
+                         viewer's, from the view width, so the same view
+                         looks the same; deeper than the viewer goes, 160
+                         per decade of zoom)
+
+The numbers are exact decimals of up to 100000 characters (X, Y, W, Z,
+RE and IM), so a view may lie far below what doubles tell apart, down to
+widths like 1e-100000 and beyond; such a view, or a limit above 4096, is
+drawn by the deep engine, against a reference orbit computed with MPFR.
 
 Output:
       --width=PX         image width in pixels, 1 to 1000000 (default 1024)

@@ -5,6 +5,16 @@
 
 Progress::Progress(bool onTerminal) : start(std::chrono::steady_clock::now()), terminal(onTerminal) {}
 
+void Progress::preparing(const char* stage, long long done, long long total) {
+    if (!terminal || total <= 0)
+        return;
+    // Erases to the line's end, as one stage's line may be shorter than the last.
+    std::fprintf(stderr, "\r%s %3d%%  %lld of %lld iterations  %.1f s\033[K", stage,
+                 static_cast<int>(done * 100 / total), done, total, elapsedSeconds());
+    std::fflush(stderr);
+    shown = true;
+}
+
 void Progress::update(long long doneRows, long long totalRows) {
     if (!terminal || totalRows <= 0)
         return;
@@ -14,15 +24,17 @@ void Progress::update(long long doneRows, long long totalRows) {
     if (percent == shownPercent)
         return;
     shownPercent = percent;
+    shown = true;
     std::fprintf(stderr, "\rrendering %3d%%  %lld of %lld rows  %.1f s", percent, doneRows,
                  totalRows, elapsedSeconds());
     std::fflush(stderr);
 }
 
 void Progress::clear() {
-    if (shownPercent < 0)
+    if (!shown)
         return;
     std::fputs("\r\033[K", stderr); // back to the line's start, erase to its end
+    shown = false;
     shownPercent = -1;
 }
 

@@ -9,6 +9,10 @@ class Progress {
 public:
     explicit Progress(bool terminal);
 
+    bool onTerminal() const { return terminal; }
+    // A deep view's preparation: `stage` names the orbit or table being
+    // computed, `done` of `total` iterations.
+    void preparing(const char* stage, long long done, long long total);
     void update(long long doneRows, long long totalRows);
     // Removes the progress line so that a final message starts clean.
     void clear();
@@ -17,5 +21,6 @@ public:
 private:
     std::chrono::steady_clock::time_point start;
     bool terminal;
+    bool shown = false;
     int shownPercent = -1;
 };

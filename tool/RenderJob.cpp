@@ -5,6 +5,7 @@
 #include "snapshot/OutputFile.h"
 #include "snapshot/PngWriter.h"
 #include "tool/BandPipeline.h"
+#include "tool/DeepPreparation.h"
 #include "tool/RenderView.h"
 
 #include <unistd.h>
@@ -123,6 +124,26 @@ bool render(const RenderRequest& request, std::FILE* png, std::FILE* dumpFile,
     return false;
 }
 
+// The plain evaluator above the switch; below it the deep one, once its
+// reference is built.
+bool startEvaluator(const RenderRequest& request, Progress& progress,
+                    std::unique_ptr<BandEvaluator>& evaluator, std::string& error) {
+    try {
+        if (!request.deep()) {
+            evaluator = std::make_unique<BandEvaluator>(request.threads);
+            return true;
+        }
+        std::shared_ptr<const DeepReference> reference;
+        if (!prepareDeepView(request, progress, reference, error))
+            return false;
+        evaluator = std::make_unique<BandEvaluator>(request.threads, std::move(reference));
+        return true;
+    } catch (const std::system_error& e) {
+        error = std::string("cannot start the worker threads: ") + e.what();
+        return false;
+    }
+}
+
 } // namespace
 
 int runRenderJob(const RenderRequest& request) {
@@ -133,11 +154,8 @@ int runRenderJob(const RenderRequest& request) {
         return fail(progress, error);
 
     std::unique_ptr<BandEvaluator> evaluator;
-    try {
-        evaluator = std::make_unique<BandEvaluator>(request.threads);
-    } catch (const std::system_error& e) {
-        return fail(progress, std::string("cannot start the worker threads: ") + e.what());
-    }
+    if (!startEvaluator(request, progress, evaluator, error))
+        return fail(progress, error);
     if (!render(request, outputs.png.stream(), outputs.indexes.stream(), *evaluator, progress,
                 error) ||
         !outputs.commit(error))
@@ -147,6 +165,6 @@ int runRenderJob(const RenderRequest& request) {
     std::fprintf(stderr, "%s: wrote %s (%d x %d) in %.2f s, %d threads, %s\n", programName,
                  describeOutput(request).c_str(), request.width, request.height,
                  progress.elapsedSeconds(), evaluator->threadCount(),
-                 evaluator->instructionSetName());
+                 evaluator->engineName().c_str());
     return 0;
 }

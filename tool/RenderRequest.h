@@ -1,18 +1,24 @@
 // What to render and where: the tool's settings after option parsing.
 #pragma once
 
-#include "fractal/View.h"
+#include "fractal/PreciseView.h"
 
 #include <string>
 
 // Defaults are the viewer's: its start view, colouring mode and palette,
-// and its iteration limit for the width unless --iterations fixes one.
+// and its iteration limit for the width unless --iterations fixes one. The
+// view's numbers are the exact text given, so that a deep view keeps every
+// digit; above the switch to the deep engine they are rounded to doubles
+// once, as they always were.
 struct RenderRequest {
-    View view;
+    PreciseView view;
     int width = 1024, height = 1024; // output pixels
     int threads = 0;                 // 0: one per core
     std::string output = "fractal.png";
     std::string indexesPath; // empty: no index dump
+
+    GridSize grid() const { return GridSize{width, height}; }
+    bool deep() const { return needsDeepEngine(view, grid()); }
 };
 
 // The output name that stands for standard output.

@@ -6,10 +6,14 @@
 
 #include <string>
 
-// The view laid out over the image itself: pixel column c and row r stand
-// for (originX + c * stepX, originY + r * stepY) exactly as the viewer's
-// texels do, and with a 1024-pixel side the steps equal the viewer's.
+// Above the switch, the view laid out over the image itself: pixel column c
+// and row r stand for (originX + c * stepX, originY + r * stepY) exactly as
+// the viewer's texels do, and with a 1024-pixel side the steps equal the
+// viewer's. Below it the deep evaluator places the pixels from its
+// reference, and the parameters carry the colouring alone.
 EvalParams renderParams(const RenderRequest& request);
 
-// The command line that renders the same image again (without --output).
+// The command line that renders the same image again (without --output),
+// with the iteration limit in use: below the switch every number as the
+// user gave it, above it the doubles drawn, in their shortest form.
 std::string viewCommand(const RenderRequest& request);

@@ -1,0 +1,73 @@
+// Fuzzes location files: the core's parser, and the renderer's bounded reader and number checks on top of it.
+#include "fractal/Location.h"
+#include "fractal/PreciseView.h"
+#include "fuzz/FuzzCheck.h"
+#include "tool/LocationFile.h"
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+// One scratch file for every input, removed when the run ends; in memory
+// where the system offers it, as a file is written for every input.
+struct ScratchFile {
+    std::string path;
+    ScratchFile() {
+        std::string name = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        name += "/fuzz-location-XXXXXX";
+        const int fd = mkstemp(name.data());
+        require(fd >= 0, "a scratch file can be made");
+        close(fd);
+        path = name;
+    }
+    ~ScratchFile() { std::remove(path.c_str()); }
+
+    void write(const std::string& text) const {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        require(file != nullptr, "the scratch file opens");
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+    }
+};
+
+void checkParsed(const std::string& text, const Location& location, bool parsed,
+                 const std::string& error) {
+    if (!parsed) {
+        require(error.rfind("line ", 0) == 0 || error.rfind("missing '", 0) == 0,
+                "a refusal says where or what is missing", error);
+        return;
+    }
+    require(isDecimalNumber(location.real) && isDecimalNumber(location.imag),
+            "the centre is decimal", text);
+    require(isPositiveDecimal(location.zoom), "the zoom is above 0", text);
+    require(location.iterations >= 0, "the limit is not negative", text);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const ScratchFile scratch;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    Location parsed;
+    std::string error;
+    const bool ok = parseLocation(text, parsed, error);
+    checkParsed(text, parsed, ok, error);
+
+    scratch.write(text);
+    Location read;
+    std::string readError;
+    if (!readLocationFile("--location", scratch.path, read, readError)) {
+        require(readError.rfind("--location: ", 0) == 0, "the reader's refusal is labelled",
+                readError);
+        return 0;
+    }
+    require(ok, "the reader accepts only what the parser does", text);
+    require(read.real == parsed.real && read.imag == parsed.imag && read.zoom == parsed.zoom,
+            "decimal numbers pass through digit for digit", text);
+    require(read.iterations <= maxIterationLimit, "the limit is one a request may ask for", text);
+    return 0;
+}
