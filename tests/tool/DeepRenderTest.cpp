@@ -203,7 +203,9 @@ TEST_F(DeepRender, ALimitBeyondTheMemoryAllowedIsRefusedWithWhatItNeeds) {
         EXPECT_EQ(run.exitStatus, 1);
         const std::string& err = run.standardError;
         EXPECT_EQ(err.rfind("fractal-render: the iteration limit 1000000000 needs ", 0), 0u) << err;
-        EXPECT_NE(err.find(" MiB for the reference orbits, more than the 6144 MiB allowed\n"),
+        const std::string allowed =
+            std::to_string(DeepReference::defaultMemoryLimit >> 20) + " MiB allowed\n";
+        EXPECT_NE(err.find(" MiB for the reference orbits, more than the " + allowed),
                   std::string::npos)
             << err;
         EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
