@@ -1,6 +1,8 @@
 // What every texel of a deep view is measured against: the reference orbits and their approximation tables.
 #include "fractal/DeepReference.h"
 
+#include <mpfr.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -89,6 +91,11 @@ DeepStatus DeepReference::build(const DeepRequest& request,
                                 std::shared_ptr<const DeepReference>& out,
                                 const std::atomic<bool>* cancel, DeepProgress* progress,
                                 std::size_t memoryLimit) {
+    // MPFR keeps caches per thread; a build on a thread of its own would
+    // leave them behind when the thread ends.
+    struct ThreadCaches {
+        ~ThreadCaches() { mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE); }
+    } freedOnReturn;
     const PreciseView& v = request.view;
     const PreciseScale scale = preciseScale(v, request.grid);
     if (!(scale.log10Width >= deepestLog10Width))

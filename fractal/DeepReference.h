@@ -76,7 +76,8 @@ public:
     static constexpr int fastSkipLevel = 4;
 
     // The request's numbers are exact decimal text that passed
-    // isDecimalNumber. Fails with tooLarge, before computing anything, when
+    // isDecimalNumber. Any thread may build; MPFR's caches for the thread
+    // are freed before it returns. Fails with tooLarge, before computing anything, when
     // deepBytesNeeded is beyond memoryLimit; with tooDeep for a view
     // narrower than 10^deepestLog10Width; with cancelled when `cancel`
     // becomes true on the way.

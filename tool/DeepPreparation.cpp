@@ -1,7 +1,6 @@
 // A deep view's reference orbits and tables, built before its rows, with their progress on a terminal.
 #include "tool/DeepPreparation.h"
 
-#include <mpfr.h>
 
 #include <chrono>
 #include <future>
@@ -28,10 +27,7 @@ DeepStatus buildShowingProgress(const DeepRequest& request, Progress& progress,
     std::future<DeepStatus> result;
     try {
         result = std::async(std::launch::async, [&] {
-            const DeepStatus status = DeepReference::build(request, reference, nullptr, &shared);
-            // MPFR keeps caches per thread, which a thread must free itself.
-            mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
-            return status;
+            return DeepReference::build(request, reference, nullptr, &shared);
         });
     } catch (const std::system_error&) {
         return DeepReference::build(request, reference);
