@@ -1,7 +1,6 @@
 // A deep view's reference orbits and tables, built before its rows, with their progress on a terminal.
 #include "tool/DeepPreparation.h"
 
-
 #include <chrono>
 #include <future>
 #include <system_error>
