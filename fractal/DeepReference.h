@@ -72,8 +72,11 @@ public:
         std::vector<double> fastSkip;
     };
 
-    // Runs shorter than this cost more through the table than in plain steps.
-    static constexpr int fastSkipLevel = 4;
+    // Where the lanes look for a run of the table: only at runs of 128
+    // steps and more. Leaving the lanes for a shorter run costs about as
+    // much as the steps it saves (measured with bench/DeepBench.cpp: levels
+    // 4 to 8 over four locations, 7 the best balance).
+    static constexpr int fastSkipLevel = 7;
 
     // The request's numbers are exact decimal text that passed
     // isDecimalNumber. Any thread may build; MPFR's caches for the thread
