@@ -20,7 +20,8 @@ inline ComplexExp complexExp(double re, double im) { return ComplexExp{FloatExp(
 // doubles is due (fast()), the evaluator's lanes take them instead, with the
 // same arithmetic (DeepLanes.h); when they report that something else is
 // due, finishStep() does the checks the last step is owed and advance()
-// goes on.
+// goes on. run() walks a texel alone the same way, so that both take the
+// very same steps and skips.
 class Walk {
 public:
     Walk(const DeepReference& reference, double column, double row, bool withDistance)
@@ -42,11 +43,18 @@ public:
         u = ComplexExp{step, FloatExp()};
     }
 
+    // The whole texel, taking the same steps and skips as the evaluator's
+    // lanes: plain steps wherever they would, the rule where they stop.
     DeepOutcome run() {
         DeepOutcome outcome;
-        while (!advance(outcome)) {
+        for (;;) {
+            if (!fast()) {
+                if (advance(outcome))
+                    return outcome;
+            } else if (laneStep() && (finishStep(outcome) || advance(outcome))) {
+                return outcome;
+            }
         }
-        return outcome;
     }
 
     // True when the texel is done; `outcome` then tells how.
@@ -68,6 +76,24 @@ public:
     bool fast() const {
         return !extended && !distance &&
                !(zx * zx + zy * zy < orbit->fastSkip[static_cast<std::size_t>(m)]);
+    }
+
+    // One plain step as a lane takes it (DeepLaneLoop.h), true where the
+    // lane would stop: the same arithmetic and the same conditions.
+    bool laneStep() {
+        const double Zx = orbit->orbit.re(m), Zy = orbit->orbit.im(m);
+        const double xNew = 2.0 * (Zx * zx - Zy * zy) + (zx * zx - zy * zy) + addX;
+        const double yNew = 2.0 * (Zx * zy + Zy * zx) + 2.0 * zx * zy + addY;
+        zx = xNew;
+        zy = yNew;
+        ++m;
+        ++n;
+        ++counts.stepped;
+        const double fx = orbit->orbit.re(m) + zx, fy = orbit->orbit.im(m) + zy;
+        const double r2 = fx * fx + fy * fy;
+        const double z2 = zx * zx + zy * zy;
+        return n > limit || !(r2 < bailout) || r2 < z2 || z2 < smallestDoubleNorm ||
+               z2 < orbit->fastSkip[static_cast<std::size_t>(m)];
     }
 
     // Hands the state that plain steps change to lane `l` of the lanes...

@@ -104,7 +104,7 @@ TEST(DeepEngine, SkipsThroughTheTableLandExactly) {
         {"Misiurewicz point i", misiurewiczSpirals(), 0.5},
         // Runs across the reference's near-zero passes must shrink to the
         // radius of their narrowest step.
-        {"beside the minibrot", besideMinibrot(), 0.01},
+        {"beside the minibrot", deepBesideMinibrot(), 0.01},
     };
     for (const auto& c : cases) {
         const std::shared_ptr<const DeepReference> reference = builtReference(c.request);

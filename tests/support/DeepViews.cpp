@@ -17,6 +17,14 @@ DeepRequest mandelbrotRequest(const DecimalPoint& centre, const char* width, lon
 
 } // namespace
 
+DeepRequest deepBesideMinibrot() {
+    const DecimalPoint nucleus =
+        mandelbrotNucleus(DecimalPoint{"-1.759817130804847813610825010561798238244",
+                                       "-0.01259331079974986538374663184326485845034"},
+                          252, 320);
+    return mandelbrotRequest(shifted(nucleus, "1.25e-14", "0", 320), "4e-60", 20000);
+}
+
 DeepRequest misiurewiczSpirals() { return mandelbrotRequest(DecimalPoint{"0", "1"}, "1e-120", 10000); }
 
 DeepRequest besideMinibrot() {

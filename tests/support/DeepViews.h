@@ -16,3 +16,7 @@ DeepRequest misiurewiczSpirals();
 // pass near 0 at every multiple of 252, where the reference passes far from
 // it. Some texels are inside, the others escape at varied counts.
 DeepRequest besideMinibrot();
+
+// The same minibrot far deeper, on its edge: runs of hundreds of steps hold
+// there and cross the reference's near-zero passes.
+DeepRequest deepBesideMinibrot();
