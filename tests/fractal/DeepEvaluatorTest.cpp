@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -161,34 +162,45 @@ std::vector<TexelRun> mixedRuns(GridSize grid) {
     return runs;
 }
 
-TEST(DeepEvaluator, ThreadsGiveEachTexelsOwnIndexAndCounts) {
-    const DeepRequest request = besideMinibrot();
-    const std::shared_ptr<const DeepReference> reference = builtReference(request);
-    ASSERT_TRUE(reference);
-    const std::vector<TexelRun> runs = mixedRuns(request.grid);
-    for (const int mode : {static_cast<int>(ColourMode::oddEvenBy4),
-                           static_cast<int>(ColourMode::distanceEstimate)}) {
-        const EvalParams params = colouredBy(mode, *reference);
-        const bool withDistance = params.colouredBy(ColourMode::distanceEstimate);
-        std::vector<int> expected;
-        DeepCounts expectedCounts;
-        for (const TexelRun& r : runs)
-            for (int k = 0; k < r.count; ++k) {
-                const DeepOutcome o =
-                    deepEscape(*reference, r.column + k * r.step, r.row, withDistance, expectedCounts);
-                expected.push_back(deepOutcomeIndex(params, o));
+// Every instruction set's lanes, on several threads, take the very steps and
+// skips of a texel walked alone: the same index and the same counts. The
+// shallow minibrot view rebases often and never skips; the deep one skips
+// across the reference's near-zero passes.
+TEST(DeepEvaluator, ThreadsAndLanesGiveEachTexelsOwnIndexAndCounts) {
+    for (const DeepRequest& request : {besideMinibrot(), deepBesideMinibrot()}) {
+        const std::shared_ptr<const DeepReference> reference = builtReference(request);
+        ASSERT_TRUE(reference);
+        const std::vector<TexelRun> runs = mixedRuns(request.grid);
+        for (const int mode : {static_cast<int>(ColourMode::oddEvenBy4),
+                               static_cast<int>(ColourMode::distanceEstimate)}) {
+            const EvalParams params = colouredBy(mode, *reference);
+            const bool withDistance = params.colouredBy(ColourMode::distanceEstimate);
+            std::vector<int> expected;
+            DeepCounts expectedCounts;
+            for (const TexelRun& r : runs)
+                for (int k = 0; k < r.count; ++k) {
+                    const DeepOutcome o = deepEscape(*reference, r.column + k * r.step, r.row,
+                                                     withDistance, expectedCounts);
+                    expected.push_back(deepOutcomeIndex(params, o));
+                }
+            for (const InstructionSet isa : supportedInstructionSets()) {
+                const std::string what = std::string("mode ") + std::to_string(mode) + ", " +
+                                         instructionSetName(isa) + ", width " +
+                                         request.view.viewWidth;
+                DeepEvaluator evaluator(3, isa);
+                ASSERT_EQ(evaluator.threadCount(), 3);
+                ASSERT_EQ(evaluator.instructionSet(), isa);
+                evaluator.use(reference);
+                const std::vector<int> got = evaluated(evaluator, params, runs);
+                EXPECT_FALSE(evaluator.lastCallCancelled());
+                ASSERT_EQ(got.size(), expected.size());
+                for (std::size_t i = 0; i < got.size(); ++i)
+                    ASSERT_EQ(got[i], expected[i]) << what << ", texel " << i << " of the runs";
+                EXPECT_EQ(evaluator.counts().iterations, expectedCounts.iterations) << what;
+                EXPECT_EQ(evaluator.counts().stepped, expectedCounts.stepped) << what;
+                EXPECT_EQ(evaluator.counts().skipped, expectedCounts.skipped) << what;
             }
-        DeepEvaluator evaluator(3);
-        ASSERT_EQ(evaluator.threadCount(), 3);
-        evaluator.use(reference);
-        const std::vector<int> got = evaluated(evaluator, params, runs);
-        EXPECT_FALSE(evaluator.lastCallCancelled());
-        ASSERT_EQ(got.size(), expected.size());
-        for (std::size_t i = 0; i < got.size(); ++i)
-            ASSERT_EQ(got[i], expected[i]) << "mode " << mode << ", texel " << i << " of the runs";
-        EXPECT_EQ(evaluator.counts().iterations, expectedCounts.iterations) << "mode " << mode;
-        EXPECT_EQ(evaluator.counts().stepped, expectedCounts.stepped) << "mode " << mode;
-        EXPECT_EQ(evaluator.counts().skipped, expectedCounts.skipped) << "mode " << mode;
+        }
     }
 }
 
