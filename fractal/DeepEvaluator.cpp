@@ -88,6 +88,7 @@ private:
 struct Lane {
     std::optional<deep::Walk> walk;
     long long texel = -1;
+    long long placedAt = 0; // the thread's step count when the lanes took it over
 };
 
 } // namespace
@@ -139,8 +140,12 @@ void DeepEvaluator::evaluate(const EvalParams& params, const TexelRun* runs, int
         };
         DeepLaneState state;
         state.bailout = ref.bailout();
+        // Steps the lanes took in this call: a walk learns its share only
+        // when its lane reports, not after every return of the kernel.
+        long long stepsTaken = 0;
         const auto place = [&](int l) {
             Lane& lane = lanes[l];
+            lane.placedAt = stepsTaken;
             if (lane.texel >= 0)
                 lane.walk->toLane(state, l);
             else
@@ -161,22 +166,18 @@ void DeepEvaluator::evaluate(const EvalParams& params, const TexelRun* runs, int
                 return;
             }
             unsigned due = 0;
-            const int steps = kernel(state, stepsBetweenLooks, due);
-            active = 0;
-            for (int l = 0; l < lanesPerThread; ++l) {
+            stepsTaken += kernel(state, stepsBetweenLooks, due);
+            for (; due != 0; due &= due - 1) {
+                const int l = __builtin_ctz(due);
                 Lane& lane = lanes[l];
-                if (lane.texel < 0)
-                    continue;
-                lane.walk->fromLane(state, l, steps);
-                if ((due >> l) & 1u) {
-                    DeepOutcome o;
-                    // A skip or the end of the orbit may be due here too.
-                    if (lane.walk->finishStep(o) || lane.walk->advance(o))
-                        finish(lane, o);
-                    settle(lane);
-                    place(l);
-                }
-                active += lane.texel >= 0;
+                lane.walk->fromLane(state, l, static_cast<int>(stepsTaken - lane.placedAt));
+                DeepOutcome o;
+                // A skip or the end of the orbit may be due here too.
+                if (lane.walk->finishStep(o) || lane.walk->advance(o))
+                    finish(lane, o);
+                settle(lane);
+                active -= lane.texel < 0;
+                place(l);
             }
         }
     });
