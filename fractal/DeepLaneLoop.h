@@ -4,6 +4,7 @@
 #pragma once
 
 #include "fractal/DeepLanes.h"
+#include "fractal/PerturbedStep.h"
 
 #include <cstddef>
 
@@ -141,9 +142,7 @@ int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
     int steps = 0;
     while (steps < maxSteps) {
         for (std::size_t g = 0; g < groups; ++g) {
-            const Vec x = zx.v[g], y = zy.v[g], X = Zx.v[g], Y = Zy.v[g];
-            zx.v[g] = 2.0 * (X * x - Y * y) + (x * x - y * y) + addX.v[g];
-            zy.v[g] = 2.0 * (X * y + Y * x) + 2.0 * x * y + addY.v[g];
+            perturbedStep(Zx.v[g], Zy.v[g], zx.v[g], zy.v[g], addX.v[g], addY.v[g]);
         }
         ++steps;
         loadReference(Zx, Zy, z, steps);

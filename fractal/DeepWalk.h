@@ -3,6 +3,7 @@
 
 #include "fractal/DeepEscape.h"
 #include "fractal/DeepLanes.h"
+#include "fractal/PerturbedStep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,11 +82,7 @@ public:
     // One plain step as a lane takes it (DeepLaneLoop.h), true where the
     // lane would stop: the same arithmetic and the same conditions.
     bool laneStep() {
-        const double Zx = orbit->orbit.re(m), Zy = orbit->orbit.im(m);
-        const double xNew = 2.0 * (Zx * zx - Zy * zy) + (zx * zx - zy * zy) + addX;
-        const double yNew = 2.0 * (Zx * zy + Zy * zx) + 2.0 * zx * zy + addY;
-        zx = xNew;
-        zy = yNew;
+        perturbedStep(orbit->orbit.re(m), orbit->orbit.im(m), zx, zy, addX, addY);
         ++m;
         ++n;
         ++counts.stepped;
@@ -283,11 +280,7 @@ private:
                 next = next + dc;
             setZ(next);
         } else {
-            const double Zx = orbit->orbit.re(m), Zy = orbit->orbit.im(m);
-            const double xNew = 2.0 * (Zx * zx - Zy * zy) + (zx * zx - zy * zy) + addX;
-            const double yNew = 2.0 * (Zx * zy + Zy * zx) + 2.0 * zx * zy + addY;
-            zx = xNew;
-            zy = yNew;
+            perturbedStep(orbit->orbit.re(m), orbit->orbit.im(m), zx, zy, addX, addY);
         }
         ++m;
         ++n;

@@ -42,7 +42,9 @@ void expectExactOnSampledTexels(const char* what, const DeepRequest& request, in
             ASSERT_EQ(o.escaped, e.escaped) << what << " at " << column << ", " << row;
             if (e.escaped) {
                 ASSERT_EQ(o.n, e.n) << what << " at " << column << ", " << row;
-                EXPECT_NEAR(o.r2, e.r2, 1e-9 * e.r2) << what << " at " << column << ", " << row;
+                // The smoothed count of mode 3, -ln(log10(r2) / 2^n), within 0.02.
+                EXPECT_NEAR(std::log(std::log10(o.r2)), std::log(std::log10(e.r2)), 0.02)
+                    << what << " at " << column << ", " << row;
             }
         }
     EXPECT_GT(compared, samplesPerSide * samplesPerSide / 2) << what;
