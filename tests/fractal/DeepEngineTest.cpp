@@ -20,34 +20,12 @@ PreciseView mandelbrotAt(const char* x, const char* y, const char* width) {
 }
 
 // Samples a grid of texels; each one whose exact count does not change when
-// it moves by 2^-32 of a texel must match the oracle exactly.
+// it moves by 2^-32 of a texel must match the oracle exactly, and most must.
 void expectExactOnSampledTexels(const char* what, const DeepRequest& request, int samplesPerSide) {
-    const std::shared_ptr<const DeepReference> reference = builtReference(request);
-    ASSERT_TRUE(reference);
-    const ExactView exact = exactViewOf(request);
-    const long bits = precisionFor(exact);
-    const double nudge = std::ldexp(1.0, -32);
-    int compared = 0;
-    const int stride = request.grid.columns / samplesPerSide;
-    DeepCounts counts;
-    for (int row = stride / 2; row < request.grid.rows; row += stride)
-        for (int column = stride / 2; column < request.grid.columns; column += stride) {
-            const ExactEscape e = exactEscape(exact, column, row, request.maxIterations, bits);
-            const ExactEscape moved =
-                exactEscape(exact, column + nudge, row + nudge, request.maxIterations, bits);
-            if (moved.escaped != e.escaped || moved.n != e.n)
-                continue;
-            ++compared;
-            const DeepOutcome o = deepEscape(*reference, column, row, false, counts);
-            ASSERT_EQ(o.escaped, e.escaped) << what << " at " << column << ", " << row;
-            if (e.escaped) {
-                ASSERT_EQ(o.n, e.n) << what << " at " << column << ", " << row;
-                // The smoothed count of mode 3, -ln(log10(r2) / 2^n), within 0.02.
-                EXPECT_NEAR(std::log(std::log10(o.r2)), std::log(std::log10(e.r2)), 0.02)
-                    << what << " at " << column << ", " << row;
-            }
-        }
-    EXPECT_GT(compared, samplesPerSide * samplesPerSide / 2) << what;
+    const OracleTally tally =
+        expectOracleCounts(what, request, sampledTexels(request.grid, samplesPerSide));
+    EXPECT_EQ(tally.sampled, samplesPerSide * samplesPerSide) << what;
+    EXPECT_LE(tally.excused, tally.sampled / 2) << what;
 }
 
 TEST(DeepEngine, PublicLocationAt1e14IsExact) {
@@ -79,12 +57,9 @@ TEST(DeepEngine, TexelsOutlivingAnEscapedReferenceStayExact) {
 // texel's own digits: only rebasing onto the reference's start keeps them.
 TEST(DeepEngine, TexelsPassingNearZeroRebaseAndStayExact) {
     const DeepRequest request = besideMinibrot();
-    const std::shared_ptr<const DeepReference> reference = builtReference(request);
-    ASSERT_TRUE(reference);
-    const ExactView exact = exactViewOf(request);
-    const OracleTally tally = expectOracleCounts("beside the minibrot", *reference, exact,
-                                                 precisionFor(exact),
-                                                 sampledTexels(request.grid, 8));
+    const OracleTally tally =
+        expectOracleCounts("beside the minibrot", request,
+                           sampledTexels(request.grid, 8));
     // The minibrot's own texels are among the samples, and so are texels
     // that escape after passing it.
     EXPECT_GT(tally.inside, 0);
@@ -109,11 +84,9 @@ TEST(DeepEngine, SkipsThroughTheTableLandExactly) {
         {"beside the minibrot", deepBesideMinibrot(), 0.01},
     };
     for (const auto& c : cases) {
-        const std::shared_ptr<const DeepReference> reference = builtReference(c.request);
-        ASSERT_TRUE(reference) << c.what;
-        const ExactView exact = exactViewOf(c.request);
-        const OracleTally tally = expectOracleCounts(c.what, *reference, exact, precisionFor(exact),
-                                                     sampledTexels(c.request.grid, 6));
+        const OracleTally tally =
+            expectOracleCounts(c.what, c.request,
+                               sampledTexels(c.request.grid, 6));
         EXPECT_GE(static_cast<double>(tally.counts.skipped),
                   c.skippedShare * static_cast<double>(tally.counts.iterations))
             << c.what;
@@ -167,11 +140,9 @@ std::vector<TexelPosition> inColumns(std::initializer_list<double> columns) {
 // left of the tip leaves: the table must not skip over that escape.
 TEST(DeepEngine, LeftOfTheNeedleTipTexelsEscapeAtOnce) {
     const DeepRequest request = needleTip();
-    const std::shared_ptr<const DeepReference> reference = builtReference(request);
-    ASSERT_TRUE(reference);
-    const ExactView exact = exactViewOf(request);
-    const OracleTally tally = expectOracleCounts("left of the tip", *reference, exact,
-                                                 precisionFor(exact), inColumns({2, 6, 10, 14}));
+    const OracleTally tally =
+        expectOracleCounts("left of the tip", request,
+                           inColumns({2, 6, 10, 14}));
     EXPECT_LE(tally.excused, tally.sampled / 2);
 }
 
@@ -179,11 +150,9 @@ TEST(DeepEngine, LeftOfTheNeedleTipTexelsEscapeAtOnce) {
 // step: the escape test must not round it onto the circle.
 TEST(DeepEngine, RightOfTheNeedleTipTexelsStayNearTheCircle) {
     const DeepRequest request = needleTip();
-    const std::shared_ptr<const DeepReference> reference = builtReference(request);
-    ASSERT_TRUE(reference);
-    const ExactView exact = exactViewOf(request);
-    const OracleTally tally = expectOracleCounts("right of the tip", *reference, exact,
-                                                 precisionFor(exact), inColumns({20, 30, 40, 50, 60}));
+    const OracleTally tally =
+        expectOracleCounts("right of the tip", request,
+                           inColumns({20, 30, 40, 50, 60}));
     EXPECT_LE(tally.excused, tally.sampled / 2);
 }
 

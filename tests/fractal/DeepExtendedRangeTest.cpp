@@ -17,11 +17,9 @@ DeepRequest mandelbrotRequest(const DecimalPoint& centre, long long limit) {
 }
 
 void expectExact(const std::string& what, const DeepRequest& request, int perSide) {
-    const std::shared_ptr<const DeepReference> reference = builtReference(request);
-    ASSERT_TRUE(reference) << what;
-    const ExactView exact = exactViewOf(request);
-    const OracleTally tally = expectOracleCounts(what, *reference, exact, precisionFor(exact),
-                                                 sampledTexels(request.grid, perSide));
+    const OracleTally tally =
+        expectOracleCounts(what, request,
+                           sampledTexels(request.grid, perSide));
     EXPECT_LE(tally.excused, tally.sampled / 2) << what;
 }
 

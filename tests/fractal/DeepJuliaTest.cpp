@@ -63,12 +63,9 @@ TEST(DeepJulia, ViewsOnTheJuliaSetAreExact) {
 // 1e-800, to the texels' digits.
 TEST(DeepJulia, CentreBesideTheCriticalPointKeepsItsSquare) {
     const DeepRequest request = juliaRequest(dendrite, DecimalPoint{"1e-400", "0"}, "1e-420");
-    const std::shared_ptr<const DeepReference> reference = builtReference(request);
-    ASSERT_TRUE(reference);
-    const ExactView exact = exactViewOf(request);
-    const OracleTally tally = expectOracleCounts("1e-400 beside the critical point", *reference,
-                                                 exact, precisionFor(exact),
-                                                 sampledTexels(request.grid, 4));
+    const OracleTally tally =
+        expectOracleCounts("1e-400 beside the critical point", request,
+                           sampledTexels(request.grid, 4));
     EXPECT_LE(tally.excused, tally.sampled / 2);
 }
 

@@ -125,3 +125,12 @@ int expectOracleDistances(const std::string& what, const DeepReference& referenc
     }
     return compared;
 }
+
+OracleTally expectOracleCounts(const std::string& what, const DeepRequest& request,
+                               const std::vector<TexelPosition>& texels) {
+    const std::shared_ptr<const DeepReference> reference = builtReference(request);
+    if (!reference)
+        return OracleTally();
+    const ExactView exact = exactViewOf(request);
+    return expectOracleCounts(what, *reference, exact, precisionFor(exact), texels);
+}

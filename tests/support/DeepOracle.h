@@ -50,6 +50,11 @@ OracleTally expectOracleCounts(const std::string& what, const DeepReference& ref
                                const ExactView& exact, long bits,
                                const std::vector<TexelPosition>& texels);
 
+// The same for the reference the request builds (it must build), against
+// the oracle at the precision its view needs.
+OracleTally expectOracleCounts(const std::string& what, const DeepRequest& request,
+                               const std::vector<TexelPosition>& texels);
+
 // The engine's distance estimate (colour mode 7) of each texel that escapes
 // at the oracle's count, against the estimate from the exact derivative:
 // within a millionth of it. Returns the texels compared.
