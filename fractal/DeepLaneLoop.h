@@ -6,6 +6,7 @@
 #include "fractal/DeepLanes.h"
 #include "fractal/PerturbedStep.h"
 
+#include <cmath>
 #include <cstddef>
 
 #if defined(__SSE2__)
@@ -111,21 +112,20 @@ __attribute__((always_inline)) inline bool anyLane(const typename LaneGroups<wid
     return folded != 0;
 }
 
+// Plain steps until some lane reports or `maxSteps` are done, the vectors
+// in registers throughout; each lane's arrays are read from where it
+// stands, at the step count. Returns the steps taken.
 template <int width>
-int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
+int stepUntilReport(DeepLaneState& s, int maxSteps, typename LaneGroups<width>::Mask* report) {
     using Lanes = LaneGroups<width>;
     using Vec = typename Lanes::Vec;
     using Mask = typename Lanes::Mask;
     constexpr std::size_t groups = Lanes::groups;
-    if (maxSteps > deepLaneMaxSteps)
-        maxSteps = deepLaneMaxSteps;
-    // Every active lane moves one entry per step: the arrays are read from
-    // where each lane stands, at the step count.
     const double* z[deepLaneCount];
     const double* stops[deepLaneCount];
     for (int l = 0; l < deepLaneCount; ++l) {
-        z[l] = s.z[l] + 2 * s.m[l];
-        stops[l] = s.stop[l] + s.m[l];
+        z[l] = s.orbit[l].z + 2 * s.m[l];
+        stops[l] = s.orbit[l].stop + s.m[l];
     }
     Lanes zx, zy, addX, addY, active, remaining, Zx, Zy, stop;
     zx.load(s.zx);
@@ -138,7 +138,6 @@ int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
     const Vec zero = Vec{};
     const Vec bailout = zero + s.bailout;
     const Vec smallest = zero + laneSmallestNorm;
-    Mask report[groups] = {};
     int steps = 0;
     while (steps < maxSteps) {
         for (std::size_t g = 0; g < groups; ++g) {
@@ -167,10 +166,57 @@ int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
     zx.store(s.zx);
     zy.store(s.zy);
     remaining.store(s.remaining);
+    return steps;
+}
+
+// A lane that reported after its step, taken care of here if all it needs
+// is a rebase that keeps z in the double range: the checks deep::Walk's
+// finishStep and advance make, in their order, on the same doubles. False
+// leaves the lane as it is, for the walk.
+inline bool rebaseInPlace(DeepLaneState& s, int l) {
+    const long long m = s.m[l];
+    const double* Z = s.orbit[l].z + 2 * m;
+    const double zx = s.zx[l], zy = s.zy[l];
+    const double fx = Z[0] + zx, fy = Z[1] + zy;
+    const double r2 = fx * fx + fy * fy;
+    const double z2 = zx * zx + zy * zy;
+    if (s.remaining[l] < 0.0 || !(r2 < s.bailout) || !(z2 >= laneSmallestNorm))
+        return false; // the limit, an escape, or extended range
+    const bool atEnd = m == s.orbit[l].last;
+    // Infinity marks the end, and an entry near the bailout, whose escape
+    // the walk decides on the exact gap.
+    if (s.orbit[l].stop[m] == HUGE_VAL && !(atEnd && !s.orbit[l].lastNearBailout))
+        return false;
+    if (!(r2 < z2) && !atEnd)
+        return false; // a skip is due
+    if (!(r2 >= laneSmallestNorm))
+        return false; // the rebased value needs extended range
+    s.zx[l] = fx;
+    s.zy[l] = fy;
+    s.orbit[l] = s.rebased[l];
+    s.m[l] = 0;
+    return true;
+}
+
+template <int width>
+int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
+    using Mask = typename LaneGroups<width>::Mask;
+    constexpr std::size_t groups = LaneGroups<width>::groups;
+    if (maxSteps > deepLaneMaxSteps)
+        maxSteps = deepLaneMaxSteps;
+    int steps = 0;
     due = 0;
-    for (std::size_t g = 0; g < groups; ++g)
-        for (int l = 0; l < width; ++l)
-            due |= report[g][l] != 0 ? 1u << (g * width + std::size_t(l)) : 0u;
+    while (steps < maxSteps && due == 0) {
+        Mask report[groups] = {};
+        steps += stepUntilReport<width>(s, maxSteps - steps, report);
+        // Rebases are taken here; anything else goes back to the walk.
+        for (std::size_t g = 0; g < groups; ++g)
+            for (int i = 0; i < width; ++i) {
+                const int l = static_cast<int>(g) * width + i;
+                if (report[g][i] != 0 && !rebaseInPlace(s, l))
+                    due |= 1u << l;
+            }
+    }
     return steps;
 }
 

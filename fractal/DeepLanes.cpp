@@ -19,7 +19,7 @@ void DeepLaneState::makeIdle(int lane) {
     zx[lane] = zy[lane] = addX[lane] = addY[lane] = 0.0;
     remaining[lane] = 0.0;
     active[lane] = 0.0;
-    z[lane] = stop[lane] = idleEntries;
+    orbit[lane] = rebased[lane] = Orbit{idleEntries, idleEntries, deepLaneMaxSteps, false};
     m[lane] = 0;
 }
 

@@ -16,8 +16,14 @@ struct DeepLaneState {
     alignas(64) double addX[deepLaneCount], addY[deepLaneCount];
     alignas(64) double remaining[deepLaneCount]; // limit - n
     alignas(64) double active[deepLaneCount];    // 1 or 0
-    const double* z[deepLaneCount];    // the reference, re and im side by side
-    const double* stop[deepLaneCount]; // the reference's fastSkip marks
+    // The reference each lane follows, and where rebasing leads it.
+    struct Orbit {
+        const double* z;    // re and im side by side
+        const double* stop; // the fastSkip marks
+        long long last;     // the index of the last entry
+        bool lastNearBailout;
+    };
+    Orbit orbit[deepLaneCount], rebased[deepLaneCount];
     long long m[deepLaneCount];
     double bailout;
 
@@ -27,10 +33,13 @@ struct DeepLaneState {
 
 // Steps every active lane together, z <- 2 Z z + z^2 + add with the
 // arithmetic of deep::Walk's plain steps, until a step leaves some lane
-// with something else due (the limit passed, an escape, |Z + z| < |z|, z
-// below the double range, or |z|^2 below the lane's stop mark) or maxSteps
-// (at most deepLaneMaxSteps) steps are done. Returns the steps taken; `due`
-// gets a bit per lane that reported after the last one.
+// with something else due (the limit passed, an escape, z below the double
+// range, a stop mark: a skip, or the reference's end where its last value
+// lies near the bailout) or maxSteps (at most deepLaneMaxSteps) steps are
+// done. A rebase (|Z + z| < |z|, or the end of the reference) that keeps z
+// in the double range the lanes take themselves, as deep::Walk would.
+// Returns the steps taken; `due` gets a bit per lane that reported after
+// the last one.
 using DeepLaneKernel = int (*)(DeepLaneState& state, int maxSteps, unsigned& due);
 
 DeepLaneKernel deepLaneKernel(InstructionSet isa);

@@ -101,8 +101,8 @@ public:
         s.addY[l] = addY;
         s.remaining[l] = static_cast<double>(limit - n);
         s.active[l] = 1.0;
-        s.z[l] = orbit->orbit.values.data();
-        s.stop[l] = orbit->fastSkip.data();
+        s.orbit[l] = laneOrbit(*orbit);
+        s.rebased[l] = laneOrbit(ref.rebased());
         s.m[l] = m;
     }
 
@@ -111,6 +111,9 @@ public:
         zx = s.zx[l];
         zy = s.zy[l];
         m = s.m[l];
+        // The lanes rebase on their own.
+        if (s.orbit[l].z != orbit->orbit.values.data())
+            orbit = &ref.rebased();
         n += steps;
         counts.stepped += steps;
     }
@@ -154,6 +157,11 @@ private:
         // A change below the bailout's last bit still decides the side.
         return change < 0.0 && !(r2 < bailout) ? std::nextafter(static_cast<double>(bailout), 0.0)
                                                : r2;
+    }
+
+    static DeepLaneState::Orbit laneOrbit(const DeepReference::Orbit& o) {
+        return DeepLaneState::Orbit{o.orbit.values.data(), o.fastSkip.data(), o.orbit.last(),
+                                    o.orbit.bailoutGap(o.orbit.last()) != nullptr};
     }
 
     // Whether the texel is done, at the latest step's |Z + z|^2 = r2.
