@@ -107,6 +107,19 @@ bool BlaTable::build(const ReferenceOrbit& orbit, bool mandelbrot, FloatExp cMax
     return true;
 }
 
+BlaArrays BlaTable::arrays() const {
+    BlaArrays a;
+    a.start = first;
+    a.levels = std::min(levels(), BlaArrays::maxLevels);
+    for (int k = 0; k < a.levels; ++k) {
+        const std::size_t i = static_cast<std::size_t>(k);
+        a.radius2[k] = radii2[i].data();
+        a.runs[k] = table[i].data();
+        a.count[k] = static_cast<long long>(table[i].size());
+    }
+    return a;
+}
+
 std::size_t BlaTable::bytes() const {
     std::size_t total = 0;
     for (const std::vector<BlaStep>& level : table)

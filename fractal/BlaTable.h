@@ -22,6 +22,18 @@ struct BlaStep {
     FloatExp r() const { return FloatExp(radius, re); }
 };
 
+// A table's runs and radii as plain arrays by level (level firstLevel + k
+// at k): what the lanes' kernels read, since they may call no inline
+// function that a file of another instruction set could provide.
+struct BlaArrays {
+    static constexpr int maxLevels = 40;
+    long long start = 0;
+    int levels = 0;
+    const double* radius2[maxLevels] = {};
+    const BlaStep* runs[maxLevels] = {};
+    long long count[maxLevels] = {};
+};
+
 // Runs of 2^k steps for k from firstLevel on, starting at reference index
 // start + i 2^k and ending no later than the reference's last entry.
 // Shorter runs are not kept: plain steps do them about as fast, and the
@@ -70,6 +82,9 @@ public:
     int topLevel() const { return firstLevel + levels() - 1; }
 
     std::size_t bytes() const;
+
+    // Pointers into this table, valid while it lives unchanged.
+    BlaArrays arrays() const;
 
 private:
     std::vector<std::vector<BlaStep>> table; // by level - firstLevel

@@ -155,6 +155,8 @@ DeepStatus DeepReference::build(const DeepRequest& request,
         if (r->julia &&
             !r->critical.table.build(r->critical.orbit, false, cMax, v.bailout, 1, cancel))
             return DeepStatus::cancelled;
+        r->centre.arrays = r->centre.table.arrays();
+        r->critical.arrays = r->critical.table.arrays();
         markStops(r->centre, fastSkipLevel);
         if (r->julia)
             markStops(r->critical, fastSkipLevel);

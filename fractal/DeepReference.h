@@ -70,6 +70,7 @@ public:
         // 2^fastSkipLevel steps starts there (-1: none), and infinity at the
         // last entry: where the lanes' plain steps must stop and look.
         std::vector<double> fastSkip;
+        BlaArrays arrays; // the table's, for the lanes
     };
 
     // Where the lanes look for a run of the table: only at runs of 128

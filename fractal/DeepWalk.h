@@ -3,6 +3,7 @@
 
 #include "fractal/DeepEscape.h"
 #include "fractal/DeepLanes.h"
+#include "fractal/DeepSkip.h"
 #include "fractal/PerturbedStep.h"
 
 #include <algorithm>
@@ -219,36 +220,22 @@ private:
     // The longest run of the table that starts here, fits under the limit
     // and holds for this |z|.
     bool skip() {
-        const BlaTable& table = orbit->table;
-        const long long offset = m - table.start();
-        if (table.levels() == 0 || offset < 0 ||
-            (offset & ((1LL << BlaTable::firstLevel) - 1)) != 0)
-            return false;
-        // A run holds only where its first half does, so radii shrink as
-        // runs grow: the longest valid run is the last one found going up.
-        const FloatExp z2 = extended ? z.norm() : FloatExp();
-        const double z2d = extended ? 0.0 : zx * zx + zy * zy;
-        int bestLevel = 0;
-        for (int level = BlaTable::firstLevel; level <= table.topLevel(); ++level) {
-            if (n + (1LL << level) > limit)
-                break;
-            if (extended) {
-                const BlaStep* s = table.at(level, m);
-                if (s == nullptr || !(z2 < s->r() * s->r()))
-                    break;
-            } else if (!(z2d < table.radius2At(level, m))) {
-                break;
-            }
-            bestLevel = level;
+        const BlaStep* run = nullptr;
+        long long length = 0;
+        if (extended) {
+            run = longestRunInExtendedRange(length);
+        } else {
+            const int level = longestRun(orbit->arrays, m, static_cast<double>(limit - n),
+                                         zx * zx + zy * zy);
+            run = level > 0 ? &runAt(orbit->arrays, m, level) : nullptr;
+            length = 1LL << level;
         }
-        const BlaStep* best = bestLevel > 0 ? table.at(bestLevel, m) : nullptr;
-        const long long length = 1LL << bestLevel;
-        if (best == nullptr)
+        if (run == nullptr)
             return false;
         if (distance)
-            u = best->a() * u + best->b() * ComplexExp{step, FloatExp()};
-        if (extended || !skipInDoubles(*best))
-            setZ(best->a() * zExp() + best->b() * dc);
+            u = run->a() * u + run->b() * ComplexExp{step, FloatExp()};
+        if (extended || !runInDoubles(*run, zx, zy, dcMx, dcMy, dcExponent))
+            setZ(run->a() * zExp() + run->b() * dc);
         m += length;
         n += length;
         counts.skipped += length;
@@ -256,21 +243,23 @@ private:
         return true;
     }
 
-    // z <- A z + B c with every product in doubles, when A's and B c's
-    // scales are normal doubles and the result stays in the double range;
-    // false, changing nothing, otherwise.
-    bool skipInDoubles(const BlaStep& s) {
-        const int bcExponent = s.be + dcExponent;
-        if (s.ae < -1022 || s.ae > 1023 || bcExponent < -1022 || bcExponent > 1023)
-            return false;
-        const double aScale = FloatExp::power2(s.ae), bScale = FloatExp::power2(bcExponent);
-        const double x = (s.ar * zx - s.ai * zy) * aScale + (s.br * dcMx - s.bi * dcMy) * bScale;
-        const double y = (s.ar * zy + s.ai * zx) * aScale + (s.br * dcMy + s.bi * dcMx) * bScale;
-        if (!(x * x + y * y >= smallestDoubleNorm))
-            return false;
-        zx = x;
-        zy = y;
-        return true;
+    // The same search as longestRun, with |z| and the radii in extended range.
+    const BlaStep* longestRunInExtendedRange(long long& length) const {
+        const BlaTable& table = orbit->table;
+        const long long offset = m - table.start();
+        if (table.levels() == 0 || offset < 0 ||
+            (offset & ((1LL << BlaTable::firstLevel) - 1)) != 0)
+            return nullptr;
+        const FloatExp z2 = z.norm();
+        const BlaStep* best = nullptr;
+        for (int level = BlaTable::firstLevel; level <= table.topLevel(); ++level) {
+            const BlaStep* s = table.at(level, m);
+            if (n + (1LL << level) > limit || s == nullptr || !(z2 < s->r() * s->r()))
+                break;
+            best = s;
+            length = 1LL << level;
+        }
+        return best;
     }
 
     // z <- 2 Z z + z^2 + c, in doubles where z is in their range.
