@@ -4,6 +4,7 @@
 #pragma once
 
 #include "fractal/DeepLanes.h"
+#include "fractal/DeepSkip.h"
 #include "fractal/PerturbedStep.h"
 
 #include <cmath>
@@ -169,33 +170,53 @@ int stepUntilReport(DeepLaneState& s, int maxSteps, typename LaneGroups<width>::
     return steps;
 }
 
-// A lane that reported after its step, taken care of here if all it needs
-// is a rebase that keeps z in the double range: the checks deep::Walk's
-// finishStep and advance make, in their order, on the same doubles. False
-// leaves the lane as it is, for the walk.
-inline bool rebaseInPlace(DeepLaneState& s, int l) {
-    const long long m = s.m[l];
-    const double* Z = s.orbit[l].z + 2 * m;
-    const double zx = s.zx[l], zy = s.zy[l];
-    const double fx = Z[0] + zx, fy = Z[1] + zy;
-    const double r2 = fx * fx + fy * fy;
-    const double z2 = zx * zx + zy * zy;
-    if (s.remaining[l] < 0.0 || !(r2 < s.bailout) || !(z2 >= laneSmallestNorm))
-        return false; // the limit, an escape, or extended range
-    const bool atEnd = m == s.orbit[l].last;
-    // Infinity marks the end, and an entry near the bailout, whose escape
-    // the walk decides on the exact gap.
-    if (s.orbit[l].stop[m] == HUGE_VAL && !(atEnd && !s.orbit[l].lastNearBailout))
-        return false;
-    if (!(r2 < z2) && !atEnd)
-        return false; // a skip is due
-    if (!(r2 >= laneSmallestNorm))
-        return false; // the rebased value needs extended range
-    s.zx[l] = fx;
-    s.zy[l] = fy;
-    s.orbit[l] = s.rebased[l];
-    s.m[l] = 0;
-    return true;
+// A lane that reported after a step, taken on here as deep::Walk would take
+// it (finishStep, then advance, while something is due), as long as all it
+// needs are rebases and runs of the table that keep z in the double range.
+// Every return to the walk (false) leaves the lane just after a step or a
+// run, where the walk's finishStep comes next; true: plain steps are next.
+inline bool settleInPlace(DeepLaneState& s, int l) {
+    for (;;) {
+        const DeepLaneState::Orbit& o = s.orbit[l];
+        const long long m = s.m[l];
+        const double* Z = o.z + 2 * m;
+        const double zx = s.zx[l], zy = s.zy[l];
+        const double fx = Z[0] + zx, fy = Z[1] + zy;
+        const double r2 = fx * fx + fy * fy;
+        const double z2 = zx * zx + zy * zy;
+        if (s.remaining[l] < 0.0 || !(r2 < s.bailout) || !(z2 >= laneSmallestNorm))
+            return false; // the limit, an escape, or extended range
+        const bool atEnd = m == o.last;
+        const double stop = o.stop[m];
+        // Infinity marks the end, and an entry near the bailout, whose escape
+        // the walk decides on the exact gap.
+        if (stop == HUGE_VAL && !(atEnd && !o.lastNearBailout))
+            return false;
+        if (r2 < z2 || atEnd) {
+            if (!(r2 >= laneSmallestNorm))
+                return false; // the rebased value needs extended range
+            s.zx[l] = fx;
+            s.zy[l] = fy;
+            s.orbit[l] = s.rebased[l];
+            s.m[l] = 0; // no run starts at 0: a plain step is next
+            return true;
+        }
+        if (!(z2 < stop))
+            return true;
+        const int level = longestRun(*o.table, m, s.remaining[l], z2);
+        if (level == 0)
+            return true;
+        double x = zx, y = zy;
+        if (!runInDoubles(runAt(*o.table, m, level), x, y, s.cx[l], s.cy[l], s.cExponent[l]))
+            return false;
+        const long long length = 1LL << level;
+        s.zx[l] = x;
+        s.zy[l] = y;
+        s.m[l] = m + length;
+        s.remaining[l] -= static_cast<double>(length);
+        s.skipped[l] += length;
+        ++s.skips[l];
+    }
 }
 
 template <int width>
@@ -209,11 +230,11 @@ int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
     while (steps < maxSteps && due == 0) {
         Mask report[groups] = {};
         steps += stepUntilReport<width>(s, maxSteps - steps, report);
-        // Rebases are taken here; anything else goes back to the walk.
+        // Rebases and runs are taken here; anything else goes back to the walk.
         for (std::size_t g = 0; g < groups; ++g)
             for (int i = 0; i < width; ++i) {
                 const int l = static_cast<int>(g) * width + i;
-                if (report[g][i] != 0 && !rebaseInPlace(s, l))
+                if (report[g][i] != 0 && !settleInPlace(s, l))
                     due |= 1u << l;
             }
     }

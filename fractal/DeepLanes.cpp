@@ -13,13 +13,18 @@ namespace {
 // Where an idle lane reads: zeros as far as one call can step.
 const double idleEntries[2 * deepLaneMaxSteps + 2] = {};
 
+const BlaArrays noRuns;
+
 } // namespace
 
 void DeepLaneState::makeIdle(int lane) {
     zx[lane] = zy[lane] = addX[lane] = addY[lane] = 0.0;
     remaining[lane] = 0.0;
     active[lane] = 0.0;
-    orbit[lane] = rebased[lane] = Orbit{idleEntries, idleEntries, deepLaneMaxSteps, false};
+    orbit[lane] = rebased[lane] = Orbit{idleEntries, idleEntries, deepLaneMaxSteps, false, &noRuns};
+    cx[lane] = cy[lane] = 0.0;
+    cExponent[lane] = 0;
+    skipped[lane] = skips[lane] = 0;
     m[lane] = 0;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "fractal/BatchEvaluator.h"
+#include "fractal/BlaTable.h"
 
 // The part of a deep texel's state that plain steps change, for up to
 // deepLaneCount texels side by side. A lane without a texel is idle: it
@@ -22,9 +23,15 @@ struct DeepLaneState {
         const double* stop; // the fastSkip marks
         long long last;     // the index of the last entry
         bool lastNearBailout;
+        const BlaArrays* table;
     };
     Orbit orbit[deepLaneCount], rebased[deepLaneCount];
     long long m[deepLaneCount];
+    // c over one exponent, for runs of the table.
+    double cx[deepLaneCount], cy[deepLaneCount];
+    int cExponent[deepLaneCount];
+    // Runs taken since the lane took its texel: iterations and runs.
+    long long skipped[deepLaneCount], skips[deepLaneCount];
     double bailout;
 
     void makeIdle(int lane);
@@ -36,8 +43,9 @@ struct DeepLaneState {
 // with something else due (the limit passed, an escape, z below the double
 // range, a stop mark: a skip, or the reference's end where its last value
 // lies near the bailout) or maxSteps (at most deepLaneMaxSteps) steps are
-// done. A rebase (|Z + z| < |z|, or the end of the reference) that keeps z
-// in the double range the lanes take themselves, as deep::Walk would.
+// done. A rebase (|Z + z| < |z|, or the end of the reference) and a run of
+// the table that keep z in the double range the lanes take themselves, as
+// deep::Walk would.
 // Returns the steps taken; `due` gets a bit per lane that reported after
 // the last one.
 using DeepLaneKernel = int (*)(DeepLaneState& state, int maxSteps, unsigned& due);

@@ -105,6 +105,10 @@ public:
         s.orbit[l] = laneOrbit(*orbit);
         s.rebased[l] = laneOrbit(ref.rebased());
         s.m[l] = m;
+        s.cx[l] = dcMx;
+        s.cy[l] = dcMy;
+        s.cExponent[l] = dcExponent;
+        s.skipped[l] = s.skips[l] = 0;
     }
 
     // ... and takes it back after they took `steps` steps.
@@ -112,11 +116,13 @@ public:
         zx = s.zx[l];
         zy = s.zy[l];
         m = s.m[l];
-        // The lanes rebase on their own.
+        // The lanes rebase and take runs on their own.
         if (s.orbit[l].z != orbit->orbit.values.data())
             orbit = &ref.rebased();
-        n += steps;
+        n += steps + s.skipped[l];
         counts.stepped += steps;
+        counts.skipped += s.skipped[l];
+        counts.skips += s.skips[l];
     }
 
     // The checks after a step or a skip. A skip never passes the limit, an
@@ -162,7 +168,7 @@ private:
 
     static DeepLaneState::Orbit laneOrbit(const DeepReference::Orbit& o) {
         return DeepLaneState::Orbit{o.orbit.values.data(), o.fastSkip.data(), o.orbit.last(),
-                                    o.orbit.bailoutGap(o.orbit.last()) != nullptr};
+                                    o.orbit.bailoutGap(o.orbit.last()) != nullptr, &o.arrays};
     }
 
     // Whether the texel is done, at the latest step's |Z + z|^2 = r2.
