@@ -81,6 +81,8 @@ bool computeReferenceOrbit(const OrbitSeed& seed, long bits, long long maxIterat
     // All at once: growing by doubling could hold twice what the limit needs.
     orbit.values.reserve(2 * static_cast<std::size_t>(maxIterations + 2));
     keep(r, orbit);
+    mpfr_sqr(r.x2.get(), r.x.get(), MPFR_RNDN);
+    mpfr_sqr(r.y2.get(), r.y.get(), MPFR_RNDN);
     for (long long k = 0; k <= maxIterations; ++k) {
         if (cancel && cancel->load(std::memory_order_relaxed)) {
             clear(orbit);
@@ -88,8 +90,8 @@ bool computeReferenceOrbit(const OrbitSeed& seed, long bits, long long maxIterat
         }
         if (progress && (k & 1023) == 0)
             progress->iterations.store(k, std::memory_order_relaxed);
-        mpfr_sqr(r.x2.get(), r.x.get(), MPFR_RNDN);
-        mpfr_sqr(r.y2.get(), r.y.get(), MPFR_RNDN);
+        // x2 and y2 hold the squares of the latest entry: the escape test
+        // below made them, for the next step as well.
         mpfr_mul(r.xy.get(), r.x.get(), r.y.get(), MPFR_RNDN);
         mpfr_sub(r.x.get(), r.x2.get(), r.y2.get(), MPFR_RNDN);
         mpfr_add(r.x.get(), r.x.get(), r.cx.get(), MPFR_RNDN);
