@@ -20,10 +20,11 @@ inline ComplexExp complexExp(double re, double im) { return ComplexExp{FloatExp(
 // One texel's walk along the references. advance() is the whole rule, one
 // iteration (a step or a skip) at a time. Where nothing but plain steps in
 // doubles is due (fast()), the evaluator's lanes take them instead, with the
-// same arithmetic (DeepLanes.h); when they report that something else is
-// due, finishStep() does the checks the last step is owed and advance()
-// goes on. run() walks a texel alone the same way, so that both take the
-// very same steps and skips.
+// same arithmetic (PerturbedStep.h), and the rebases and runs of the table
+// that stay in doubles as well (DeepLaneLoop.h, DeepSkip.h); when they hand
+// a texel back, finishStep() does the checks its last step or run is owed
+// and advance() goes on. run() walks a texel alone the same way, so that
+// both take the very same steps and runs.
 class Walk {
 public:
     Walk(const DeepReference& reference, double column, double row, bool withDistance)
