@@ -1,10 +1,10 @@
-// Plain perturbation steps of several deep texels at once, in vector lanes.
+// Several deep texels stepped at once in vector lanes: plain steps, and the rebases and runs that stay in doubles.
 #pragma once
 
 #include "fractal/BatchEvaluator.h"
 #include "fractal/BlaTable.h"
 
-// The part of a deep texel's state that plain steps change, for up to
+// The part of a deep texel's state that the lanes change, for up to
 // deepLaneCount texels side by side. A lane without a texel is idle: it
 // reads zeros (an array long enough for the longest call) and never reports.
 constexpr int deepLaneCount = 8;
