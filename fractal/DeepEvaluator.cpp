@@ -2,20 +2,12 @@
 #include "fractal/DeepEvaluator.h"
 
 #include "fractal/BatchEvaluator.h"
-#include "fractal/WorkerPool.h"
-
 #include "fractal/DeepWalk.h"
+#include "fractal/WorkerPool.h"
 
 #include <algorithm>
 #include <optional>
 
-namespace {
-
-// Texels a thread claims at a time: few, since one deep texel can take
-// millions of iterations and its neighbours none.
-constexpr long long chunkTexels = 8;
-
-} // namespace
 
 DeepEvaluator::DeepEvaluator(int threads, InstructionSet isa)
     : instructionSetInUse(instructionSetSupported(isa) ? isa : bestInstructionSet()),
@@ -40,6 +32,10 @@ DeepCounts DeepEvaluator::counts() const {
 }
 
 namespace {
+
+// Texels a thread claims at a time: few, since one deep texel can take
+// millions of iterations and its neighbours none.
+constexpr long long chunkTexels = 8;
 
 // Texels interleaved on one thread: their plain steps are independent, so
 // the processor overlaps them where one texel alone would wait on each
