@@ -68,7 +68,8 @@ public:
         long long firstIndex = 0; // where a texel starts on it
         // For each index, the |z|^2 below which a run of at least
         // 2^fastSkipLevel steps starts there (-1: none), and infinity at the
-        // last entry: where the lanes' plain steps must stop and look.
+        // last entry and at entries near the bailout: where the lanes' plain
+        // steps must stop and look.
         std::vector<double> fastSkip;
         BlaArrays arrays; // the table's, for the lanes
     };
