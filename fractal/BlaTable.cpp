@@ -49,7 +49,7 @@ Run merged(const Run& x, const Run& y, FloatExp cMax) {
 
 // Re and im of a complex number over one shared exponent.
 void split(const ComplexExp& z, double& re, double& im, std::int32_t& exponent) {
-    exponent = std::max(z.re.exponent, z.im.exponent);
+    exponent = z.sharedExponent();
     re = z.re.scaledBy(-exponent);
     im = z.im.scaledBy(-exponent);
 }

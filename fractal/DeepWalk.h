@@ -35,7 +35,7 @@ public:
                         step * (row - reference.centreRow())};
         dcx = dc.re.toDouble();
         dcy = dc.im.toDouble();
-        dcExponent = std::max(dc.re.exponent, dc.im.exponent);
+        dcExponent = dc.sharedExponent();
         dcMx = dc.re.scaledBy(-dcExponent);
         dcMy = dc.im.scaledBy(-dcExponent);
         addX = mandelbrot ? dcx : 0.0;
@@ -43,7 +43,7 @@ public:
         setZ(dc);
         // d(full value)/d(texel), times the texel's width: 1 texel at the
         // start (the Mandelbrot orbit starts at the point, z_1 = c).
-        u = ComplexExp{step, FloatExp()};
+        setDerivative(ComplexExp{step, FloatExp()});
     }
 
     // The whole texel, taking the same steps and skips as the evaluator's
@@ -240,7 +240,7 @@ private:
         if (run == nullptr)
             return false;
         if (distance)
-            u = run->a() * u + run->b() * ComplexExp{step, FloatExp()};
+            setDerivative(run->a() * derivative() + run->b() * ComplexExp{step, FloatExp()});
         if (extended || !runInDoubles(*run, zx, zy, dcMx, dcMy, dcExponent))
             setZ(run->a() * zExp() + run->b() * dc);
         m += length;
@@ -271,11 +271,8 @@ private:
 
     // z <- 2 Z z + z^2 + c, in doubles where z is in their range.
     void plainStep() {
-        if (distance) {
-            const ComplexExp w = full();
-            const ComplexExp twoW{w.re * 2.0, w.im * 2.0};
-            u = twoW * u + (mandelbrot ? ComplexExp{step, FloatExp()} : ComplexExp{});
-        }
+        if (distance)
+            derivativeStep();
         if (extended) {
             const ComplexExp Z = orbit->orbit.at(m);
             const ComplexExp twoZ{Z.re * 2.0, Z.im * 2.0};
@@ -293,10 +290,42 @@ private:
 
     // 2 |w| ln|w| / |d| in texels: ln(r2) sqrt(r2) / |u|.
     double distanceInTexels(double r2) const {
-        const FloatExp size = sqrtExp(u.norm());
+        const FloatExp size = sqrtExp(derivative().norm());
         if (size.isZero())
             return HUGE_VAL;
         return (FloatExp(std::log(r2) * std::sqrt(r2)) / size).toDouble();
+    }
+
+    ComplexExp derivative() const {
+        return ComplexExp{FloatExp(ux, ue), FloatExp(uy, ue)};
+    }
+
+    // The derivative over a scale of its own, renormalised to a mantissa
+    // near 1 so that plain steps can carry it in doubles.
+    void setDerivative(const ComplexExp& d) {
+        ue = d.sharedExponent();
+        ux = d.re.scaledBy(-ue);
+        uy = d.im.scaledBy(-ue);
+        stepOverScale = mandelbrot ? step.scaledBy(-ue) : 0.0;
+    }
+
+    // d <- 2 (Z + z) d + one texel, in doubles while the scale allows.
+    void derivativeStep() {
+        if (extended) {
+            const ComplexExp w = full();
+            const ComplexExp twoW{w.re * 2.0, w.im * 2.0};
+            setDerivative(twoW * derivative() +
+                          (mandelbrot ? ComplexExp{step, FloatExp()} : ComplexExp{}));
+            return;
+        }
+        const double wx = orbit->orbit.re(m) + zx, wy = orbit->orbit.im(m) + zy;
+        const double x = 2.0 * (wx * ux - wy * uy) + stepOverScale;
+        const double y = 2.0 * (wx * uy + wy * ux);
+        ux = x;
+        uy = y;
+        const double size = std::fabs(x) + std::fabs(y);
+        if (!(size < 0x1p400 && size > 0x1p-400))
+            setDerivative(derivative());
     }
 
     const DeepReference& ref;
@@ -315,7 +344,11 @@ private:
     bool extended = false;
     double zx = 0.0, zy = 0.0;
     ComplexExp z;
-    ComplexExp u;
+    // d(full value)/d(texel) times the texel's width: (ux, uy) 2^ue, with
+    // the texel's width over the same scale (0 for a Julia set, whose steps
+    // add no c) beside it.
+    double ux = 0.0, uy = 0.0, stepOverScale = 0.0;
+    int ue = 0;
 };
 
 

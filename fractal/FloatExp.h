@@ -122,6 +122,17 @@ struct ComplexExp {
     FloatExp re, im;
 
     FloatExp norm() const { return re * re + im * im; }
+
+    // The exponent both parts can share as mantissas of one scale: the
+    // larger one's. A zero part has none (its exponent 0 would pull a tiny
+    // other part's mantissa below the double range).
+    std::int32_t sharedExponent() const {
+        if (re.isZero())
+            return im.exponent;
+        if (im.isZero())
+            return re.exponent;
+        return re.exponent > im.exponent ? re.exponent : im.exponent;
+    }
 };
 
 inline ComplexExp operator+(const ComplexExp& a, const ComplexExp& b) {

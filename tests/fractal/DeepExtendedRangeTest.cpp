@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 DeepRequest mandelbrotRequest(const DecimalPoint& centre, long long limit) {
@@ -33,6 +35,16 @@ TEST(DeepExtendedRange, TexelsBelowTheDoubleRangeAreExact) {
     request.view.zoom = "4e350";
     request.grid = GridSize{64, 40};
     expectExact("i at zoom 4e350", request, 6);
+    // On the centre's row and column one part of the texel's offset is 0:
+    // the other part, far below the double range, must keep its digits when
+    // both are put over one scale.
+    std::vector<TexelPosition> onTheAxes;
+    for (const double along : {4.0, 12.0, 44.0, 60.0})
+        onTheAxes.push_back(TexelPosition{along, 20.0});
+    for (const double along : {4.0, 12.0, 28.0, 36.0})
+        onTheAxes.push_back(TexelPosition{32.0, along});
+    const OracleTally tally = expectOracleCounts("i at zoom 4e350, on the axes", request, onTheAxes);
+    EXPECT_LE(tally.excused, tally.sampled / 2);
 }
 
 // A minibrot of period 797 some 1e-300 from i, about 1e-600 across: its
