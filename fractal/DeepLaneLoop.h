@@ -44,8 +44,9 @@ struct LaneGroups {
 // Both parts of each lane's reference entry `step`: one load per lane,
 // then unpacking into a vector of real parts and one of imaginary parts.
 template <int width>
-__attribute__((always_inline)) inline void loadReference(LaneGroups<width>& re, LaneGroups<width>& im, const double* const* z,
-                   int step) {
+__attribute__((always_inline)) inline void loadReference(LaneGroups<width>& re,
+                                                         LaneGroups<width>& im,
+                                                         const double* const* z, int step) {
     for (std::size_t g = 0; g < LaneGroups<width>::groups; ++g) {
         const double* const* lane = z + g * width;
         const std::size_t at = 2 * static_cast<std::size_t>(step);
@@ -61,15 +62,19 @@ __attribute__((always_inline)) inline void loadReference(LaneGroups<width>& re, 
             odd = _mm512_insertf64x2(odd, _mm_loadu_pd(lane[7] + at), 3);
             // Two-source permutes rather than unpacks: GCC 12's unpack
             // intrinsics start from an undefined vector and warn of it.
-            re.v[g] = _mm512_permutex2var_pd(even, _mm512_set_epi64(14, 6, 12, 4, 10, 2, 8, 0), odd);
-            im.v[g] = _mm512_permutex2var_pd(even, _mm512_set_epi64(15, 7, 13, 5, 11, 3, 9, 1), odd);
+            const __m512i reals = _mm512_set_epi64(14, 6, 12, 4, 10, 2, 8, 0);
+            const __m512i imaginaries = _mm512_set_epi64(15, 7, 13, 5, 11, 3, 9, 1);
+            re.v[g] = _mm512_permutex2var_pd(even, reals, odd);
+            im.v[g] = _mm512_permutex2var_pd(even, imaginaries, odd);
             continue;
         }
 #endif
 #if defined(__AVX2__)
         if constexpr (width == 4) {
-            const __m256d even = _mm256_set_m128d(_mm_loadu_pd(lane[2] + at), _mm_loadu_pd(lane[0] + at));
-            const __m256d odd = _mm256_set_m128d(_mm_loadu_pd(lane[3] + at), _mm_loadu_pd(lane[1] + at));
+            const __m256d even =
+                _mm256_set_m128d(_mm_loadu_pd(lane[2] + at), _mm_loadu_pd(lane[0] + at));
+            const __m256d odd =
+                _mm256_set_m128d(_mm_loadu_pd(lane[3] + at), _mm_loadu_pd(lane[1] + at));
             re.v[g] = _mm256_unpacklo_pd(even, odd);
             im.v[g] = _mm256_unpackhi_pd(even, odd);
             continue;

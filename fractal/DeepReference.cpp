@@ -60,7 +60,8 @@ const char* deepStatusText(DeepStatus status) {
     case DeepStatus::cancelled: return "cancelled";
     case DeepStatus::badNumber: return "a number of the view is not a decimal number";
     case DeepStatus::tooLarge: return "the iteration limit needs more memory than allowed";
-    case DeepStatus::tooDeep: return "the view is narrower than the deep engine's limit of 1e-100000";
+    case DeepStatus::tooDeep:
+        return "the view is narrower than the deep engine's limit of 1e-100000";
     }
     return "unknown";
 }
@@ -139,7 +140,8 @@ DeepStatus DeepReference::build(const DeepRequest& request,
         r->centre.firstIndex = r->julia ? 0 : 1;
         if (r->julia) {
             stage(1);
-            if (!computeReferenceOrbit(OrbitSeed{"0", "0", v.juliaX, v.juliaY}, criticalBits, r->limit,
+            if (!computeReferenceOrbit(OrbitSeed{"0", "0", v.juliaX, v.juliaY}, criticalBits,
+                                       r->limit,
                                        v.bailout, r->critical.orbit, cancel, orbitProgress))
                 return cancel && cancel->load() ? DeepStatus::cancelled : DeepStatus::badNumber;
         }

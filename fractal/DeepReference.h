@@ -38,7 +38,8 @@ struct DeepProgress {
 // Reference orbits (two doubles and a stop mark) and tables (runs of 16, 32,
 // ... steps: one entry per 8 iterations) take this many bytes per iteration of the limit
 // (twice as many for a Julia set, which has two references).
-constexpr std::size_t deepBytesPerIteration = 3 * sizeof(double) + (sizeof(BlaStep) + sizeof(double)) / 8;
+constexpr std::size_t deepBytesPerIteration =
+    3 * sizeof(double) + (sizeof(BlaStep) + sizeof(double)) / 8;
 
 // The memory a request needs at most, by its limit: not by the image.
 std::size_t deepBytesNeeded(const DeepRequest& request);

@@ -15,7 +15,9 @@ namespace deep {
 // term of a step is a normal double or too small to change the sum.
 constexpr double smallestDoubleNorm = 0x1p-1000;
 
-inline ComplexExp complexExp(double re, double im) { return ComplexExp{FloatExp(re), FloatExp(im)}; }
+inline ComplexExp complexExp(double re, double im) {
+    return ComplexExp{FloatExp(re), FloatExp(im)};
+}
 
 // One texel's walk along the references. advance() is the whole rule, one
 // iteration (a step or a skip) at a time. Where nothing but plain steps in
