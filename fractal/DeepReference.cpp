@@ -141,8 +141,8 @@ DeepStatus DeepReference::build(const DeepRequest& request,
         if (r->julia) {
             stage(1);
             if (!computeReferenceOrbit(OrbitSeed{"0", "0", v.juliaX, v.juliaY}, criticalBits,
-                                       r->limit,
-                                       v.bailout, r->critical.orbit, cancel, orbitProgress))
+                                       r->limit, v.bailout, r->critical.orbit, cancel,
+                                       orbitProgress))
                 return cancel && cancel->load() ? DeepStatus::cancelled : DeepStatus::badNumber;
         }
         r->orbitTime = secondsSince(orbitStart);
