@@ -65,18 +65,6 @@ public:
         return i < static_cast<long long>(steps.size()) ? &steps[static_cast<std::size_t>(i)]
                                                          : nullptr;
     }
-    // The run's R^2 as a double (BlaStep::radius2), from an array of their
-    // own: looking for the longest valid run then reads a few doubles
-    // instead of a cache line per level. -1 where no run starts at m.
-    double radius2At(int level, long long m) const {
-        const long long offset = m - first;
-        const std::vector<double>& r = radii2[static_cast<std::size_t>(level - firstLevel)];
-        if (offset < 0 || (offset & ((1LL << level) - 1)) != 0)
-            return -1.0;
-        const long long i = offset >> level;
-        return i < static_cast<long long>(r.size()) ? r[static_cast<std::size_t>(i)] : -1.0;
-    }
-
     // The highest level with a run at m: table levels are firstLevel ..
     // firstLevel + levels() - 1.
     int topLevel() const { return firstLevel + levels() - 1; }

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr double laneSmallestNorm = 0x1p-1000;
-
 // The deepLaneCount lanes as groups of `width` lanes, one native vector each:
 // vectors wider than the instruction set's would be split by the compiler,
 // and their comparisons taken apart lane by lane.
@@ -143,7 +141,7 @@ int stepUntilReport(DeepLaneState& s, int maxSteps, typename LaneGroups<width>::
     loadReference(Zx, Zy, z, 0);
     const Vec zero = Vec{};
     const Vec bailout = zero + s.bailout;
-    const Vec smallest = zero + laneSmallestNorm;
+    const Vec smallest = zero + deepSmallestDoubleNorm;
     int steps = 0;
     while (steps < maxSteps) {
         for (std::size_t g = 0; g < groups; ++g) {
@@ -189,7 +187,7 @@ inline bool settleInPlace(DeepLaneState& s, int l) {
         const double fx = Z[0] + zx, fy = Z[1] + zy;
         const double r2 = fx * fx + fy * fy;
         const double z2 = zx * zx + zy * zy;
-        if (s.remaining[l] < 0.0 || !(r2 < s.bailout) || !(z2 >= laneSmallestNorm))
+        if (s.remaining[l] < 0.0 || !(r2 < s.bailout) || !(z2 >= deepSmallestDoubleNorm))
             return false; // the limit, an escape, or extended range
         const bool atEnd = m == o.last;
         const double stop = o.stop[m];
@@ -198,7 +196,7 @@ inline bool settleInPlace(DeepLaneState& s, int l) {
         if (stop == HUGE_VAL && !(atEnd && !o.lastNearBailout))
             return false;
         if (r2 < z2 || atEnd) {
-            if (!(r2 >= laneSmallestNorm))
+            if (!(r2 >= deepSmallestDoubleNorm))
                 return false; // the rebased value needs extended range
             s.zx[l] = fx;
             s.zy[l] = fy;

@@ -9,6 +9,11 @@
 // reads zeros (an array long enough for the longest call) and never reports.
 constexpr int deepLaneCount = 8;
 
+// Differences with |z|^2 below this live in extended range; above it every
+// term of a step is a normal double or too small to change the sum. The
+// one-texel code and the lanes both go by it.
+constexpr double deepSmallestDoubleNorm = 0x1p-1000;
+
 // The most steps one call of a lane kernel takes.
 constexpr int deepLaneMaxSteps = 1 << 14;
 

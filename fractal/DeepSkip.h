@@ -5,6 +5,7 @@
 #pragma once
 
 #include "fractal/BlaTable.h"
+#include "fractal/DeepLanes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -58,7 +59,7 @@ inline bool runInDoubles(const BlaStep& s, double& zx, double& zy, double cx, do
     const double aScale = runScale(s.ae), bScale = runScale(bcExponent);
     const double x = (s.ar * zx - s.ai * zy) * aScale + (s.br * cx - s.bi * cy) * bScale;
     const double y = (s.ar * zy + s.ai * zx) * aScale + (s.br * cy + s.bi * cx) * bScale;
-    if (!(x * x + y * y >= 0x1p-1000))
+    if (!(x * x + y * y >= deepSmallestDoubleNorm))
         return false;
     zx = x;
     zy = y;

@@ -11,10 +11,6 @@
 
 namespace deep {
 
-// Differences with |z|^2 below this live in extended range; above it every
-// term of a step is a normal double or too small to change the sum.
-constexpr double smallestDoubleNorm = 0x1p-1000;
-
 inline ComplexExp complexExp(double re, double im) {
     return ComplexExp{FloatExp(re), FloatExp(im)};
 }
@@ -35,13 +31,11 @@ public:
           mandelbrot(!reference.juliaSet()), distance(withDistance), step(reference.step()) {
         dc = ComplexExp{step * (column - reference.centreColumn()),
                         step * (row - reference.centreRow())};
-        dcx = dc.re.toDouble();
-        dcy = dc.im.toDouble();
         dcExponent = dc.sharedExponent();
         dcMx = dc.re.scaledBy(-dcExponent);
         dcMy = dc.im.scaledBy(-dcExponent);
-        addX = mandelbrot ? dcx : 0.0;
-        addY = mandelbrot ? dcy : 0.0;
+        addX = mandelbrot ? dc.re.toDouble() : 0.0;
+        addY = mandelbrot ? dc.im.toDouble() : 0.0;
         setZ(dc);
         // d(full value)/d(texel), times the texel's width: 1 texel at the
         // start (the Mandelbrot orbit starts at the point, z_1 = c).
@@ -93,7 +87,7 @@ public:
         const double fx = orbit->orbit.re(m) + zx, fy = orbit->orbit.im(m) + zy;
         const double r2 = fx * fx + fy * fy;
         const double z2 = zx * zx + zy * zy;
-        return n > limit || !(r2 < bailout) || r2 < z2 || z2 < smallestDoubleNorm ||
+        return n > limit || !(r2 < bailout) || r2 < z2 || z2 < deepSmallestDoubleNorm ||
                z2 < orbit->fastSkip[static_cast<std::size_t>(m)];
     }
 
@@ -194,7 +188,7 @@ private:
     }
 
     void setZ(const ComplexExp& value) {
-        extended = value.norm() < FloatExp(smallestDoubleNorm);
+        extended = value.norm() < FloatExp(deepSmallestDoubleNorm);
         if (extended) {
             z = value;
         } else {
@@ -205,7 +199,7 @@ private:
 
     // The same for a value in doubles, without leaving them where it fits.
     void setZ(double x, double y) {
-        extended = x * x + y * y < smallestDoubleNorm;
+        extended = x * x + y * y < deepSmallestDoubleNorm;
         if (extended) {
             z = complexExp(x, y);
         } else {
@@ -339,7 +333,6 @@ private:
     bool distance;
     FloatExp step;
     ComplexExp dc;
-    double dcx = 0.0, dcy = 0.0;
     double dcMx = 0.0, dcMy = 0.0; // c over one shared exponent
     int dcExponent = 0;
     double addX = 0.0, addY = 0.0; // what a step adds: c, or nothing for a Julia set

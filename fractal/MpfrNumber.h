@@ -1,8 +1,11 @@
 // An MPFR number that frees itself.
 #pragma once
 
+#include "fractal/FloatExp.h"
+
 #include <mpfr.h>
 
+#include <cstdint>
 #include <string>
 
 class MpfrNumber {
@@ -24,3 +27,11 @@ public:
 private:
     mpfr_t value;
 };
+
+// An MPFR value rounded to a double mantissa with its own exponent: exact
+// in range wherever the value lies.
+inline FloatExp toFloatExp(mpfr_srcptr value) {
+    long exponent = 0;
+    const double mantissa = mpfr_get_d_2exp(&exponent, value, MPFR_RNDN);
+    return FloatExp(mantissa, static_cast<std::int32_t>(exponent));
+}

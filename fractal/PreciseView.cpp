@@ -23,12 +23,6 @@ void gridWidth(MpfrNumber& width, const PreciseView& view, GridSize grid) {
     mpfr_div_si(width.get(), width.get(), grid.rows, MPFR_RNDN);
 }
 
-FloatExp toFloatExp(mpfr_srcptr value) {
-    long exponent = 0;
-    const double mantissa = mpfr_get_d_2exp(&exponent, value, MPFR_RNDN);
-    return FloatExp(mantissa, static_cast<std::int32_t>(exponent));
-}
-
 // Significant decimal digits of a number's mantissa as written.
 long digitsOf(const std::string& text) {
     long digits = 0;

@@ -11,12 +11,6 @@ namespace {
 // Below this binary exponent a value is kept in extended range as well.
 constexpr long tinyExponent = -1000;
 
-FloatExp toFloatExp(mpfr_srcptr value) {
-    long exponent = 0;
-    const double mantissa = mpfr_get_d_2exp(&exponent, value, MPFR_RNDN);
-    return FloatExp(mantissa, static_cast<std::int32_t>(exponent));
-}
-
 bool isTiny(mpfr_srcptr value) {
     return !mpfr_zero_p(value) && mpfr_get_exp(value) < tinyExponent;
 }
