@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -22,7 +23,6 @@ namespace {
 template <int width>
 struct LaneGroups {
     typedef double Vec __attribute__((vector_size(8 * width)));
-    typedef long long Mask __attribute__((vector_size(8 * width)));
     static constexpr std::size_t groups = deepLaneCount / width;
 
     Vec v[groups];
@@ -93,43 +93,108 @@ __attribute__((always_inline)) inline void loadReference(LaneGroups<width>& re,
     }
 }
 
-// Whether any lane of the mask is set, in one instruction where there is one.
+// One bit per lane, lane 0 lowest: a < b, and !(a < b) (which a NaN
+// satisfies). Comparisons straight into bits: the instruction sets'
+// own mask or move-mask forms, with no vector of all-ones lanes between.
 template <int width>
-__attribute__((always_inline)) inline bool anyLane(const typename LaneGroups<width>::Mask& mask) {
+struct LaneBits {
+    using Vec = typename LaneGroups<width>::Vec;
+
+    __attribute__((always_inline)) static unsigned less(const Vec& a, const Vec& b) {
 #if defined(__AVX512F__)
-    if constexpr (width == 8) {
-        __m512i v;
-        __builtin_memcpy(&v, &mask, sizeof v);
-        return _mm512_test_epi64_mask(v, v) != 0;
-    }
+        if constexpr (width == 8)
+            return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ);
 #endif
 #if defined(__AVX2__)
-    if constexpr (width == 4) {
-        __m256i v;
-        __builtin_memcpy(&v, &mask, sizeof v);
-        return _mm256_testz_si256(v, v) == 0;
-    }
+        if constexpr (width == 4)
+            return static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_LT_OQ)));
 #endif
-    long long folded = 0;
-    for (int l = 0; l < width; ++l)
-        folded |= mask[l];
-    return folded != 0;
+#if defined(__SSE2__)
+        if constexpr (width == 2)
+            return static_cast<unsigned>(_mm_movemask_pd(_mm_cmplt_pd(a, b)));
+#endif
+        unsigned bits = 0;
+        for (int l = 0; l < width; ++l)
+            bits |= static_cast<unsigned>(a[l] < b[l]) << l;
+        return bits;
+    }
+
+    __attribute__((always_inline)) static unsigned notLess(const Vec& a, const Vec& b) {
+#if defined(__AVX512F__)
+        if constexpr (width == 8)
+            return _mm512_cmp_pd_mask(a, b, _CMP_NLT_UQ);
+#endif
+#if defined(__AVX2__)
+        if constexpr (width == 4)
+            return static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_NLT_UQ)));
+#endif
+#if defined(__SSE2__)
+        if constexpr (width == 2)
+            return static_cast<unsigned>(_mm_movemask_pd(_mm_cmpnlt_pd(a, b)));
+#endif
+        unsigned bits = 0;
+        for (int l = 0; l < width; ++l)
+            bits |= static_cast<unsigned>(!(a[l] < b[l])) << l;
+        return bits;
+    }
+};
+
+// Lanes whose step left them with |Z + z| < |z| and nothing else due
+// (`lanes`) rebase without leaving the loop, as settleInPlace would: z
+// becomes Z + z, and the lane goes on from the start of the reference that
+// rebasing leads to. The values come as arrays, so that the loop keeps its
+// vectors in registers. False, changing nothing, where one of them needs
+// more (a value below the double range).
+__attribute__((noinline)) inline bool rebaseInLoop(DeepLaneState& s, unsigned lanes, int steps,
+                                                   double* zx, double* zy, double* Zx,
+                                                   double* Zy, const double** z,
+                                                   const double** stops, long long* start) {
+    for (unsigned left = lanes; left != 0; left &= left - 1) {
+        const int l = __builtin_ctz(left);
+        const double fx = Zx[l] + zx[l], fy = Zy[l] + zy[l];
+        if (!(fx * fx + fy * fy >= deepSmallestDoubleNorm))
+            return false;
+    }
+    for (; lanes != 0; lanes &= lanes - 1) {
+        const int l = __builtin_ctz(lanes);
+        const DeepLaneState::Orbit& to = s.rebased[l];
+        zx[l] = Zx[l] + zx[l];
+        zy[l] = Zy[l] + zy[l];
+        Zx[l] = to.z[0];
+        Zy[l] = to.z[1];
+        s.orbit[l] = to;
+        // Addressed by the loop's step count like every lane: entry 0 of
+        // the new reference is read at this step.
+        const std::uintptr_t back = static_cast<std::uintptr_t>(steps);
+        z[l] = reinterpret_cast<const double*>(reinterpret_cast<std::uintptr_t>(to.z) -
+                                               back * 2 * sizeof(double));
+        stops[l] = reinterpret_cast<const double*>(reinterpret_cast<std::uintptr_t>(to.stop) -
+                                                   back * sizeof(double));
+        start[l] = -static_cast<long long>(steps);
+    }
+    return true;
 }
 
 // Plain steps until some lane reports or `maxSteps` are done, the vectors
 // in registers throughout; each lane's arrays are read from where it
-// stands, at the step count. Returns the steps taken.
+// stands, at the step count. Rebases that need nothing else happen on the
+// way. Returns the steps taken; `reported` gets a bit per lane that
+// reported after the last one.
 template <int width>
-int stepUntilReport(DeepLaneState& s, int maxSteps, typename LaneGroups<width>::Mask* report) {
+int stepUntilReport(DeepLaneState& s, int maxSteps, unsigned& reported) {
     using Lanes = LaneGroups<width>;
     using Vec = typename Lanes::Vec;
-    using Mask = typename Lanes::Mask;
+    using Bits = LaneBits<width>;
     constexpr std::size_t groups = Lanes::groups;
     const double* z[deepLaneCount];
     const double* stops[deepLaneCount];
+    long long start[deepLaneCount];
+    unsigned activeBits = 0;
     for (int l = 0; l < deepLaneCount; ++l) {
         z[l] = s.orbit[l].z + 2 * s.m[l];
         stops[l] = s.orbit[l].stop + s.m[l];
+        start[l] = s.m[l];
+        activeBits |= static_cast<unsigned>(s.active[l] != 0.0) << l;
     }
     Lanes zx, zy, addX, addY, active, remaining, Zx, Zy, stop;
     zx.load(s.zx);
@@ -143,6 +208,7 @@ int stepUntilReport(DeepLaneState& s, int maxSteps, typename LaneGroups<width>::
     const Vec bailout = zero + s.bailout;
     const Vec smallest = zero + deepSmallestDoubleNorm;
     int steps = 0;
+    reported = 0;
     while (steps < maxSteps) {
         for (std::size_t g = 0; g < groups; ++g) {
             perturbedStep(Zx.v[g], Zy.v[g], zx.v[g], zy.v[g], addX.v[g], addY.v[g]);
@@ -150,23 +216,42 @@ int stepUntilReport(DeepLaneState& s, int maxSteps, typename LaneGroups<width>::
         ++steps;
         loadReference(Zx, Zy, z, steps);
         stop.loadEntries(stops, steps);
-        Mask any = Mask{};
+        unsigned report = 0, rebase = 0;
         for (std::size_t g = 0; g < groups; ++g) {
             remaining.v[g] -= active.v[g];
             const Vec fx = Zx.v[g] + zx.v[g], fy = Zy.v[g] + zy.v[g];
             const Vec r2 = fx * fx + fy * fy;
             const Vec z2 = zx.v[g] * zx.v[g] + zy.v[g] * zy.v[g];
-            // ~(r2 < bailout) rather than r2 >= bailout: a NaN reports too.
-            report[g] = ((remaining.v[g] < zero) | ~(r2 < bailout) | (r2 < z2) |
-                         (z2 < smallest) | (z2 < stop.v[g])) &
-                        (active.v[g] > zero);
-            any |= report[g];
+            const unsigned shift = static_cast<unsigned>(g * width);
+            report |= (Bits::less(remaining.v[g], zero) | Bits::notLess(r2, bailout) |
+                       Bits::less(z2, smallest) | Bits::less(z2, stop.v[g]))
+                      << shift;
+            rebase |= Bits::less(r2, z2) << shift;
         }
-        if (anyLane<width>(any))
-            break;
+        if (((report | rebase) & activeBits) != 0) {
+            report &= activeBits;
+            rebase &= activeBits & ~report;
+            if (report != 0) {
+                reported = report | rebase;
+                break;
+            }
+            alignas(64) double Zxs[deepLaneCount], Zys[deepLaneCount];
+            zx.store(s.zx);
+            zy.store(s.zy);
+            Zx.store(Zxs);
+            Zy.store(Zys);
+            if (!rebaseInLoop(s, rebase, steps, s.zx, s.zy, Zxs, Zys, z, stops, start)) {
+                reported = rebase;
+                break;
+            }
+            zx.load(s.zx);
+            zy.load(s.zy);
+            Zx.load(Zxs);
+            Zy.load(Zys);
+        }
     }
     for (int l = 0; l < deepLaneCount; ++l)
-        s.m[l] += s.active[l] != 0.0 ? steps : 0;
+        s.m[l] = s.active[l] != 0.0 ? start[l] + steps : s.m[l];
     zx.store(s.zx);
     zy.store(s.zy);
     remaining.store(s.remaining);
@@ -224,22 +309,19 @@ inline bool settleInPlace(DeepLaneState& s, int l) {
 
 template <int width>
 int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
-    using Mask = typename LaneGroups<width>::Mask;
-    constexpr std::size_t groups = LaneGroups<width>::groups;
     if (maxSteps > deepLaneMaxSteps)
         maxSteps = deepLaneMaxSteps;
     int steps = 0;
     due = 0;
     while (steps < maxSteps && due == 0) {
-        Mask report[groups] = {};
-        steps += stepUntilReport<width>(s, maxSteps - steps, report);
+        unsigned reported = 0;
+        steps += stepUntilReport<width>(s, maxSteps - steps, reported);
         // Rebases and runs are taken here; anything else goes back to the walk.
-        for (std::size_t g = 0; g < groups; ++g)
-            for (int i = 0; i < width; ++i) {
-                const int l = static_cast<int>(g) * width + i;
-                if (report[g][i] != 0 && !settleInPlace(s, l))
-                    due |= 1u << l;
-            }
+        for (; reported != 0; reported &= reported - 1) {
+            const int l = __builtin_ctz(reported);
+            if (!settleInPlace(s, l))
+                due |= 1u << l;
+        }
     }
     return steps;
 }
