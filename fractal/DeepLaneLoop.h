@@ -139,125 +139,6 @@ struct LaneBits {
     }
 };
 
-// Lanes whose step left them with |Z + z| < |z| and nothing else due
-// (`lanes`) rebase without leaving the loop, as settleInPlace would: z
-// becomes Z + z, and the lane goes on from the start of the reference that
-// rebasing leads to. The values come as arrays, so that the loop keeps its
-// vectors in registers. False, changing nothing, where one of them needs
-// more (a value below the double range).
-__attribute__((noinline)) inline bool rebaseInLoop(DeepLaneState& s, unsigned lanes, int steps,
-                                                   double* zx, double* zy, double* Zx,
-                                                   double* Zy, const double** z,
-                                                   const double** stops, long long* start) {
-    for (unsigned left = lanes; left != 0; left &= left - 1) {
-        const int l = __builtin_ctz(left);
-        const double fx = Zx[l] + zx[l], fy = Zy[l] + zy[l];
-        if (!(fx * fx + fy * fy >= deepSmallestDoubleNorm))
-            return false;
-    }
-    for (; lanes != 0; lanes &= lanes - 1) {
-        const int l = __builtin_ctz(lanes);
-        const DeepLaneState::Orbit& to = s.rebased[l];
-        zx[l] = Zx[l] + zx[l];
-        zy[l] = Zy[l] + zy[l];
-        Zx[l] = to.z[0];
-        Zy[l] = to.z[1];
-        s.orbit[l] = to;
-        // Addressed by the loop's step count like every lane: entry 0 of
-        // the new reference is read at this step.
-        const std::uintptr_t back = static_cast<std::uintptr_t>(steps);
-        z[l] = reinterpret_cast<const double*>(reinterpret_cast<std::uintptr_t>(to.z) -
-                                               back * 2 * sizeof(double));
-        stops[l] = reinterpret_cast<const double*>(reinterpret_cast<std::uintptr_t>(to.stop) -
-                                                   back * sizeof(double));
-        start[l] = -static_cast<long long>(steps);
-    }
-    return true;
-}
-
-// Plain steps until some lane reports or `maxSteps` are done, the vectors
-// in registers throughout; each lane's arrays are read from where it
-// stands, at the step count. Rebases that need nothing else happen on the
-// way. Returns the steps taken; `reported` gets a bit per lane that
-// reported after the last one.
-template <int width>
-int stepUntilReport(DeepLaneState& s, int maxSteps, unsigned& reported) {
-    using Lanes = LaneGroups<width>;
-    using Vec = typename Lanes::Vec;
-    using Bits = LaneBits<width>;
-    constexpr std::size_t groups = Lanes::groups;
-    const double* z[deepLaneCount];
-    const double* stops[deepLaneCount];
-    long long start[deepLaneCount];
-    unsigned activeBits = 0;
-    for (int l = 0; l < deepLaneCount; ++l) {
-        z[l] = s.orbit[l].z + 2 * s.m[l];
-        stops[l] = s.orbit[l].stop + s.m[l];
-        start[l] = s.m[l];
-        activeBits |= static_cast<unsigned>(s.active[l] != 0.0) << l;
-    }
-    Lanes zx, zy, addX, addY, active, remaining, Zx, Zy, stop;
-    zx.load(s.zx);
-    zy.load(s.zy);
-    addX.load(s.addX);
-    addY.load(s.addY);
-    active.load(s.active);
-    remaining.load(s.remaining);
-    loadReference(Zx, Zy, z, 0);
-    const Vec zero = Vec{};
-    const Vec bailout = zero + s.bailout;
-    const Vec smallest = zero + deepSmallestDoubleNorm;
-    int steps = 0;
-    reported = 0;
-    while (steps < maxSteps) {
-        for (std::size_t g = 0; g < groups; ++g) {
-            perturbedStep(Zx.v[g], Zy.v[g], zx.v[g], zy.v[g], addX.v[g], addY.v[g]);
-        }
-        ++steps;
-        loadReference(Zx, Zy, z, steps);
-        stop.loadEntries(stops, steps);
-        unsigned report = 0, rebase = 0;
-        for (std::size_t g = 0; g < groups; ++g) {
-            remaining.v[g] -= active.v[g];
-            const Vec fx = Zx.v[g] + zx.v[g], fy = Zy.v[g] + zy.v[g];
-            const Vec r2 = fx * fx + fy * fy;
-            const Vec z2 = zx.v[g] * zx.v[g] + zy.v[g] * zy.v[g];
-            const unsigned shift = static_cast<unsigned>(g * width);
-            report |= (Bits::less(remaining.v[g], zero) | Bits::notLess(r2, bailout) |
-                       Bits::less(z2, smallest) | Bits::less(z2, stop.v[g]))
-                      << shift;
-            rebase |= Bits::less(r2, z2) << shift;
-        }
-        if (((report | rebase) & activeBits) != 0) {
-            report &= activeBits;
-            rebase &= activeBits & ~report;
-            if (report != 0) {
-                reported = report | rebase;
-                break;
-            }
-            alignas(64) double Zxs[deepLaneCount], Zys[deepLaneCount];
-            zx.store(s.zx);
-            zy.store(s.zy);
-            Zx.store(Zxs);
-            Zy.store(Zys);
-            if (!rebaseInLoop(s, rebase, steps, s.zx, s.zy, Zxs, Zys, z, stops, start)) {
-                reported = rebase;
-                break;
-            }
-            zx.load(s.zx);
-            zy.load(s.zy);
-            Zx.load(Zxs);
-            Zy.load(Zys);
-        }
-    }
-    for (int l = 0; l < deepLaneCount; ++l)
-        s.m[l] = s.active[l] != 0.0 ? start[l] + steps : s.m[l];
-    zx.store(s.zx);
-    zy.store(s.zy);
-    remaining.store(s.remaining);
-    return steps;
-}
-
 // A lane that reported after a step, taken on here as deep::Walk would take
 // it (finishStep, then advance, while something is due), as long as all it
 // needs are rebases and runs of the table that keep z in the double range.
@@ -307,22 +188,118 @@ inline bool settleInPlace(DeepLaneState& s, int l) {
     }
 }
 
+// The lanes that reported after the loop's step `steps` (`reported`, the
+// state stored in `s`), settled in place where they can be. Lanes that
+// go on with plain steps get their addresses, reference values and start
+// anew; returns the lanes that must go back to the walk.
+__attribute__((noinline)) inline unsigned settleReported(DeepLaneState& s, unsigned reported,
+                                                         int steps, double* Zx, double* Zy,
+                                                         const double** z,
+                                                         const double** stops,
+                                                         long long* start) {
+    unsigned due = 0;
+    for (; reported != 0; reported &= reported - 1) {
+        const int l = __builtin_ctz(reported);
+        s.m[l] = start[l] + steps;
+        if (!settleInPlace(s, l)) {
+            due |= 1u << l;
+            continue;
+        }
+        const DeepLaneState::Orbit& o = s.orbit[l];
+        const std::size_t m = static_cast<std::size_t>(s.m[l]);
+        Zx[l] = o.z[2 * m];
+        Zy[l] = o.z[2 * m + 1];
+        // Addressed by the loop's step count like every lane: the entry the
+        // lane stands on is read at this step, though it may lie before it.
+        const std::uintptr_t back = static_cast<std::uintptr_t>(steps);
+        z[l] = reinterpret_cast<const double*>(reinterpret_cast<std::uintptr_t>(o.z + 2 * m) -
+                                               back * 2 * sizeof(double));
+        stops[l] = reinterpret_cast<const double*>(
+            reinterpret_cast<std::uintptr_t>(o.stop + m) - back * sizeof(double));
+        start[l] = s.m[l] - steps;
+    }
+    return due;
+}
+
+// Every active lane steps on together until one of them must go back to
+// the walk or `maxSteps` steps are done, the vectors in registers
+// throughout; each lane's arrays are read from where it stands, at the
+// step count. Lanes that report for a rebase or a run are settled in place
+// on the way. Returns the steps taken.
 template <int width>
 int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
+    using Lanes = LaneGroups<width>;
+    using Vec = typename Lanes::Vec;
+    using Bits = LaneBits<width>;
+    constexpr std::size_t groups = Lanes::groups;
     if (maxSteps > deepLaneMaxSteps)
         maxSteps = deepLaneMaxSteps;
+    const double* z[deepLaneCount];
+    const double* stops[deepLaneCount];
+    long long start[deepLaneCount];
+    unsigned activeBits = 0;
+    for (int l = 0; l < deepLaneCount; ++l) {
+        z[l] = s.orbit[l].z + 2 * s.m[l];
+        stops[l] = s.orbit[l].stop + s.m[l];
+        start[l] = s.m[l];
+        activeBits |= static_cast<unsigned>(s.active[l] != 0.0) << l;
+    }
+    Lanes zx, zy, addX, addY, active, remaining, Zx, Zy, stop;
+    zx.load(s.zx);
+    zy.load(s.zy);
+    addX.load(s.addX);
+    addY.load(s.addY);
+    active.load(s.active);
+    remaining.load(s.remaining);
+    loadReference(Zx, Zy, z, 0);
+    const Vec zero = Vec{};
+    const Vec bailout = zero + s.bailout;
+    const Vec smallest = zero + deepSmallestDoubleNorm;
     int steps = 0;
     due = 0;
-    while (steps < maxSteps && due == 0) {
+    while (steps < maxSteps) {
+        for (std::size_t g = 0; g < groups; ++g) {
+            perturbedStep(Zx.v[g], Zy.v[g], zx.v[g], zy.v[g], addX.v[g], addY.v[g]);
+        }
+        ++steps;
+        loadReference(Zx, Zy, z, steps);
+        stop.loadEntries(stops, steps);
         unsigned reported = 0;
-        steps += stepUntilReport<width>(s, maxSteps - steps, reported);
-        // Rebases and runs are taken here; anything else goes back to the walk.
-        for (; reported != 0; reported &= reported - 1) {
-            const int l = __builtin_ctz(reported);
-            if (!settleInPlace(s, l))
-                due |= 1u << l;
+        for (std::size_t g = 0; g < groups; ++g) {
+            remaining.v[g] -= active.v[g];
+            const Vec fx = Zx.v[g] + zx.v[g], fy = Zy.v[g] + zy.v[g];
+            const Vec r2 = fx * fx + fy * fy;
+            const Vec z2 = zx.v[g] * zx.v[g] + zy.v[g] * zy.v[g];
+            // !(r2 < bailout) rather than r2 >= bailout: a NaN reports too.
+            reported |= (Bits::less(remaining.v[g], zero) | Bits::notLess(r2, bailout) |
+                         Bits::less(r2, z2) | Bits::less(z2, smallest) |
+                         Bits::less(z2, stop.v[g]))
+                         << static_cast<unsigned>(g * width);
+        }
+        reported &= activeBits;
+        if (reported != 0) {
+            // Through memory, so that the loop keeps its vectors in registers.
+            alignas(64) double Zxs[deepLaneCount], Zys[deepLaneCount];
+            zx.store(s.zx);
+            zy.store(s.zy);
+            remaining.store(s.remaining);
+            Zx.store(Zxs);
+            Zy.store(Zys);
+            due = settleReported(s, reported, steps, Zxs, Zys, z, stops, start);
+            zx.load(s.zx);
+            zy.load(s.zy);
+            remaining.load(s.remaining);
+            if (due != 0)
+                break;
+            Zx.load(Zxs);
+            Zy.load(Zys);
         }
     }
+    for (int l = 0; l < deepLaneCount; ++l)
+        s.m[l] = s.active[l] != 0.0 ? start[l] + steps : s.m[l];
+    zx.store(s.zx);
+    zy.store(s.zy);
+    remaining.store(s.remaining);
     return steps;
 }
 

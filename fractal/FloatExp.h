@@ -55,7 +55,12 @@ struct FloatExp {
     // The value times 2^shift as a double, for values known to be in range
     // after the shift.
     double scaledBy(std::int32_t shift) const {
-        return std::ldexp(mantissa, clampedExponent(static_cast<std::int64_t>(exponent) + shift));
+        const std::int64_t e = static_cast<std::int64_t>(exponent) + shift;
+        // A product with a power of two is exact where the result is a
+        // normal double, and far cheaper than ldexp.
+        if (e >= -1021 && e <= 1023)
+            return mantissa * power2(static_cast<int>(e));
+        return std::ldexp(mantissa, clampedExponent(e));
     }
 
 private:
@@ -88,7 +93,7 @@ inline FloatExp operator+(FloatExp a, FloatExp b) {
     const std::int32_t gap = a.exponent - b.exponent;
     if (gap > 60)
         return a;
-    return FloatExp(a.mantissa + std::ldexp(b.mantissa, -gap), a.exponent);
+    return FloatExp(a.mantissa + b.mantissa * FloatExp::power2(-gap), a.exponent);
 }
 
 inline FloatExp operator-(FloatExp a, FloatExp b) { return a + (-b); }
