@@ -84,7 +84,6 @@ private:
 struct Lane {
     std::optional<deep::Walk> walk;
     long long texel = -1;
-    long long placedAt = 0; // the thread's step count when the lanes took it over
 };
 
 } // namespace
@@ -136,12 +135,9 @@ void DeepEvaluator::evaluate(const EvalParams& params, const TexelRun* runs, int
         };
         DeepLaneState state;
         state.bailout = ref.bailout();
-        // Steps the lanes took in this call: a walk learns its share only
-        // when its lane reports, not after every return of the kernel.
-        long long stepsTaken = 0;
+        state.markSpacing = 1LL << DeepReference::fastSkipLevel;
         const auto place = [&](int l) {
             Lane& lane = lanes[l];
-            lane.placedAt = stepsTaken;
             if (lane.texel >= 0)
                 lane.walk->toLane(state, l);
             else
@@ -162,11 +158,11 @@ void DeepEvaluator::evaluate(const EvalParams& params, const TexelRun* runs, int
                 return;
             }
             unsigned due = 0;
-            stepsTaken += kernel(state, stepsBetweenLooks, due);
+            kernel(state, stepsBetweenLooks, due);
             for (; due != 0; due &= due - 1) {
                 const int l = __builtin_ctz(due);
                 Lane& lane = lanes[l];
-                lane.walk->fromLane(state, l, static_cast<int>(stepsTaken - lane.placedAt));
+                lane.walk->fromLane(state, l);
                 DeepOutcome o;
                 // A skip or the end of the orbit may be due here too.
                 if (lane.walk->finishStep(o) || lane.walk->advance(o))

@@ -7,6 +7,7 @@
 #include "fractal/DeepSkip.h"
 #include "fractal/PerturbedStep.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -23,20 +24,13 @@ namespace {
 template <int width>
 struct LaneGroups {
     typedef double Vec __attribute__((vector_size(8 * width)));
+    typedef long long Mask __attribute__((vector_size(8 * width)));
     static constexpr std::size_t groups = deepLaneCount / width;
 
     Vec v[groups];
 
     void load(const double* p) { __builtin_memcpy(v, p, sizeof v); }
     void store(double* p) const { __builtin_memcpy(p, v, sizeof v); }
-
-    // Each lane's entry `step` of its own array: loads and inserts, which
-    // beat gathers here.
-    __attribute__((always_inline)) void loadEntries(const double* const* arrays, int step) {
-        for (std::size_t g = 0; g < groups; ++g)
-            for (int l = 0; l < width; ++l)
-                v[g][l] = arrays[g * width + std::size_t(l)][step];
-    }
 };
 
 // Both parts of each lane's reference entry `step`: one load per lane,
@@ -188,44 +182,136 @@ inline bool settleInPlace(DeepLaneState& s, int l) {
     }
 }
 
-// The lanes that reported after the loop's step `steps` (`reported`, the
-// state stored in `s`), settled in place where they can be. Lanes that
-// go on with plain steps get their addresses, reference values and start
-// anew; returns the lanes that must go back to the walk.
-__attribute__((noinline)) inline unsigned settleReported(DeepLaneState& s, unsigned reported,
-                                                         int steps, double* Zx, double* Zy,
-                                                         const double** z,
-                                                         const double** stops,
-                                                         long long* start) {
-    unsigned due = 0;
-    for (; reported != 0; reported &= reported - 1) {
-        const int l = __builtin_ctz(reported);
-        s.m[l] = start[l] + steps;
-        if (!settleInPlace(s, l)) {
-            due |= 1u << l;
-            continue;
+// Where each lane stands within one call of the loop.
+struct LaneTrack {
+    const double* z[deepLaneCount]; // lane l's entry at loop step k: z[l] + 2 k
+    long long start[deepLaneCount]; // a stepping lane's index at loop step k: start + k
+    int since[deepLaneCount];       // the step its counts in the state were brought up to
+    // The step at which the loop must look at the lane: a stepping lane's
+    // limit or next entry whose mark is infinity, or when a waiting lane
+    // falls into step.
+    int until[deepLaneCount];
+    unsigned stepping = 0, waiting = 0;
+};
+
+// The address that, indexed by the loop's step count, reads `at` at step
+// `steps` (it may lie before the array; only the entries from `at` on are
+// read).
+inline const double* entryBase(const double* at, int steps) {
+    const std::uintptr_t back = static_cast<std::uintptr_t>(steps) * 2 * sizeof(double);
+    return reinterpret_cast<const double*>(reinterpret_cast<std::uintptr_t>(at) - back);
+}
+
+// A stepping lane's index and counts in the state, brought up to step `steps`.
+inline void syncLane(DeepLaneState& s, LaneTrack& t, int l, int steps) {
+    const int taken = steps - t.since[l];
+    s.m[l] = t.start[l] + steps;
+    s.remaining[l] -= taken;
+    s.stepped[l] += taken;
+    t.since[l] = steps;
+}
+
+// Sets lane l going at step `steps` from where the state says it stands:
+// stepping, or waiting until its index falls into step with the clock.
+inline void armLane(const DeepLaneState& s, LaneTrack& t, int l, int steps, int maxSteps) {
+    const unsigned bit = 1u << l;
+    const DeepLaneState::Orbit& o = s.orbit[l];
+    const long long m = s.m[l];
+    const long long wait = (m - o.markFrom - (s.clock + steps)) & o.markMask;
+    if (wait != 0) {
+        t.stepping &= ~bit;
+        t.waiting |= bit;
+        t.z[l] = entryBase(deepIdleEntries, steps);
+        t.until[l] = static_cast<int>(std::min<long long>(steps + wait, maxSteps));
+        return;
+    }
+    t.waiting &= ~bit;
+    t.stepping |= bit;
+    t.z[l] = entryBase(o.z + 2 * m, steps);
+    t.start[l] = m - steps;
+    t.since[l] = steps;
+    long long ahead = static_cast<long long>(s.remaining[l]) + 1;
+    const long long* end = o.specials + o.specialCount;
+    const long long* special = std::upper_bound(o.specials, end, m);
+    if (special != end)
+        ahead = std::min(ahead, *special - m);
+    t.until[l] = static_cast<int>(std::min<long long>(steps + ahead, maxSteps));
+}
+
+// The step at which the loop must next look at its lanes.
+inline int nextLook(const DeepLaneState& s, const LaneTrack& t, int steps, int maxSteps) {
+    const long long mask = s.markSpacing - 1;
+    long long next = steps + (mask + 1) - ((s.clock + steps) & mask);
+    next = std::min<long long>(next, maxSteps);
+    for (unsigned left = t.stepping | t.waiting; left != 0; left &= left - 1)
+        next = std::min<long long>(next, t.until[__builtin_ctz(left)]);
+    return static_cast<int>(next);
+}
+
+// What the loop stops for at step `steps`, with the lanes' values x, y:
+// lanes that reported on their values (`reported`), lanes at their
+// `until`, and on the clock, every stepping lane whose mark lets a run
+// start. Each settles in place and goes on, or is due for the walk;
+// returns the lanes due, and in `changed` the lanes whose vectors must be
+// set anew from the state (zeros where they do not step), their values in
+// x and y already set anew.
+__attribute__((noinline)) inline unsigned lookAtLanes(DeepLaneState& s, LaneTrack& t,
+                                                      double* x, double* y,
+                                                      unsigned reported, int steps,
+                                                      int maxSteps, unsigned& changed) {
+    unsigned look = reported;
+    for (unsigned left = t.stepping; left != 0; left &= left - 1) {
+        const int l = __builtin_ctz(left);
+        if (t.until[l] == steps)
+            look |= 1u << l;
+    }
+    if (((s.clock + steps) & (s.markSpacing - 1)) == 0)
+        for (unsigned left = t.stepping & ~look; left != 0; left &= left - 1) {
+            const int l = __builtin_ctz(left);
+            const double z2 = x[l] * x[l] + y[l] * y[l];
+            if (z2 < s.orbit[l].stop[t.start[l] + steps])
+                look |= 1u << l;
         }
-        const DeepLaneState::Orbit& o = s.orbit[l];
-        const std::size_t m = static_cast<std::size_t>(s.m[l]);
-        Zx[l] = o.z[2 * m];
-        Zy[l] = o.z[2 * m + 1];
-        // Addressed by the loop's step count like every lane: the entry the
-        // lane stands on is read at this step, though it may lie before it.
-        const std::uintptr_t back = static_cast<std::uintptr_t>(steps);
-        z[l] = reinterpret_cast<const double*>(reinterpret_cast<std::uintptr_t>(o.z + 2 * m) -
-                                               back * 2 * sizeof(double));
-        stops[l] = reinterpret_cast<const double*>(
-            reinterpret_cast<std::uintptr_t>(o.stop + m) - back * sizeof(double));
-        start[l] = s.m[l] - steps;
+    changed = look;
+    for (unsigned left = t.waiting; left != 0; left &= left - 1) {
+        const int l = __builtin_ctz(left);
+        if (t.until[l] == steps) {
+            armLane(s, t, l, steps, maxSteps);
+            changed |= 1u << l;
+        }
+    }
+    unsigned due = 0;
+    for (; look != 0; look &= look - 1) {
+        const int l = __builtin_ctz(look);
+        s.zx[l] = x[l];
+        s.zy[l] = y[l];
+        syncLane(s, t, l, steps);
+        if (settleInPlace(s, l)) {
+            armLane(s, t, l, steps, maxSteps);
+        } else {
+            due |= 1u << l;
+            t.stepping &= ~(1u << l);
+        }
+    }
+    for (unsigned left = changed; left != 0; left &= left - 1) {
+        const int l = __builtin_ctz(left);
+        x[l] = s.zx[l];
+        y[l] = s.zy[l];
     }
     return due;
 }
 
-// Every active lane steps on together until one of them must go back to
-// the walk or `maxSteps` steps are done, the vectors in registers
-// throughout; each lane's arrays are read from where it stands, at the
-// step count. Lanes that report for a rebase or a run are settled in place
-// on the way. Returns the steps taken.
+// Lane l of the vectors set to `value`.
+template <int width>
+__attribute__((always_inline)) inline void setLane(LaneGroups<width>& v, int l, double value) {
+    using Lanes = LaneGroups<width>;
+    typename Lanes::Mask ids;
+    for (int i = 0; i < width; ++i)
+        ids[i] = i;
+    const std::size_t g = static_cast<std::size_t>(l / width);
+    v.v[g] = ids == (l % width) ? (typename Lanes::Vec{} + value) : v.v[g];
+}
+
 template <int width>
 int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
     using Lanes = LaneGroups<width>;
@@ -234,72 +320,97 @@ int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
     constexpr std::size_t groups = Lanes::groups;
     if (maxSteps > deepLaneMaxSteps)
         maxSteps = deepLaneMaxSteps;
-    const double* z[deepLaneCount];
-    const double* stops[deepLaneCount];
-    long long start[deepLaneCount];
-    unsigned activeBits = 0;
+    LaneTrack t;
     for (int l = 0; l < deepLaneCount; ++l) {
-        z[l] = s.orbit[l].z + 2 * s.m[l];
-        stops[l] = s.orbit[l].stop + s.m[l];
-        start[l] = s.m[l];
-        activeBits |= static_cast<unsigned>(s.active[l] != 0.0) << l;
+        t.z[l] = deepIdleEntries;
+        if (s.active[l] != 0.0)
+            armLane(s, t, l, 0, maxSteps);
     }
-    Lanes zx, zy, addX, addY, active, remaining, Zx, Zy, stop;
-    zx.load(s.zx);
-    zy.load(s.zy);
-    addX.load(s.addX);
-    addY.load(s.addY);
-    active.load(s.active);
-    remaining.load(s.remaining);
-    loadReference(Zx, Zy, z, 0);
+    Lanes zx, zy, addX, addY, Zx, Zy;
+    {
+        alignas(64) double values[6][deepLaneCount] = {};
+        for (unsigned left = t.stepping; left != 0; left &= left - 1) {
+            const int l = __builtin_ctz(left);
+            const double* Z = s.orbit[l].z + 2 * s.m[l];
+            values[0][l] = s.zx[l];
+            values[1][l] = s.zy[l];
+            values[2][l] = s.addX[l];
+            values[3][l] = s.addY[l];
+            values[4][l] = Z[0];
+            values[5][l] = Z[1];
+        }
+        zx.load(values[0]);
+        zy.load(values[1]);
+        addX.load(values[2]);
+        addY.load(values[3]);
+        Zx.load(values[4]);
+        Zy.load(values[5]);
+    }
     const Vec zero = Vec{};
     const Vec bailout = zero + s.bailout;
     const Vec smallest = zero + deepSmallestDoubleNorm;
     int steps = 0;
     due = 0;
-    while (steps < maxSteps) {
-        for (std::size_t g = 0; g < groups; ++g) {
-            perturbedStep(Zx.v[g], Zy.v[g], zx.v[g], zy.v[g], addX.v[g], addY.v[g]);
-        }
-        ++steps;
-        loadReference(Zx, Zy, z, steps);
-        stop.loadEntries(stops, steps);
+    alignas(64) double x[deepLaneCount], y[deepLaneCount];
+    for (;;) {
+        const int next = nextLook(s, t, steps, maxSteps);
         unsigned reported = 0;
-        for (std::size_t g = 0; g < groups; ++g) {
-            remaining.v[g] -= active.v[g];
-            const Vec fx = Zx.v[g] + zx.v[g], fy = Zy.v[g] + zy.v[g];
-            const Vec r2 = fx * fx + fy * fy;
-            const Vec z2 = zx.v[g] * zx.v[g] + zy.v[g] * zy.v[g];
-            // !(r2 < bailout) rather than r2 >= bailout: a NaN reports too.
-            reported |= (Bits::less(remaining.v[g], zero) | Bits::notLess(r2, bailout) |
-                         Bits::less(r2, z2) | Bits::less(z2, smallest) |
-                         Bits::less(z2, stop.v[g]))
-                         << static_cast<unsigned>(g * width);
-        }
-        reported &= activeBits;
-        if (reported != 0) {
-            // Through memory, so that the loop keeps its vectors in registers.
-            alignas(64) double Zxs[deepLaneCount], Zys[deepLaneCount];
-            zx.store(s.zx);
-            zy.store(s.zy);
-            remaining.store(s.remaining);
-            Zx.store(Zxs);
-            Zy.store(Zys);
-            due = settleReported(s, reported, steps, Zxs, Zys, z, stops, start);
-            zx.load(s.zx);
-            zy.load(s.zy);
-            remaining.load(s.remaining);
-            if (due != 0)
+        while (steps < next) {
+            for (std::size_t g = 0; g < groups; ++g)
+                perturbedStep(Zx.v[g], Zy.v[g], zx.v[g], zy.v[g], addX.v[g], addY.v[g]);
+            ++steps;
+            loadReference(Zx, Zy, t.z, steps);
+            for (std::size_t g = 0; g < groups; ++g) {
+                const Vec fx = Zx.v[g] + zx.v[g], fy = Zy.v[g] + zy.v[g];
+                const Vec r2 = fx * fx + fy * fy;
+                const Vec z2 = zx.v[g] * zx.v[g] + zy.v[g] * zy.v[g];
+                // !(r2 < bailout) rather than r2 >= bailout: a NaN reports too.
+                reported |= (Bits::notLess(r2, bailout) | Bits::less(r2, z2) |
+                             Bits::less(z2, smallest))
+                            << static_cast<unsigned>(g * width);
+            }
+            reported &= t.stepping;
+            if (reported != 0)
                 break;
-            Zx.load(Zxs);
-            Zy.load(Zys);
+        }
+        // Through memory, so that no vector lives across the call and the
+        // loop keeps them all in registers.
+        alignas(64) double v[4][deepLaneCount];
+        zx.store(x);
+        zy.store(y);
+        addX.store(v[0]);
+        addY.store(v[1]);
+        Zx.store(v[2]);
+        Zy.store(v[3]);
+        unsigned changed = 0;
+        due = lookAtLanes(s, t, x, y, reported, steps, maxSteps, changed);
+        if (due != 0 || steps >= maxSteps)
+            break;
+        zx.load(x);
+        zy.load(y);
+        addX.load(v[0]);
+        addY.load(v[1]);
+        Zx.load(v[2]);
+        Zy.load(v[3]);
+        for (; changed != 0; changed &= changed - 1) {
+            const int l = __builtin_ctz(changed);
+            const bool on = (t.stepping >> l) & 1u;
+            const double* Z = on ? s.orbit[l].z + 2 * s.m[l] : deepIdleEntries;
+            setLane(zx, l, on ? s.zx[l] : 0.0);
+            setLane(zy, l, on ? s.zy[l] : 0.0);
+            setLane(addX, l, on ? s.addX[l] : 0.0);
+            setLane(addY, l, on ? s.addY[l] : 0.0);
+            setLane(Zx, l, Z[0]);
+            setLane(Zy, l, Z[1]);
         }
     }
-    for (int l = 0; l < deepLaneCount; ++l)
-        s.m[l] = s.active[l] != 0.0 ? start[l] + steps : s.m[l];
-    zx.store(s.zx);
-    zy.store(s.zy);
-    remaining.store(s.remaining);
+    for (unsigned left = t.stepping; left != 0; left &= left - 1) {
+        const int l = __builtin_ctz(left);
+        s.zx[l] = x[l];
+        s.zy[l] = y[l];
+        syncLane(s, t, l, steps);
+    }
+    s.clock += steps;
     return steps;
 }
 

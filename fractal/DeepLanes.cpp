@@ -8,12 +8,12 @@ int deepLaneStepsAvx2(DeepLaneState& state, int maxSteps, unsigned& due);
 int deepLaneStepsAvx512(DeepLaneState& state, int maxSteps, unsigned& due);
 #endif
 
+const double deepIdleEntries[2 * deepLaneMaxSteps + 2] = {};
+
 namespace {
 
-// Where an idle lane reads: zeros as far as one call can step.
-const double idleEntries[2 * deepLaneMaxSteps + 2] = {};
-
 const BlaArrays noRuns;
+const long long noSpecials[1] = {0};
 
 } // namespace
 
@@ -21,10 +21,11 @@ void DeepLaneState::makeIdle(int lane) {
     zx[lane] = zy[lane] = addX[lane] = addY[lane] = 0.0;
     remaining[lane] = 0.0;
     active[lane] = 0.0;
-    orbit[lane] = rebased[lane] = Orbit{idleEntries, idleEntries, deepLaneMaxSteps, false, &noRuns};
+    orbit[lane] = rebased[lane] = Orbit{deepIdleEntries, deepIdleEntries, deepLaneMaxSteps, false,
+                                        &noRuns, noSpecials, 0, 0, 0};
     cx[lane] = cy[lane] = 0.0;
     cExponent[lane] = 0;
-    skipped[lane] = skips[lane] = 0;
+    stepped[lane] = skipped[lane] = skips[lane] = 0;
     m[lane] = 0;
 }
 

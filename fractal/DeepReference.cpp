@@ -20,20 +20,29 @@ FloatExp largestOffset(FloatExp step, GridSize grid) {
     return step * half;
 }
 
-// Where plain steps must stop for a skip or for the end of the orbit.
+// Where plain steps must stop for a skip or for the end of the orbit. The
+// last entry and the entries near the bailout win over a run's mark: there
+// the walk must look first.
 void markStops(DeepReference::Orbit& o, int level) {
     const std::size_t length = static_cast<std::size_t>(o.orbit.length());
     o.fastSkip.assign(length, -1.0);
-    o.fastSkip[length - 1] = HUGE_VAL;
+    o.marked = false;
+    if (o.table.levels() > 0) {
+        level = std::min(level, o.table.topLevel());
+        for (long long m = o.table.start(); m < o.orbit.last(); m += 1LL << level)
+            if (const BlaStep* s = o.table.at(level, m)) {
+                o.fastSkip[static_cast<std::size_t>(m)] = s->radius2;
+                o.marked = o.marked || s->radius2 > 0.0;
+            }
+    }
+    o.specials.clear();
     // Near the bailout the lanes' doubles cannot decide an escape.
     for (const std::pair<long long, double>& near : o.orbit.nearBailout)
-        o.fastSkip[static_cast<std::size_t>(near.first)] = HUGE_VAL;
-    if (o.table.levels() == 0)
-        return;
-    level = std::min(level, o.table.topLevel());
-    for (long long m = o.table.start(); m < o.orbit.last(); m += 1LL << level)
-        if (const BlaStep* s = o.table.at(level, m))
-            o.fastSkip[static_cast<std::size_t>(m)] = s->radius2;
+        if (near.first < o.orbit.last())
+            o.specials.push_back(near.first);
+    o.specials.push_back(o.orbit.last());
+    for (long long m : o.specials)
+        o.fastSkip[static_cast<std::size_t>(m)] = HUGE_VAL;
 }
 
 // The bits by which the orbit's derivative from its start, the product of
@@ -84,7 +93,8 @@ std::size_t DeepReference::bytes() const {
                  o->orbit.tiny.capacity() * sizeof(o->orbit.tiny[0]) +
                  o->orbit.nearBailout.capacity() * sizeof(o->orbit.nearBailout[0]) +
                  o->table.bytes() +
-                 o->fastSkip.capacity() * sizeof(double);
+                 o->fastSkip.capacity() * sizeof(double) +
+                 o->specials.capacity() * sizeof(long long);
     return total;
 }
 

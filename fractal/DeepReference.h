@@ -72,6 +72,10 @@ public:
         // last entry and at entries near the bailout: where the lanes' plain
         // steps must stop and look.
         std::vector<double> fastSkip;
+        // The entries whose mark is infinity, ascending, and whether any
+        // mark lets a run start.
+        std::vector<long long> specials;
+        bool marked = false;
         BlaArrays arrays; // the table's, for the lanes
     };
 

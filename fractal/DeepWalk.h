@@ -105,11 +105,12 @@ public:
         s.cx[l] = dcMx;
         s.cy[l] = dcMy;
         s.cExponent[l] = dcExponent;
-        s.skipped[l] = s.skips[l] = 0;
+        s.stepped[l] = s.skipped[l] = s.skips[l] = 0;
     }
 
-    // ... and takes it back after they took `steps` steps.
-    void fromLane(const DeepLaneState& s, int l, int steps) {
+    // ... and takes it back.
+    void fromLane(const DeepLaneState& s, int l) {
+        const long long steps = s.stepped[l];
         zx = s.zx[l];
         zy = s.zy[l];
         m = s.m[l];
@@ -164,8 +165,16 @@ private:
     }
 
     static DeepLaneState::Orbit laneOrbit(const DeepReference::Orbit& o) {
-        return DeepLaneState::Orbit{o.orbit.values.data(), o.fastSkip.data(), o.orbit.last(),
-                                    o.orbit.bailoutGap(o.orbit.last()) != nullptr, &o.arrays};
+        const long long spacing = 1LL << DeepReference::fastSkipLevel;
+        return DeepLaneState::Orbit{o.orbit.values.data(),
+                                    o.fastSkip.data(),
+                                    o.orbit.last(),
+                                    o.orbit.bailoutGap(o.orbit.last()) != nullptr,
+                                    &o.arrays,
+                                    o.specials.data(),
+                                    static_cast<long long>(o.specials.size()),
+                                    o.table.start(),
+                                    o.marked ? spacing - 1 : 0};
     }
 
     // Whether the texel is done, at the latest step's |Z + z|^2 = r2.
