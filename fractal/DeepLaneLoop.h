@@ -312,6 +312,61 @@ __attribute__((always_inline)) inline void setLane(LaneGroups<width>& v, int l, 
     v.v[g] = ids == (l % width) ? (typename Lanes::Vec{} + value) : v.v[g];
 }
 
+// The lanes `lanes` rebase where they stand, at step `steps`, as
+// settleInPlace would: z becomes Z + z, and the lane goes on from the start
+// of the orbit rebasing leads to, which has no marks to wait for. False,
+// changing nothing, where one of them needs more (a value below the double
+// range).
+template <int width>
+__attribute__((always_inline)) inline bool rebaseInLoop(DeepLaneState& s, LaneTrack& t,
+                                                        unsigned lanes, int steps, int maxSteps,
+                                                        LaneGroups<width>& zx,
+                                                        LaneGroups<width>& zy,
+                                                        LaneGroups<width>& Zx,
+                                                        LaneGroups<width>& Zy) {
+    using Lanes = LaneGroups<width>;
+    using Vec = typename Lanes::Vec;
+    using Mask = typename Lanes::Mask;
+    constexpr std::size_t groups = Lanes::groups;
+    Vec fx[groups], fy[groups];
+    unsigned tiny = 0;
+    const Vec smallest = Vec{} + deepSmallestDoubleNorm;
+    for (std::size_t g = 0; g < groups; ++g) {
+        fx[g] = Zx.v[g] + zx.v[g];
+        fy[g] = Zy.v[g] + zy.v[g];
+        const Vec r2 = fx[g] * fx[g] + fy[g] * fy[g];
+        tiny |= LaneBits<width>::less(r2, smallest) << static_cast<unsigned>(g * width);
+    }
+    if ((tiny & lanes) != 0)
+        return false;
+    Mask bit;
+    for (int i = 0; i < width; ++i)
+        bit[i] = 1LL << i;
+    for (std::size_t g = 0; g < groups; ++g) {
+        const Mask chosen = (bit & static_cast<long long>(lanes >> (g * width))) != 0;
+        zx.v[g] = chosen ? fx[g] : zx.v[g];
+        zy.v[g] = chosen ? fy[g] : zy.v[g];
+    }
+    for (; lanes != 0; lanes &= lanes - 1) {
+        const int l = __builtin_ctz(lanes);
+        const DeepLaneState::Orbit& to = s.rebased[l];
+        setLane(Zx, l, to.z[0]);
+        setLane(Zy, l, to.z[1]);
+        s.orbit[l] = to;
+        t.z[l] = entryBase(to.z, steps);
+        t.start[l] = -static_cast<long long>(steps);
+        // The limit is where it was; the next entry whose mark is infinity
+        // is the new orbit's first.
+        long long until = t.since[l] + static_cast<long long>(s.remaining[l]) + 1;
+        const long long* end = to.specials + to.specialCount;
+        const long long* special = std::upper_bound(to.specials, end, 0LL);
+        if (special != end)
+            until = std::min(until, steps + *special);
+        t.until[l] = static_cast<int>(std::min<long long>(until, maxSteps));
+    }
+    return true;
+}
+
 template <int width>
 int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
     using Lanes = LaneGroups<width>;
@@ -326,6 +381,11 @@ int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
         if (s.active[l] != 0.0)
             armLane(s, t, l, 0, maxSteps);
     }
+    // Lanes whose rebase leads to an orbit without marks: they need not
+    // wait after it.
+    unsigned quickRebase = 0;
+    for (int l = 0; l < deepLaneCount; ++l)
+        quickRebase |= static_cast<unsigned>(s.rebased[l].markMask == 0) << l;
     Lanes zx, zy, addX, addY, Zx, Zy;
     {
         alignas(64) double values[6][deepLaneCount] = {};
@@ -353,25 +413,33 @@ int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
     due = 0;
     alignas(64) double x[deepLaneCount], y[deepLaneCount];
     for (;;) {
-        const int next = nextLook(s, t, steps, maxSteps);
+        int next = nextLook(s, t, steps, maxSteps);
         unsigned reported = 0;
         while (steps < next) {
             for (std::size_t g = 0; g < groups; ++g)
                 perturbedStep(Zx.v[g], Zy.v[g], zx.v[g], zy.v[g], addX.v[g], addY.v[g]);
             ++steps;
             loadReference(Zx, Zy, t.z, steps);
+            unsigned other = 0, rebase = 0;
             for (std::size_t g = 0; g < groups; ++g) {
                 const Vec fx = Zx.v[g] + zx.v[g], fy = Zy.v[g] + zy.v[g];
                 const Vec r2 = fx * fx + fy * fy;
                 const Vec z2 = zx.v[g] * zx.v[g] + zy.v[g] * zy.v[g];
+                const unsigned shift = static_cast<unsigned>(g * width);
                 // !(r2 < bailout) rather than r2 >= bailout: a NaN reports too.
-                reported |= (Bits::notLess(r2, bailout) | Bits::less(r2, z2) |
-                             Bits::less(z2, smallest))
-                            << static_cast<unsigned>(g * width);
+                other |= (Bits::notLess(r2, bailout) | Bits::less(z2, smallest)) << shift;
+                rebase |= Bits::less(r2, z2) << shift;
             }
-            reported &= t.stepping;
-            if (reported != 0)
+            reported = (other | rebase) & t.stepping;
+            if (reported == 0)
+                continue;
+            // Rebases onto an orbit without marks, where nothing else is due
+            // at this step, are taken here without stopping the loop.
+            if (steps == next || (other & t.stepping) != 0 || (reported & ~quickRebase) != 0 ||
+                !rebaseInLoop(s, t, reported, steps, maxSteps, zx, zy, Zx, Zy))
                 break;
+            reported = 0;
+            next = std::min(next, nextLook(s, t, steps, maxSteps));
         }
         // Through memory, so that no vector lives across the call and the
         // loop keeps them all in registers.

@@ -80,9 +80,11 @@ public:
     };
 
     // Where the lanes look for a run of the table: only at runs of 128
-    // steps and more. Leaving the lanes for a shorter run costs about as
-    // much as the steps it saves (measured with bench/DeepBench.cpp: levels
-    // 4 to 8 over four locations, 7 the best balance).
+    // steps and more, all lanes together on their clock. A shorter run
+    // costs about as much as the steps it saves (measured with
+    // bench/DeepBench.cpp: levels 4 to 8 over four locations, 7 the best
+    // balance; with the lanes on the clock 5, 6 and 7 within the noise, and
+    // 7 keeps a lane out of step waiting least).
     static constexpr int fastSkipLevel = 7;
 
     // The request's numbers are exact decimal text that passed
