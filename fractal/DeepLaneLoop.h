@@ -95,40 +95,35 @@ struct LaneBits {
     using Vec = typename LaneGroups<width>::Vec;
 
     __attribute__((always_inline)) static unsigned less(const Vec& a, const Vec& b) {
-#if defined(__AVX512F__)
-        if constexpr (width == 8)
-            return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ);
-#endif
-#if defined(__AVX2__)
-        if constexpr (width == 4)
-            return static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_LT_OQ)));
-#endif
-#if defined(__SSE2__)
-        if constexpr (width == 2)
-            return static_cast<unsigned>(_mm_movemask_pd(_mm_cmplt_pd(a, b)));
-#endif
-        unsigned bits = 0;
-        for (int l = 0; l < width; ++l)
-            bits |= static_cast<unsigned>(a[l] < b[l]) << l;
-        return bits;
+        return compared<false>(a, b);
     }
 
     __attribute__((always_inline)) static unsigned notLess(const Vec& a, const Vec& b) {
+        return compared<true>(a, b);
+    }
+
+private:
+    template <bool negated>
+    __attribute__((always_inline)) static unsigned compared(const Vec& a, const Vec& b) {
+#if defined(__AVX2__)
+        constexpr int predicate = negated ? _CMP_NLT_UQ : _CMP_LT_OQ;
+#endif
 #if defined(__AVX512F__)
         if constexpr (width == 8)
-            return _mm512_cmp_pd_mask(a, b, _CMP_NLT_UQ);
+            return _mm512_cmp_pd_mask(a, b, predicate);
 #endif
 #if defined(__AVX2__)
         if constexpr (width == 4)
-            return static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_NLT_UQ)));
+            return static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(a, b, predicate)));
 #endif
 #if defined(__SSE2__)
         if constexpr (width == 2)
-            return static_cast<unsigned>(_mm_movemask_pd(_mm_cmpnlt_pd(a, b)));
+            return static_cast<unsigned>(
+                _mm_movemask_pd(negated ? _mm_cmpnlt_pd(a, b) : _mm_cmplt_pd(a, b)));
 #endif
         unsigned bits = 0;
         for (int l = 0; l < width; ++l)
-            bits |= static_cast<unsigned>(!(a[l] < b[l])) << l;
+            bits |= static_cast<unsigned>((a[l] < b[l]) != negated) << l;
         return bits;
     }
 };
