@@ -165,9 +165,10 @@ std::vector<TexelRun> mixedRuns(GridSize grid) {
 // Every instruction set's lanes, on several threads, take the very steps and
 // skips of a texel walked alone: the same index and the same counts. The
 // shallow minibrot view rebases often and never skips; the deep one skips
-// across the reference's near-zero passes.
+// across the reference's near-zero passes; the short reference ends within
+// a hundred steps, and its one mark starts a run shorter than 128.
 TEST(DeepEvaluator, ThreadsAndLanesGiveEachTexelsOwnIndexAndCounts) {
-    for (const DeepRequest& request : {besideMinibrot(), deepBesideMinibrot()}) {
+    for (const DeepRequest& request : {besideMinibrot(), deepBesideMinibrot(), shortReference()}) {
         const std::shared_ptr<const DeepReference> reference = builtReference(request);
         ASSERT_TRUE(reference);
         const std::vector<TexelRun> runs = mixedRuns(request.grid);

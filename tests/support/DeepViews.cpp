@@ -36,3 +36,7 @@ DeepRequest besideMinibrot() {
     // 20 texels of 2e-19 / 64 to the right.
     return mandelbrotRequest(shifted(nucleus, "6.25e-20", "0", 192), "2e-19", 20000);
 }
+
+DeepRequest shortReference() {
+    return mandelbrotRequest(DecimalPoint{"0.2509", "0"}, "1e-20", 1000);
+}

@@ -20,3 +20,9 @@ DeepRequest besideMinibrot();
 // The same minibrot far deeper, on its edge: runs of hundreds of steps hold
 // there and cross the reference's near-zero passes.
 DeepRequest deepBesideMinibrot();
+
+// Just past the cusp, 1e-20 wide with a limit of 1000: the reference escapes
+// after about a hundred iterations, so its table holds runs of 16 to 64
+// steps but none of 128, and texels reach the reference's end, where they
+// escape with it or rebase.
+DeepRequest shortReference();
