@@ -5,6 +5,7 @@
 
 #include <mpfr.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -35,3 +36,28 @@ inline FloatExp toFloatExp(mpfr_srcptr value) {
     const double mantissa = mpfr_get_d_2exp(&exponent, value, MPFR_RNDN);
     return FloatExp(mantissa, static_cast<std::int32_t>(exponent));
 }
+
+// Decimal text of an MPFR value ("1.25e-3": one digit before the point),
+// rounded to `digits` significant digits; by default those that read back
+// to it at its precision.
+inline std::string decimalText(mpfr_srcptr value, std::size_t digits = 0) {
+    if (mpfr_zero_p(value))
+        return "0";
+    mpfr_exp_t exponent = 0;
+    char* written = mpfr_get_str(nullptr, &exponent, 10, digits, value, MPFR_RNDN);
+    std::string text = written;
+    mpfr_free_str(written);
+    const bool negative = text[0] == '-';
+    if (negative)
+        text.erase(0, 1);
+    while (text.size() > 1 && text.back() == '0')
+        text.pop_back();
+    // mpfr_get_str gives 0.DIGITS x 10^exponent.
+    std::string out = negative ? "-" : "";
+    out += text[0];
+    if (text.size() > 1)
+        out += "." + text.substr(1);
+    out += "e" + std::to_string(static_cast<long long>(exponent) - 1);
+    return out;
+}
+
