@@ -22,6 +22,8 @@ void carryOut(FractalViewer& v, KeyCommand command) {
     case KeyCommand::nextColourMode: v.nextColourMode(); break;
     case KeyCommand::nextPalette: v.nextPalette(); break;
     case KeyCommand::resetView: v.resetView(); break;
+    case KeyCommand::moreIterations: v.moreIterations(); break;
+    case KeyCommand::fewerIterations: v.fewerIterations(); break;
     case KeyCommand::none: break;
     }
 }

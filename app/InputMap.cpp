@@ -24,6 +24,9 @@ KeyCommand keyCommand(int key) {
     case 'j': return KeyCommand::toggleJulia;
     case 'p': return KeyCommand::saveSnapshot;
     case 's': return KeyCommand::toggleStats;
+    case '+':
+    case '=': return KeyCommand::moreIterations;
+    case '-': return KeyCommand::fewerIterations;
     default: return KeyCommand::none;
     }
 }

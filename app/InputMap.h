@@ -27,13 +27,16 @@ enum class KeyCommand {
     nextColourMode,
     nextPalette,
     resetView,
+    moreIterations,
+    fewerIterations,
 };
 
 // Escape and Ctrl-C end the program before any key reaches the viewer.
 bool endsProgram(unsigned char key);
 
 // An ordinary key, by its character code; upper-case letters act as their
-// lower-case ones.
+// lower-case ones. '+' (or '=', the same key unshifted) and '-', on the main
+// keyboard or the keypad, double and halve a deep view's iteration limit.
 KeyCommand keyCommand(int key);
 
 // A special key (arrows, Page Up and Down, Home), by the toolkit's code.

@@ -6,3 +6,8 @@ struct StatsLines {
 };
 
 StatsLines formatStats(float framesPerSecond, double renderSeconds, int blockSize);
+
+// The lines a deep view adds: how deep (the width as a power of ten, which
+// no double may hold), the iteration limit, and what is running.
+StatsLines formatDeepStats(double log10Width, long long iterations, const char* activity);
+

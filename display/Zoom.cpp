@@ -3,7 +3,10 @@
 
 #include "display/RenderSurface.h"
 #include "display/Transition.h"
+#include "fractal/PreciseSteering.h"
 #include "fractal/Toolkit.h"
+
+#include <algorithm>
 
 #include <utility>
 
@@ -27,15 +30,54 @@ void startZoomTransition(FractalViewer& v, bool zoomingOut, const ZoomMotions& m
 void FractalViewer::zoomIn(int x, int y) {
     const FrameSize window = toolkitWindowSize();
     const PixelPoint at = clampZoomClick(window, PixelPoint{x, y});
-    // A view past the end of double precision is not taken: nothing changes.
-    if (!view.zoomInAbout(at, window, geometry))
-        return;
+    if (!deep) {
+        View next = view;
+        // A view past the end of double precision is not taken: nothing changes.
+        if (!next.zoomInAbout(at, window, geometry))
+            return;
+        if (needsDeepEngine(preciseViewOf(next), renderGrid)) {
+            // Past the switch the point clicked is found from the doubles'
+            // exact values, and carried in decimal from then on.
+            exact = zoomedAbout(preciseViewOf(view), at, window, true);
+            deep = true;
+            showExact();
+        } else {
+            view = next;
+        }
+    } else {
+        const PreciseView next = zoomedAbout(exact, at, window, true);
+        // At the engine's depth limit a click does nothing.
+        if (!withinDeepLimit(next))
+            return;
+        exact = next;
+        showExact();
+    }
     updateView();
     startZoomTransition(*this, false, zoomInMotions(window.width, window.height, at.x, at.y));
 }
 
 void FractalViewer::zoomOut(int x, int y) {
     const FrameSize window = toolkitWindowSize();
+    if (deep) {
+        const PreciseView before = exact;
+        exact = zoomedAbout(exact, PixelPoint{x, y}, window, false);
+        // The old centre's place in the new view, in its widths: doubles
+        // cannot tell deep centres apart, their difference they can.
+        const double aspect = static_cast<double>(std::max(window.height, 1)) /
+                              std::max(window.width, 1);
+        const ZoomOutView zoomed{widthsBetween(before.centerX, exact.centerX, exact),
+                                 widthsBetween(before.centerY, exact.centerY, exact),
+                                 -0.5,
+                                 -0.5 * aspect,
+                                 1.0,
+                                 aspect};
+        deep = needsDeepEngine(exact, renderGrid);
+        showExact();
+        updateView();
+        startZoomTransition(*this, true,
+                            zoomOutMotions(window.width, window.height, x, y, zoomed));
+        return;
+    }
     const double oldCenterX = view.centerX, oldCenterY = view.centerY;
     if (!view.zoomOutAbout(PixelPoint{x, y}, window, geometry))
         return;

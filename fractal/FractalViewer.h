@@ -5,13 +5,18 @@
 #include "display/Transition.h"
 #include "fractal/BlockScan.h"
 #include "fractal/Palette.h"
+#include "fractal/PreciseView.h"
 #include "fractal/View.h"
 
 #include <memory>
 
 class RenderSurface;
 class BatchEvaluator;
+class DeepRender;
 class FractalViewer;
+
+// The most iterations the keys raise a deep view's limit to.
+constexpr long long maxViewerIterations = 100000000;
 
 // The single viewer, reached by every window callback.
 extern FractalViewer* theViewer;
@@ -39,6 +44,11 @@ public:
     void nextColourMode();
     void nextPalette();
     void toggleStats();
+    // Below the switch: the iteration limit doubled or halved, between the
+    // width's own limit and maxViewerIterations; above it nothing happens.
+    void moreIterations();
+    void fewerIterations();
+    long long deepIterationLimit() const;
 
     // Window
     void resize(int width, int height);
@@ -53,6 +63,7 @@ public:
     // Engine
     int evaluate(double x, double y);
     void renderStep();
+    void deepRenderStep();
     void buildPalette();
     EvalParams evalParams() const { return ::evalParams(view, geometry); }
 
@@ -70,6 +81,13 @@ public:
 
     View view;
     ViewGeometry geometry; // of `view` at the last updateView
+    // Below the switch width the view is `exact`, digit for digit, and the
+    // deep engine draws it; `view` then holds its numbers rounded to
+    // doubles, and the colouring both share.
+    bool deep = false;
+    PreciseView exact;
+    int deepBudget = 256; // scan positions per deep slice, tuned by time
+    int iterationDoublings = 0; // of a deep view's limit, by the keys
     ScanCursor scan;
     int pixelBudget; // scan positions per idle call
     ZoomTransition transition;
@@ -85,4 +103,8 @@ public:
 private:
     // Evaluates each slice's texels on every core, in vector lanes.
     std::unique_ptr<BatchEvaluator> evaluator;
+    std::unique_ptr<DeepRender> deepRender;
+    // The view below the switch as the doubles of `view`, and the reference
+    // for it, started unless it is already under way or built.
+    void showExact();
 };

@@ -1,6 +1,7 @@
 // The zoom and pan commands on a view of exact decimal numbers.
 #include "fractal/PreciseSteering.h"
 
+#include "fractal/DeepReference.h"
 #include "fractal/MpfrNumber.h"
 
 #include <algorithm>
@@ -160,3 +161,19 @@ PreciseView panned(const PreciseView& view, double dx, double dy, FrameSize fram
     next.centerY = moved(view.centerY, width, dy * h, w, bits);
     return next;
 }
+
+double widthsBetween(const std::string& a, const std::string& b, const PreciseView& view) {
+    const long bits = centreBits(view);
+    MpfrNumber x(bits), y(bits), width(bits);
+    x.set(a);
+    y.set(b);
+    widthOf(view, width);
+    mpfr_sub(x.get(), x.get(), y.get(), MPFR_RNDN);
+    mpfr_div(x.get(), x.get(), width.get(), MPFR_RNDN);
+    return mpfr_get_d(x.get(), MPFR_RNDN);
+}
+
+bool withinDeepLimit(const PreciseView& view) {
+    return preciseScale(view, renderGrid).log10Width >= deepestLog10Width;
+}
+

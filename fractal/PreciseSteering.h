@@ -21,3 +21,12 @@ PreciseView zoomedAbout(const PreciseView& view, PixelPoint at, FrameSize frame,
 // The counterpart of View::pan: the centre moves by dx widths and dy
 // heights of the view as shown in `frame`.
 PreciseView panned(const PreciseView& view, double dx, double dy, FrameSize frame);
+
+// (a - b) in widths of `view`, for two coordinates a and b near its centre:
+// how far apart two deep centres lie on the screen.
+double widthsBetween(const std::string& a, const std::string& b, const PreciseView& view);
+
+// Whether the deep engine can draw the view: not narrower than its depth
+// limit.
+bool withinDeepLimit(const PreciseView& view);
+

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace {
 
 struct MouseCase {
@@ -47,6 +50,22 @@ TEST(MouseMapping, EveryRowGivesItsCommand) {
     for (const MouseCase& c : mouseCases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(mouseCommand(c.button, c.state, c.modifiers), c.expected);
+    }
+}
+
+// Letters either way up; the iteration keys as the main keyboard and the
+// keypad both deliver them; anything else does nothing.
+TEST(KeyMapping, EveryKeyGivesItsCommand) {
+    const std::pair<int, KeyCommand> cases[] = {
+        {'f', KeyCommand::toggleFullScreen}, {'J', KeyCommand::toggleJulia},
+        {'p', KeyCommand::saveSnapshot},     {'S', KeyCommand::toggleStats},
+        {'+', KeyCommand::moreIterations},   {'=', KeyCommand::moreIterations},
+        {'-', KeyCommand::fewerIterations},  {'_', KeyCommand::none},
+        {'x', KeyCommand::none},             {' ', KeyCommand::none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(1, static_cast<char>(c.first)));
+        EXPECT_EQ(keyCommand(c.first), c.second);
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <string>
 
@@ -44,6 +46,17 @@ TEST(StatsText, AnAbsurdRenderTimeStaysInsideTheLine) {
     EXPECT_EQ(std::strlen(lines.text[1]), sizeof lines.text[1] - 1);
     EXPECT_EQ(std::string(lines.text[1]).substr(0, 5), "10000");
     EXPECT_STREQ(lines.text[2], "8 resolution");
+}
+
+// The depth as a power of ten past any double, its mantissa carried when it
+// rounds up to 10.
+TEST(StatsText, DeepLinesTellDepthLimitAndActivity) {
+    const StatsLines deep = formatDeepStats(std::log10(3.2) - 157.0, 48000, "texels");
+    EXPECT_STREQ(deep.text[0], "zoom 3.2e-157");
+    EXPECT_STREQ(deep.text[1], "48000 iterations");
+    EXPECT_STREQ(deep.text[2], "texels");
+    EXPECT_STREQ(formatDeepStats(-0.0001, 1, "").text[0], "zoom 1.0e0");
+    EXPECT_STREQ(formatDeepStats(-100000.0, 1, "").text[0], "zoom 1.0e-100000");
 }
 
 } // namespace
