@@ -1,6 +1,7 @@
 // Views at the ends of double precision: deep zooms, huge zoom-outs, far pans, Julia sets there.
 #include "display/RenderSurface.h"
 #include "fractal/FractalViewer.h"
+#include "fractal/MpfrNumber.h"
 #include "fractal/ViewGeometry.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ViewerWindow.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -52,22 +54,39 @@ protected:
             ASSERT_EQ(v.transition.frontSurface->pixels[i * 4 + 3], 255);
     }
 
+    // The same below the switch, where calls are bounded by time and the
+    // reference comes from a thread of its own.
+    void renderDeepToCompletion() {
+        v.transition.transitionActive = false;
+        const auto start = std::chrono::steady_clock::now();
+        while (!v.scan.renderDone &&
+               std::chrono::steady_clock::now() - start < std::chrono::minutes(2))
+            v.renderStep();
+        ASSERT_TRUE(v.scan.renderDone);
+        for (int i = 0; i < 1024 * 1024; i += 4099)
+            ASSERT_EQ(v.transition.frontSurface->pixels[i * 4 + 3], 255);
+    }
+
     FractalViewer& v = testwindow::viewer();
 };
 
-TEST_F(ExtremeViews, ElevenHundredZoomInsStopAtTheLastResolvableView) {
+// Past the end of double precision the view goes on in decimal: eleven
+// hundred zooms in, each abandoning the reference of the one before, leave
+// a view of exactly 4 / 2^1100 that the deep engine draws.
+TEST_F(ExtremeViews, ElevenHundredZoomInsGoOnPastTheDoublesRange) {
     for (int i = 0; i < 1100; ++i) {
         v.zoomIn(523, 311);
         if (i % 50 == 0)
             loopTurn();
     }
-    expectSaneView();
-    EXPECT_EQ(v.evalParams().maxIterations, 4096);
-    // One more halving would make the steps subnormal or zero.
-    EXPECT_LT(v.view.viewWidth * 0.5 * 0.0009765625, DBL_MIN * 2);
-    v.view.colourMode = 7;
-    v.updateView();
-    renderToCompletion();
+    ASSERT_TRUE(v.deep);
+    EXPECT_EQ(v.view.viewWidth, 0.0); // 4e-331 is beyond any double
+    MpfrNumber width(64), expected(64);
+    width.set(v.exact.viewWidth);
+    mpfr_set_ui(expected.get(), 4, MPFR_RNDN);
+    mpfr_div_2ui(expected.get(), expected.get(), 1100, MPFR_RNDN);
+    EXPECT_TRUE(mpfr_equal_p(width.get(), expected.get())) << v.exact.viewWidth;
+    renderDeepToCompletion();
     expectHomeRestoresTheDefaultView();
 }
 
@@ -108,15 +127,15 @@ TEST_F(ExtremeViews, FarPansAndJuliaSetsThereRenderAndComeBack) {
     expectHomeRestoresTheDefaultView();
 }
 
+// A Julia set zoomed into its corner, past the switch: every mode renders.
 TEST_F(ExtremeViews, DeepJuliaZoomInEveryModeRendersOpaque) {
     v.toggleJulia();
-    for (int i = 0; i < 1100; ++i)
+    for (int i = 0; i < 60; ++i)
         v.zoomIn(0, 599);
-    expectSaneView();
+    ASSERT_TRUE(v.deep);
     for (int mode = 0; mode < 8; ++mode) {
-        v.view.colourMode = mode;
-        v.updateView();
-        renderToCompletion();
+        v.nextColourMode();
+        renderDeepToCompletion();
     }
     v.toggleJulia();
     expectHomeRestoresTheDefaultView();

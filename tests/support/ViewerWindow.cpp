@@ -58,6 +58,8 @@ void reset() {
     v.transition.transitionActive = false;
     v.showStats = false;
     v.view = View{};
+    v.deep = false;
+    v.iterationDoublings = 0;
     v.buildPalette();
     v.updateView();
 }

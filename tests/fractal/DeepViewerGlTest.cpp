@@ -1,0 +1,144 @@
+// The viewer past the switch width in the real window: zooms carried in decimal, the deep engine's picture, the iteration keys.
+#include "display/RenderSurface.h"
+#include "fractal/DeepEscape.h"
+#include "fractal/FractalViewer.h"
+#include "tests/support/ViewerWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+class DeepViewer : public testing::Test {
+  protected:
+    void SetUp() override {
+        testwindow::reset();
+        // Just above the switch, in the seahorse valley.
+        v.view.centerX = -0.743643887037151;
+        v.view.centerY = 0.131825904205330;
+        v.view.viewWidth = 3e-8;
+        v.updateView();
+    }
+
+    // Render calls until the picture is complete, as the idle loop makes
+    // them; false if it takes over a minute.
+    bool finishRender() {
+        const auto start = std::chrono::steady_clock::now();
+        while (!v.scan.renderDone) {
+            v.renderStep();
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60))
+                return false;
+        }
+        return true;
+    }
+
+    // Zooms in about scattered pixels of the 800 x 600 window.
+    void zoomInTimes(int count) {
+        for (int k = 0; k < count; ++k)
+            v.zoomIn(250 + (k * 97) % 300, 170 + (k * 61) % 260);
+    }
+
+    FractalViewer& v = testwindow::viewer();
+};
+
+// The front image at `samples` scattered texels against what the engine
+// gives for `view`, built from scratch; returns how many escaped.
+int expectPictureOf(const FractalViewer& v, const PreciseView& view, int samples) {
+    DeepRequest request;
+    request.view = view;
+    request.maxIterations = iterationLimitFor(view, renderGrid);
+    std::shared_ptr<const DeepReference> reference;
+    EXPECT_EQ(DeepReference::build(request, reference), DeepStatus::ready);
+    if (!reference)
+        return 0;
+    EvalParams params{};
+    params.colourMode = v.view.colourMode;
+    params.maxIterations = static_cast<int>(request.maxIterations);
+    const RenderSurface& front = *v.transition.frontSurface;
+    int escaped = 0;
+    for (int k = 0; k < samples; ++k) {
+        const int column = (k * 389) % renderGridSize, row = (k * 571) % renderGridSize;
+        DeepCounts counts;
+        const DeepOutcome o = deepEscape(*reference, column, row, false, counts);
+        escaped += o.escaped;
+        const PaletteEntry& want = v.palette[deepOutcomeIndex(params, o)];
+        const unsigned char* got = front.pixels + row * front.rowBytes + column * 4;
+        EXPECT_TRUE(got[0] == want.red && got[1] == want.green && got[2] == want.blue)
+            << "texel " << column << ", " << row;
+    }
+    return escaped;
+}
+
+// The front image equals, at sampled texels, what the engine gives for the
+// view the zooms led to: the picture is the exact view's.
+TEST_F(DeepViewer, ZoomsPastTheSwitchDrawTheExactViewsPicture) {
+    zoomInTimes(2);
+    ASSERT_TRUE(v.deep) << v.view.viewWidth;
+    zoomInTimes(40); // to about 1e-20
+    ASSERT_TRUE(v.deep);
+    ASSERT_TRUE(finishRender());
+    // A picture with some of the set's outside in it, not one flat colour.
+    EXPECT_GT(expectPictureOf(v, v.exact, 200), 20);
+}
+
+// A click while the reference is still being built abandons it: the render
+// that completes is the newest view's.
+TEST_F(DeepViewer, ANewClickAbandonsTheViewBeforeIt) {
+    zoomInTimes(30);
+    ASSERT_TRUE(v.deep);
+    v.renderStep();
+    const PreciseView older = v.exact;
+    zoomInTimes(1);
+    ASSERT_TRUE(finishRender());
+    EXPECT_NE(v.exact.centerX, older.centerX);
+    expectPictureOf(v, v.exact, 50);
+}
+
+// Zooming out far enough hands the view back to doubles; Home does from any
+// depth.
+TEST_F(DeepViewer, ZoomingOutAndHomeComeBackAboveTheSwitch) {
+    zoomInTimes(10);
+    ASSERT_TRUE(v.deep);
+    const double width = std::strtod(v.exact.viewWidth.c_str(), nullptr);
+    for (int k = 0; k < 10 && v.deep; ++k)
+        v.zoomOut(400, 300);
+    EXPECT_FALSE(v.deep);
+    EXPECT_GT(v.view.viewWidth, width * 100);
+    EXPECT_TRUE(finishRender());
+    zoomInTimes(12);
+    ASSERT_TRUE(v.deep);
+    v.resetView();
+    EXPECT_FALSE(v.deep);
+    EXPECT_EQ(v.view.viewWidth, View{}.viewWidth);
+    EXPECT_EQ(v.view.centerX, View{}.centerX);
+}
+
+// + and - double and halve a deep view's limit, never below the width's own
+// limit, and do nothing above the switch.
+TEST_F(DeepViewer, IterationKeysDoubleAndHalveTheLimitBelowTheSwitchOnly) {
+    const int plainLimit = v.view.iterationLimit();
+    v.moreIterations();
+    EXPECT_EQ(v.view.iterationLimit(), plainLimit);
+    EXPECT_EQ(v.iterationDoublings, 0);
+    zoomInTimes(20);
+    ASSERT_TRUE(v.deep);
+    const long long formula = iterationLimitFor(v.exact, renderGrid);
+    EXPECT_EQ(v.deepIterationLimit(), formula);
+    v.fewerIterations();
+    EXPECT_EQ(v.deepIterationLimit(), formula);
+    v.moreIterations();
+    v.moreIterations();
+    EXPECT_EQ(v.deepIterationLimit(), 4 * formula);
+    v.fewerIterations();
+    EXPECT_EQ(v.deepIterationLimit(), 2 * formula);
+    // The cap, without building a reference of a hundred million iterations.
+    v.iterationDoublings = 40;
+    EXPECT_EQ(v.deepIterationLimit(), maxViewerIterations);
+    v.moreIterations();
+    EXPECT_EQ(v.iterationDoublings, 40);
+}
+
+} // namespace
