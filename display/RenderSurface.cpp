@@ -3,6 +3,8 @@
 
 #include "display/GL.h"
 
+#include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -83,3 +85,30 @@ void RenderSurface::drawAtProgress(float s, float f) {
     const float alpha = f * deltaAlpha + startAlpha;
     drawQuad(x, y, w, h, alpha);
 }
+
+void RenderSurface::showScaled(const RenderSurface& from, double x, double y, double scale) {
+    const int bytes = bitsPerPixel / 8;
+    const std::size_t size = static_cast<std::size_t>(bytes);
+    for (int row = 0; row < height; ++row) {
+        unsigned char* to = pixels + static_cast<std::size_t>(row * rowBytes);
+        const double fromRow = std::floor(y + (row + 0.5 - height * 0.5) / scale);
+        for (int column = 0; column < width; ++column, to += bytes) {
+            const double fromColumn = std::floor(x + (column + 0.5 - width * 0.5) / scale);
+            if (fromRow < 0 || fromRow >= from.height || fromColumn < 0 ||
+                fromColumn >= from.width) {
+                std::memset(to, 0, size);
+                if (bytes == 4)
+                    to[3] = 255;
+                continue;
+            }
+            const std::size_t at = static_cast<std::size_t>(fromRow) *
+                                       static_cast<std::size_t>(from.rowBytes) +
+                                   static_cast<std::size_t>(fromColumn) * size;
+            std::memcpy(to, from.pixels + at, size);
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, bytes == 4 ? GL_RGBA : GL_RGB,
+                    GL_UNSIGNED_BYTE, pixels);
+}
+

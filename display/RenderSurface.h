@@ -26,6 +26,12 @@ public:
 
     PixelImage image() { return PixelImage{pixels, rowBytes, width, height}; }
 
+    // This image becomes `from` scaled by `scale` about its texel (x, y),
+    // which lands on this image's centre (nearest texels; black where
+    // `from` has none), and is uploaded whole: a stand-in picture while
+    // the real one is not yet computed.
+    void showScaled(const RenderSurface& from, double x, double y, double scale);
+
     unsigned char* pixels; // rowBytes * height bytes, row 0 at the top
     int bitsPerPixel;
     int rowBytes;

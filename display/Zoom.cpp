@@ -25,6 +25,16 @@ void startZoomTransition(FractalViewer& v, bool zoomingOut, const ZoomMotions& m
     t.frontSurface->setMotion(m.front);
 }
 
+// Below the switch the new picture may be a while coming (its reference is
+// built first): until its first pass arrives, the new image shows the old
+// one scaled as the view was, about the window pixel `at`.
+void showStandIn(FractalViewer& v, FrameSize window, double atX, double atY, double scale) {
+    const RenderSurface& old = *v.transition.backSurface;
+    v.transition.frontSurface->showScaled(old, atX * old.width / std::max(window.width, 1),
+                                          atY * old.height / std::max(window.height, 1),
+                                          scale);
+}
+
 } // namespace
 
 void FractalViewer::zoomIn(int x, int y) {
@@ -54,6 +64,8 @@ void FractalViewer::zoomIn(int x, int y) {
     }
     updateView();
     startZoomTransition(*this, false, zoomInMotions(window.width, window.height, at.x, at.y));
+    if (deep)
+        showStandIn(*this, window, at.x, at.y, 2.0);
 }
 
 void FractalViewer::zoomOut(int x, int y) {
@@ -76,6 +88,8 @@ void FractalViewer::zoomOut(int x, int y) {
         updateView();
         startZoomTransition(*this, true,
                             zoomOutMotions(window.width, window.height, x, y, zoomed));
+        if (deep)
+            showStandIn(*this, window, x, y, 0.5);
         return;
     }
     const double oldCenterX = view.centerX, oldCenterY = view.centerY;

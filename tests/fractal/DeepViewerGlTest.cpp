@@ -97,6 +97,26 @@ TEST_F(DeepViewer, ANewClickAbandonsTheViewBeforeIt) {
     expectPictureOf(v, v.exact, 50);
 }
 
+// While the new view's reference is built the old picture stays: the new
+// image starts as the old one magnified about the click, as the zoom does.
+TEST_F(DeepViewer, UntilItsPictureComesTheNewImageIsTheOldOneMagnified) {
+    zoomInTimes(3);
+    ASSERT_TRUE(finishRender());
+    v.zoomIn(300, 225); // texel (384, 384) of the old image
+    const RenderSurface& now = *v.transition.frontSurface;
+    const RenderSurface& old = *v.transition.backSurface;
+    const auto texel = [](const RenderSurface& s, int column, int row) {
+        const unsigned char* p = s.pixels + row * s.rowBytes + column * 4;
+        return (p[0] << 16) | (p[1] << 8) | p[2];
+    };
+    for (const int d : {0, 1, 100, -301, 511}) {
+        EXPECT_EQ(texel(now, 512 + d, 512), texel(old, 384 + (d >= 0 ? d / 2 : (d - 1) / 2), 384))
+            << d;
+        EXPECT_EQ(texel(now, 512, 512 + d), texel(old, 384, 384 + (d >= 0 ? d / 2 : (d - 1) / 2)))
+            << d;
+    }
+}
+
 // Zooming out far enough hands the view back to doubles; Home does from any
 // depth.
 TEST_F(DeepViewer, ZoomingOutAndHomeComeBackAboveTheSwitch) {
