@@ -81,6 +81,20 @@ void FractalViewer::showExact() {
     view = shown;
 }
 
+void FractalViewer::openAt(const PreciseView& start) {
+    const PreciseView p = byWidth(start, toolkitWindowSize());
+    deep = needsDeepEngine(p, renderGrid);
+    if (deep) {
+        exact = p;
+        view.fixedIterations = 0;
+        showExact();
+    } else {
+        view = plainView(p, renderGrid);
+    }
+    buildPalette();
+    updateView();
+}
+
 void FractalViewer::pan(double dx, double dy) {
     if (deep) {
         exact = panned(exact, dx, dy, toolkitWindowSize());

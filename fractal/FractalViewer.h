@@ -9,6 +9,7 @@
 #include "fractal/View.h"
 
 #include <memory>
+#include <string>
 
 class RenderSurface;
 class BatchEvaluator;
@@ -78,6 +79,11 @@ public:
 
     // Snapshot
     void saveSnapshot();
+    std::string viewCommand() const;
+
+    // Opens at a view given on the command line: below the switch the deep
+    // engine draws it, digit for digit; a zoom gives the window's height.
+    void openAt(const PreciseView& start);
 
     View view;
     ViewGeometry geometry; // of `view` at the last updateView

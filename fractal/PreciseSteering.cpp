@@ -177,3 +177,17 @@ bool withinDeepLimit(const PreciseView& view) {
     return preciseScale(view, renderGrid).log10Width >= deepestLog10Width;
 }
 
+PreciseView byWidth(const PreciseView& view, FrameSize frame) {
+    if (view.zoom.empty())
+        return view;
+    PreciseView next = view;
+    const long bits = centreBits(view) + 64;
+    MpfrNumber width(bits);
+    widthOf(view, width);
+    mpfr_mul_si(width.get(), width.get(), std::max(frame.width, 1), MPFR_RNDN);
+    mpfr_div_si(width.get(), width.get(), std::max(frame.height, 1), MPFR_RNDN);
+    next.viewWidth = decimalText(width.get());
+    next.zoom.clear();
+    return next;
+}
+

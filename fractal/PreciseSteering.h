@@ -30,3 +30,8 @@ double widthsBetween(const std::string& a, const std::string& b, const PreciseVi
 // limit.
 bool withinDeepLimit(const PreciseView& view);
 
+// A view given by its zoom (the frame's height spans 4 / Z) as the same view
+// given by its width, for a frame of this size; a view given by its width
+// as it is.
+PreciseView byWidth(const PreciseView& view, FrameSize frame);
+

@@ -106,10 +106,11 @@ bool encode(std::FILE* out, const RgbRowSource& image, png_text* texts, int text
 } // namespace
 
 bool writeSnapshotPng(std::FILE* out, const char* title, unsigned char* pixels, int width,
-                      int height) {
+                      int height, const char* view) {
     BottomUpPixels image{pixels, static_cast<size_t>(width) * 3, height};
     const RgbRowSource source{width, height, bottomUpRow, &image};
-    return writeRgbPng(out, title, source, nullptr, 0, nullptr);
+    const PngTextEntry viewText{"View", view};
+    return writeRgbPng(out, title, source, view ? &viewText : nullptr, view ? 1 : 0, nullptr);
 }
 
 bool writeRgbPng(std::FILE* out, const char* title, const RgbRowSource& image,

@@ -11,9 +11,10 @@
 
 // Writes width x height RGB pixels given bottom row first (as GL reads them
 // back) to `out` as an 8-bit RGB PNG, top row first, with the Title (the
-// snapshot's file name, `title`), Author and compressed Description texts.
+// snapshot's file name, `title`), Author and compressed Description texts,
+// and a View text after them when `view` is given.
 bool writeSnapshotPng(std::FILE* out, const char* title, unsigned char* pixels, int width,
-                      int height);
+                      int height, const char* view = nullptr);
 
 // An 8-bit RGB image handed to the writer one row at a time, top row first,
 // so that an image far larger than memory can be produced band by band.

@@ -3,9 +3,22 @@
 
 #include "display/GL.h"
 #include "snapshot/SnapshotFile.h"
+#include "fractal/PreciseSteering.h"
 #include "snapshot/SnapshotName.h"
+#include "tool/RenderView.h"
 
 #include <cstdlib>
+
+// The renderer's command for the picture: the view as the viewer holds it,
+// every digit below the switch, with the limit in use and the window's size.
+std::string FractalViewer::viewCommand() const {
+    RenderRequest request;
+    request.view = deep ? exact : preciseViewOf(view);
+    request.view.fixedIterations = deep ? deepIterationLimit() : view.iterationLimit();
+    request.width = windowWidth;
+    request.height = windowHeight;
+    return ::viewCommand(request);
+}
 
 void FractalViewer::saveSnapshot() {
     ++snapshotCounter;
@@ -24,6 +37,7 @@ void FractalViewer::saveSnapshot() {
     // which rows of a multiple-of-4 width of 3-byte pixels meet unpadded.
     draw();
     glReadPixels(0, 0, windowWidth, windowHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels);
-    saveSnapshotFile(name, pixels, windowWidth, windowHeight);
+    const std::string command = viewCommand();
+    saveSnapshotFile(name, pixels, windowWidth, windowHeight, command.c_str());
     std::free(pixels);
 }

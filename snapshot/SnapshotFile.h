@@ -7,5 +7,6 @@
 // or FIFO is written directly. An existing file is replaced only where
 // opening it for writing would be allowed, so a read-only file stays as it
 // is, as does a directory of that name. Returns false when the snapshot did
-// not reach its target.
-bool saveSnapshotFile(const char* fileName, unsigned char* pixels, int width, int height);
+// not reach its target. `view`, when given, is the image's View text.
+bool saveSnapshotFile(const char* fileName, unsigned char* pixels, int width, int height,
+                      const char* view = nullptr);

@@ -313,3 +313,64 @@ Exit status: 0 on success, 1 when rendering or writing failed, 2 for bad
 options.
 )";
 }
+
+namespace {
+
+bool isViewOptionId(int id) {
+    return id == centerXOption || id == centerYOption || id == viewWidthOption ||
+           id == zoomOption || id == juliaOption || id == locationOption || id == modeOption ||
+           id == paletteOption || id == iterationsOption;
+}
+
+} // namespace
+
+bool ViewOptions::isViewOption(const std::string& name) {
+    for (const option* o = longOptions; o->name; ++o)
+        if (name == o->name)
+            return isViewOptionId(o->val);
+    return false;
+}
+
+bool ViewOptions::apply(const std::string& name, const char* value, bool& known,
+                        std::string& error) {
+    known = false;
+    for (const option* o = longOptions; o->name; ++o) {
+        if (name != o->name)
+            continue;
+        known = isViewOptionId(o->val);
+        if (!known)
+            return true;
+        Given g;
+        g.location = location;
+        if (!applyViewOption(o->val, value, options, g, error)) {
+            error = oneLine(error);
+            return false;
+        }
+        centerX = centerX || g.centerX;
+        centerY = centerY || g.centerY;
+        extent = extent || g.extent;
+        iterations = iterations || g.iterations;
+        location = g.location;
+        given = true;
+        return true;
+    }
+    return true;
+}
+
+bool ViewOptions::view(PreciseView& out, std::string& error) const {
+    out = options;
+    if (location.empty())
+        return true;
+    Given g;
+    g.centerX = centerX;
+    g.centerY = centerY;
+    g.extent = extent;
+    g.iterations = iterations;
+    g.location = location;
+    if (!applyLocation(g, out, error)) {
+        error = oneLine(error);
+        return false;
+    }
+    return true;
+}
+

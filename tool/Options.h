@@ -12,3 +12,26 @@ enum class ParseOutcome { render, help, error };
 ParseOutcome parseOptions(int argc, char** argv, RenderRequest& request, std::string& error);
 
 const char* usageText();
+
+// The renderer's view options for another program (the viewer): --center-x,
+// --center-y, --view-width, --zoom, --julia, --location, --mode, --palette
+// and --iterations, by name, with the renderer's checks and messages.
+class ViewOptions {
+public:
+    // `name` without its dashes. Returns false with a one-line `error` for a
+    // bad value; `known` says whether the name is a view option at all.
+    bool apply(const std::string& name, const char* value, bool& known, std::string& error);
+    // Whether `name` (without its dashes) is one of them.
+    static bool isViewOption(const std::string& name);
+    // Whether any view option was given.
+    bool any() const { return given; }
+    // The view they give, over a location file's if there is one.
+    bool view(PreciseView& out, std::string& error) const;
+
+private:
+    PreciseView options;
+    std::string location;
+    bool centerX = false, centerY = false, extent = false, iterations = false;
+    bool given = false;
+};
+
