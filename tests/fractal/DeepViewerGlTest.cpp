@@ -3,12 +3,16 @@
 #include "fractal/DeepEscape.h"
 #include "fractal/FractalViewer.h"
 #include "tests/support/ViewerWindow.h"
+#include "tool/Options.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -159,6 +163,32 @@ TEST_F(DeepViewer, IterationKeysDoubleAndHalveTheLimitBelowTheSwitchOnly) {
     EXPECT_EQ(v.deepIterationLimit(), maxViewerIterations);
     v.moreIterations();
     EXPECT_EQ(v.iterationDoublings, 40);
+}
+
+// A snapshot's View text hands the renderer the exact view the viewer
+// draws: every digit, the limit in use, the window's size.
+TEST_F(DeepViewer, ViewTextGivesTheRendererTheExactView) {
+    zoomInTimes(30);
+    ASSERT_TRUE(v.deep);
+    v.moreIterations();
+    std::vector<std::string> words;
+    std::istringstream command(v.viewCommand());
+    for (std::string w; command >> w;)
+        words.push_back(w);
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    RenderRequest request;
+    std::string error;
+    ASSERT_EQ(parseOptions(static_cast<int>(argv.size()), argv.data(), request, error),
+              ParseOutcome::render)
+        << error;
+    EXPECT_EQ(request.view.centerX, v.exact.centerX);
+    EXPECT_EQ(request.view.centerY, v.exact.centerY);
+    EXPECT_EQ(request.view.viewWidth, v.exact.viewWidth);
+    EXPECT_EQ(request.view.fixedIterations, v.deepIterationLimit());
+    EXPECT_EQ(request.width, 800);
+    EXPECT_EQ(request.height, 600);
 }
 
 } // namespace

@@ -94,7 +94,8 @@ protected:
     ScratchDir dir; // snapshots go to the working directory
 };
 
-TEST_F(Snapshot, IsAnRgbPngNamedAfterTheWindowWithTheThreeTexts) {
+// The three texts, then View: the renderer's command for the picture.
+TEST_F(Snapshot, IsAnRgbPngNamedAfterTheWindowWithTheThreeTextsAndTheView) {
     const int number = snapshotCounter + 1;
     const std::string name = "snap_800_x_600_" + std::to_string(number) + ".png";
     v.saveSnapshot();
@@ -107,14 +108,20 @@ TEST_F(Snapshot, IsAnRgbPngNamedAfterTheWindowWithTheThreeTexts) {
     EXPECT_EQ(image.bitDepth, 8);
     EXPECT_EQ(image.colourType, PNG_COLOR_TYPE_RGB);
     EXPECT_EQ(image.interlace, PNG_INTERLACE_NONE);
-    EXPECT_TRUE(image.texts == pngfile::snapshotTexts(name));
+    std::vector<pngfile::Text> texts = pngfile::snapshotTexts(name);
+    texts.push_back(pngfile::Text{-1, "View",
+                                  "fractal-render --center-x=-0.5 --center-y=1e-06 "
+                                  "--view-width=4 --mode=5 --palette=1 --iterations=256 "
+                                  "--width=800 --height=600"});
+    EXPECT_TRUE(image.texts == texts)
+        << (image.texts.empty() ? std::string() : image.texts.back().text);
 
     // Signature, header, the texts in order, the image data, the end: nothing else.
     const std::vector<std::string> chunks = pngfile::chunkTypes(name);
-    ASSERT_GE(chunks.size(), 6u);
-    EXPECT_EQ(std::vector<std::string>(chunks.begin(), chunks.begin() + 4),
-              (std::vector<std::string>{"IHDR", "tEXt", "tEXt", "zTXt"}));
-    for (size_t i = 4; i + 1 < chunks.size(); ++i)
+    ASSERT_GE(chunks.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(chunks.begin(), chunks.begin() + 5),
+              (std::vector<std::string>{"IHDR", "tEXt", "tEXt", "zTXt", "tEXt"}));
+    for (size_t i = 5; i + 1 < chunks.size(); ++i)
         EXPECT_EQ(chunks[i], "IDAT") << "chunk " << i;
     EXPECT_EQ(chunks.back(), "IEND");
 
