@@ -2,12 +2,14 @@
 // comparison of a window picture with it.
 #include "tests/e2e/ExpectedView.h"
 
+#include "fractal/DeepEvaluator.h"
 #include "fractal/Evaluator.h"
 #include "fractal/Palette.h"
 #include "fractal/ViewGeometry.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace e2e {
 
@@ -49,6 +51,34 @@ ReferenceTexels renderReference(const ExpectedView& view) {
             out[1] = colour.green;
             out[2] = colour.blue;
         }
+    }
+    return texels;
+}
+
+ReferenceTexels renderDeepReference(const PreciseView& view, long long limit) {
+    ReferenceTexels texels;
+    DeepRequest request;
+    request.view = view;
+    request.maxIterations = limit;
+    std::shared_ptr<const DeepReference> reference;
+    if (DeepReference::build(request, reference) != DeepStatus::ready)
+        return texels;
+    DeepEvaluator evaluator;
+    evaluator.use(reference);
+    EvalParams params{};
+    params.colourMode = view.colourMode;
+    params.maxIterations = static_cast<int>(limit);
+    std::vector<TexelRun> runs;
+    for (int row = 0; row < renderGridSize; ++row)
+        runs.push_back(TexelRun{0, row, 1, renderGridSize});
+    std::vector<int> indexes(static_cast<size_t>(renderGridSize) * renderGridSize);
+    evaluator.evaluate(params, runs.data(), static_cast<int>(runs.size()), indexes.data());
+    std::vector<PaletteEntry> palette(paletteSize, PaletteEntry{0, 0, 0, 0});
+    generatePalette(view.paletteIndex, palette.data());
+    texels.rgb.reserve(indexes.size() * 3);
+    for (const int index : indexes) {
+        const PaletteEntry& colour = palette[static_cast<size_t>(index)];
+        texels.rgb.insert(texels.rgb.end(), {colour.red, colour.green, colour.blue});
     }
     return texels;
 }

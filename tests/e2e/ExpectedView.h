@@ -2,6 +2,7 @@
 // the engine computes it.
 #pragma once
 
+#include "fractal/PreciseView.h"
 #include "fractal/View.h"
 #include "tests/e2e/RgbImage.h"
 
@@ -29,6 +30,10 @@ struct ReferenceTexels {
     std::vector<uint8_t> rgb;
 };
 ReferenceTexels renderReference(const ExpectedView& view);
+
+// The same for a view below the switch, drawn by the deep engine with the
+// given limit, as the viewer draws it.
+ReferenceTexels renderDeepReference(const PreciseView& view, long long limit);
 
 // The share of the pixels of `shown`, a window of view.windowWidth x
 // view.windowHeight pixels, that the 1024 x 1024 texels can produce when
