@@ -3,6 +3,7 @@
 
 #include "fractal/DeepReference.h"
 #include "fractal/MpfrNumber.h"
+#include "fractal/PreciseWidth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,17 +97,8 @@ long centreBits(const PreciseView& view) {
     return static_cast<long>(std::ceil(std::max(texelBits, 0.0))) + 64;
 }
 
-// The view's width: the text as given, or 4 / Z for a zoom (the render grid
-// is square).
-void widthOf(const PreciseView& view, MpfrNumber& width) {
-    if (view.zoom.empty()) {
-        width.set(view.viewWidth);
-        return;
-    }
-    MpfrNumber zoom(width.bits());
-    zoom.set(view.zoom);
-    mpfr_ui_div(width.get(), 4, zoom.get(), MPFR_RNDN);
-}
+// The view's width on the render grid (square: 4 / Z for a zoom).
+void widthOf(const PreciseView& view, MpfrNumber& width) { gridWidth(width, view, renderGrid); }
 
 // centre + width * numerator / denominator, as decimal text.
 std::string moved(const std::string& centre, const MpfrNumber& width, double numerator,

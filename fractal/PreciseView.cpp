@@ -2,26 +2,13 @@
 #include "fractal/PreciseView.h"
 
 #include "fractal/MpfrNumber.h"
+#include "fractal/PreciseWidth.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 namespace {
-
-// The grid's width as an MPFR number of `bits` bits: the width as given, or
-// 4 / Z * columns / rows for a zoom.
-void gridWidth(MpfrNumber& width, const PreciseView& view, GridSize grid) {
-    if (view.zoom.empty()) {
-        width.set(view.viewWidth);
-        return;
-    }
-    MpfrNumber zoom(width.bits());
-    zoom.set(view.zoom);
-    mpfr_ui_div(width.get(), 4, zoom.get(), MPFR_RNDN);
-    mpfr_mul_si(width.get(), width.get(), grid.columns, MPFR_RNDN);
-    mpfr_div_si(width.get(), width.get(), grid.rows, MPFR_RNDN);
-}
 
 // Significant decimal digits of a number's mantissa as written.
 long digitsOf(const std::string& text) {
@@ -104,3 +91,16 @@ long referencePrecision(const PreciseView& view, GridSize grid) {
     const long digitBits = static_cast<long>(std::ceil(3.33 * static_cast<double>(digits)));
     return std::max(texelBits, digitBits) + 64;
 }
+
+void gridWidth(MpfrNumber& width, const PreciseView& view, GridSize grid) {
+    if (view.zoom.empty()) {
+        width.set(view.viewWidth);
+        return;
+    }
+    MpfrNumber zoom(width.bits());
+    zoom.set(view.zoom);
+    mpfr_ui_div(width.get(), 4, zoom.get(), MPFR_RNDN);
+    mpfr_mul_si(width.get(), width.get(), grid.columns, MPFR_RNDN);
+    mpfr_div_si(width.get(), width.get(), grid.rows, MPFR_RNDN);
+}
+
