@@ -88,6 +88,25 @@ TEST_F(DeepViewer, ZoomsPastTheSwitchDrawTheExactViewsPicture) {
     EXPECT_GT(expectPictureOf(v, v.exact, 200), 20);
 }
 
+// j below the switch: the Julia set of the centre, its constant the
+// centre's every digit, drawn by the engine's Julia method; and back.
+TEST_F(DeepViewer, JuliaSetOfADeepCentreKeepsItsDigits) {
+    zoomInTimes(20);
+    ASSERT_TRUE(v.deep);
+    const PreciseView mandelbrot = v.exact;
+    v.toggleJulia();
+    EXPECT_TRUE(v.exact.juliaMode);
+    EXPECT_EQ(v.exact.juliaX, mandelbrot.centerX);
+    EXPECT_EQ(v.exact.juliaY, mandelbrot.centerY);
+    ASSERT_TRUE(finishRender());
+    expectPictureOf(v, v.exact, 50);
+    v.toggleJulia();
+    EXPECT_FALSE(v.exact.juliaMode);
+    EXPECT_EQ(v.exact.centerX, mandelbrot.centerX);
+    ASSERT_TRUE(finishRender());
+    expectPictureOf(v, v.exact, 50);
+}
+
 // A click while the reference is still being built abandons it: the render
 // that completes is the newest view's.
 TEST_F(DeepViewer, ANewClickAbandonsTheViewBeforeIt) {
