@@ -1,6 +1,7 @@
 // Evaluates many texels at once: vector kernels on every core, the same indexes as evaluatePoint.
 #include "fractal/BatchEvaluator.h"
 
+#include "fractal/Compiler.h"
 #include "fractal/EscapeKernels.h"
 #include "fractal/PointFeed.h"
 #include "fractal/WorkerPool.h"
@@ -16,9 +17,9 @@ bool instructionSetSupported(InstructionSet isa) {
     case InstructionSet::sse2:
         return true; // part of x86-64 itself
     case InstructionSet::avx2:
-        return __builtin_cpu_supports("avx2");
+        return cpuRunsAvx2();
     case InstructionSet::avx512:
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+        return cpuRunsAvx512();
 #endif
     default:
         return false;

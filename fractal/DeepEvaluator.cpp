@@ -2,6 +2,7 @@
 #include "fractal/DeepEvaluator.h"
 
 #include "fractal/BatchEvaluator.h"
+#include "fractal/Compiler.h"
 #include "fractal/DeepWalk.h"
 #include "fractal/WorkerPool.h"
 
@@ -160,7 +161,7 @@ void DeepEvaluator::evaluate(const EvalParams& params, const TexelRun* runs, int
             unsigned due = 0;
             kernel(state, stepsBetweenLooks, due);
             for (; due != 0; due &= due - 1) {
-                const int l = __builtin_ctz(due);
+                const int l = lowestSetBit(due);
                 Lane& lane = lanes[l];
                 lane.walk->fromLane(state, l);
                 DeepOutcome o;

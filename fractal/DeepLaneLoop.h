@@ -3,6 +3,7 @@
 // linkage, so no copy built for one instruction set can stand in for another.
 #pragma once
 
+#include "fractal/Compiler.h"
 #include "fractal/DeepLanes.h"
 #include "fractal/DeepSkip.h"
 #include "fractal/PerturbedStep.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -29,14 +31,14 @@ struct LaneGroups {
 
     Vec v[groups];
 
-    void load(const double* p) { __builtin_memcpy(v, p, sizeof v); }
-    void store(double* p) const { __builtin_memcpy(p, v, sizeof v); }
+    void load(const double* p) { std::memcpy(v, p, sizeof v); }
+    void store(double* p) const { std::memcpy(p, v, sizeof v); }
 };
 
 // Both parts of each lane's reference entry `step`: one load per lane,
 // then unpacking into a vector of real parts and one of imaginary parts.
 template <int width>
-__attribute__((always_inline)) inline void loadReference(LaneGroups<width>& re,
+FRACTAL_ALWAYS_INLINE void loadReference(LaneGroups<width>& re,
                                                          LaneGroups<width>& im,
                                                          const double* const* z, int step) {
     for (std::size_t g = 0; g < LaneGroups<width>::groups; ++g) {
@@ -94,17 +96,17 @@ template <int width>
 struct LaneBits {
     using Vec = typename LaneGroups<width>::Vec;
 
-    __attribute__((always_inline)) static unsigned less(const Vec& a, const Vec& b) {
+    FRACTAL_ALWAYS_INLINE static unsigned less(const Vec& a, const Vec& b) {
         return compared<false>(a, b);
     }
 
-    __attribute__((always_inline)) static unsigned notLess(const Vec& a, const Vec& b) {
+    FRACTAL_ALWAYS_INLINE static unsigned notLess(const Vec& a, const Vec& b) {
         return compared<true>(a, b);
     }
 
 private:
     template <bool negated>
-    __attribute__((always_inline)) static unsigned compared(const Vec& a, const Vec& b) {
+    FRACTAL_ALWAYS_INLINE static unsigned compared(const Vec& a, const Vec& b) {
 #if defined(__AVX2__)
         constexpr int predicate = negated ? _CMP_NLT_UQ : _CMP_LT_OQ;
 #endif
@@ -239,7 +241,7 @@ inline int nextLook(const DeepLaneState& s, const LaneTrack& t, int steps, int m
     long long next = steps + (mask + 1) - ((s.clock + steps) & mask);
     next = std::min<long long>(next, maxSteps);
     for (unsigned left = t.stepping | t.waiting; left != 0; left &= left - 1)
-        next = std::min<long long>(next, t.until[__builtin_ctz(left)]);
+        next = std::min<long long>(next, t.until[lowestSetBit(left)]);
     return static_cast<int>(next);
 }
 
@@ -250,26 +252,26 @@ inline int nextLook(const DeepLaneState& s, const LaneTrack& t, int steps, int m
 // returns the lanes due, and in `changed` the lanes whose vectors must be
 // set anew from the state (zeros where they do not step), their values in
 // x and y already set anew.
-__attribute__((noinline)) inline unsigned lookAtLanes(DeepLaneState& s, LaneTrack& t,
+FRACTAL_NOINLINE inline unsigned lookAtLanes(DeepLaneState& s, LaneTrack& t,
                                                       double* x, double* y,
                                                       unsigned reported, int steps,
                                                       int maxSteps, unsigned& changed) {
     unsigned look = reported;
     for (unsigned left = t.stepping; left != 0; left &= left - 1) {
-        const int l = __builtin_ctz(left);
+        const int l = lowestSetBit(left);
         if (t.until[l] == steps)
             look |= 1u << l;
     }
     if (((s.clock + steps) & (s.markSpacing - 1)) == 0)
         for (unsigned left = t.stepping & ~look; left != 0; left &= left - 1) {
-            const int l = __builtin_ctz(left);
+            const int l = lowestSetBit(left);
             const double z2 = x[l] * x[l] + y[l] * y[l];
             if (z2 < s.orbit[l].stop[t.start[l] + steps])
                 look |= 1u << l;
         }
     changed = look;
     for (unsigned left = t.waiting; left != 0; left &= left - 1) {
-        const int l = __builtin_ctz(left);
+        const int l = lowestSetBit(left);
         if (t.until[l] == steps) {
             armLane(s, t, l, steps, maxSteps);
             changed |= 1u << l;
@@ -277,7 +279,7 @@ __attribute__((noinline)) inline unsigned lookAtLanes(DeepLaneState& s, LaneTrac
     }
     unsigned due = 0;
     for (; look != 0; look &= look - 1) {
-        const int l = __builtin_ctz(look);
+        const int l = lowestSetBit(look);
         s.zx[l] = x[l];
         s.zy[l] = y[l];
         syncLane(s, t, l, steps);
@@ -289,7 +291,7 @@ __attribute__((noinline)) inline unsigned lookAtLanes(DeepLaneState& s, LaneTrac
         }
     }
     for (unsigned left = changed; left != 0; left &= left - 1) {
-        const int l = __builtin_ctz(left);
+        const int l = lowestSetBit(left);
         x[l] = s.zx[l];
         y[l] = s.zy[l];
     }
@@ -298,7 +300,7 @@ __attribute__((noinline)) inline unsigned lookAtLanes(DeepLaneState& s, LaneTrac
 
 // Lane l of the vectors set to `value`.
 template <int width>
-__attribute__((always_inline)) inline void setLane(LaneGroups<width>& v, int l, double value) {
+FRACTAL_ALWAYS_INLINE void setLane(LaneGroups<width>& v, int l, double value) {
     using Lanes = LaneGroups<width>;
     typename Lanes::Mask ids;
     for (int i = 0; i < width; ++i)
@@ -313,7 +315,7 @@ __attribute__((always_inline)) inline void setLane(LaneGroups<width>& v, int l, 
 // changing nothing, where one of them needs more (a value below the double
 // range).
 template <int width>
-__attribute__((always_inline)) inline bool rebaseInLoop(DeepLaneState& s, LaneTrack& t,
+FRACTAL_ALWAYS_INLINE bool rebaseInLoop(DeepLaneState& s, LaneTrack& t,
                                                         unsigned lanes, int steps, int maxSteps,
                                                         LaneGroups<width>& zx,
                                                         LaneGroups<width>& zy,
@@ -343,7 +345,7 @@ __attribute__((always_inline)) inline bool rebaseInLoop(DeepLaneState& s, LaneTr
         zy.v[g] = chosen ? fy[g] : zy.v[g];
     }
     for (; lanes != 0; lanes &= lanes - 1) {
-        const int l = __builtin_ctz(lanes);
+        const int l = lowestSetBit(lanes);
         const DeepLaneState::Orbit& to = s.rebased[l];
         setLane(Zx, l, to.z[0]);
         setLane(Zy, l, to.z[1]);
@@ -385,7 +387,7 @@ int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
     {
         alignas(64) double values[6][deepLaneCount] = {};
         for (unsigned left = t.stepping; left != 0; left &= left - 1) {
-            const int l = __builtin_ctz(left);
+            const int l = lowestSetBit(left);
             const double* Z = s.orbit[l].z + 2 * s.m[l];
             values[0][l] = s.zx[l];
             values[1][l] = s.zy[l];
@@ -456,7 +458,7 @@ int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
         Zx.load(v[2]);
         Zy.load(v[3]);
         for (; changed != 0; changed &= changed - 1) {
-            const int l = __builtin_ctz(changed);
+            const int l = lowestSetBit(changed);
             const bool on = (t.stepping >> l) & 1u;
             const double* Z = on ? s.orbit[l].z + 2 * s.m[l] : deepIdleEntries;
             setLane(zx, l, on ? s.zx[l] : 0.0);
@@ -468,7 +470,7 @@ int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
         }
     }
     for (unsigned left = t.stepping; left != 0; left &= left - 1) {
-        const int l = __builtin_ctz(left);
+        const int l = lowestSetBit(left);
         s.zx[l] = x[l];
         s.zy[l] = y[l];
         syncLane(s, t, l, steps);

@@ -27,9 +27,11 @@
 // Arithmetic is written with the vector operators. The build never fuses a
 // multiply and an add, so every lane rounds exactly as the scalar code does.
 
+#include "fractal/Compiler.h"
 #include "fractal/EscapeKernels.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -52,7 +54,7 @@ inline unsigned lowestLanes(unsigned lanes, int k) {
 // instead, live through every pass, which on the 16-register instruction
 // sets pushes the orbits out to memory.
 template <class Vec>
-inline __attribute__((always_inline)) Vec opaque(Vec v) {
+FRACTAL_ALWAYS_INLINE Vec opaque(Vec v) {
     asm("" : "+v"(v));
     return v;
 }
@@ -96,7 +98,7 @@ inline typename Isa::Vec loadSome(const double* src, int count) {
 
 // Starts the lanes in `lanes` at the points re and im already in x and y.
 template <class Isa, bool withDerivative>
-inline __attribute__((always_inline)) void startLanes(Orbits<Isa>& o, unsigned lanes,
+FRACTAL_ALWAYS_INLINE void startLanes(Orbits<Isa>& o, unsigned lanes,
                                                       const EvalParams& params,
                                                       const Constants<Isa>& k) {
     if (params.juliaMode) {
@@ -129,7 +131,7 @@ inline __attribute__((always_inline)) void startLanes(Orbits<Isa>& o, unsigned l
 // in pass n the steps j = 0 .. n - 1 are done, as orbitDerivative does them;
 // a component beyond 1e9 raises a sticky flag where the reference returns.
 template <class Isa, bool freeze, bool withDerivative>
-inline __attribute__((always_inline)) typename Isa::Cmp step(Orbits<Isa>& o,
+FRACTAL_ALWAYS_INLINE typename Isa::Cmp step(Orbits<Isa>& o,
                                                              const Constants<Isa>& k) {
     using Vec = typename Isa::Vec;
     if (withDerivative) {
@@ -214,7 +216,7 @@ struct ScreenGroup {
 // Starts the group at the run's points first .. first + S * W - 1; lanes
 // past the run's end stay empty.
 template <class Isa, int S, bool withDerivative>
-inline __attribute__((always_inline)) void loadGroup(ScreenGroup<Isa, S>& g,
+FRACTAL_ALWAYS_INLINE void loadGroup(ScreenGroup<Isa, S>& g,
                                                      const ScreenSetup<Isa>& setup,
                                                      const PointRun& run, int first) {
     constexpr int W = Isa::width;
@@ -242,7 +244,7 @@ inline __attribute__((always_inline)) void loadGroup(ScreenGroup<Isa, S>& g,
 // Up to setup.passes passes over the group, freezing each lane as it
 // escapes; ends early once every lane has.
 template <class Isa, int S, bool withDerivative>
-inline __attribute__((always_inline)) void screenPasses(ScreenGroup<Isa, S>& g,
+FRACTAL_ALWAYS_INLINE void screenPasses(ScreenGroup<Isa, S>& g,
                                                         const ScreenSetup<Isa>& setup) {
     for (int pass = 0; pass < setup.passes; ++pass) {
         typename Isa::Cmp running = Isa::noLanes();
@@ -262,7 +264,7 @@ inline __attribute__((always_inline)) void screenPasses(ScreenGroup<Isa, S>& g,
 // the cap are inside and the rest go to `out`. Returns the iterations of
 // the points it coloured.
 template <class Isa, int S, bool withDerivative>
-inline __attribute__((always_inline)) long long
+FRACTAL_ALWAYS_INLINE long long
 settleGroup(const ScreenGroup<Isa, S>& g, const ScreenSetup<Isa>& setup, const PointRun& run,
             int first, int* indexes, Survivors& out) {
     constexpr int W = Isa::width;
@@ -288,7 +290,7 @@ settleGroup(const ScreenGroup<Isa, S>& g, const ScreenSetup<Isa>& setup, const P
         if (indexOfCount != nullptr)
             Isa::colourByCount(indexes + run.first + base, escaped, o.count, indexOfCount);
         for (unsigned rest = escaped; rest != 0; rest &= rest - 1) {
-            const int lane = __builtin_ctz(rest);
+            const int lane = lowestSetBit(rest);
             const int n = static_cast<int>(counts[lane]);
             iterations += n;
             if (indexOfCount != nullptr)
@@ -300,7 +302,7 @@ settleGroup(const ScreenGroup<Isa, S>& g, const ScreenSetup<Isa>& setup, const P
                 colourOf(params, indexOfCount, setup.cap, n, r2s[lane], derivative);
         }
         for (unsigned rest = left; rest != 0; rest &= rest - 1) {
-            const int lane = __builtin_ctz(rest);
+            const int lane = lowestSetBit(rest);
             if (setup.passes == setup.cap + 1) {
                 // It has run past the cap already: inside.
                 indexes[run.first + base + lane] = insideIndex;
@@ -322,7 +324,7 @@ settleGroup(const ScreenGroup<Isa, S>& g, const ScreenSetup<Isa>& setup, const P
 // colours those and leaves the others in `out`, to be iterated again from
 // the start by the lanes. Returns the iterations of the points it coloured.
 template <class Isa, int S, bool withDerivative>
-__attribute__((noinline)) long long screenRun(const EvalParams& params, const int* indexOfCount,
+FRACTAL_NOINLINE long long screenRun(const EvalParams& params, const int* indexOfCount,
                                               const PointRun& run, int passes, int* indexes,
                                               Survivors& out) {
     static_assert(Isa::width <= Survivors::padding, "survivors are read a vector at a time");
@@ -395,7 +397,7 @@ struct PointQueue {
 // Whether the queue holds a point, screening the next runs of the feed
 // until one survives or the feed is used up.
 template <class Isa, int S, bool withDerivative>
-inline __attribute__((always_inline)) bool pointsQueued(PointQueue& queue, PointFeed& feed,
+FRACTAL_ALWAYS_INLINE bool pointsQueued(PointQueue& queue, PointFeed& feed,
                                                         const LaneSetup<Isa>& setup, int* indexes,
                                                         long long& iterations) {
     while (queue.feedOpen && queue.used == queue.survivors.count) {
@@ -413,7 +415,7 @@ inline __attribute__((always_inline)) bool pointsQueued(PointQueue& queue, Point
 
 // Gives the freed lanes the next points; lanes left without one go idle.
 template <class Isa, int V, int S, bool withDerivative>
-inline __attribute__((always_inline)) void refillLanes(LaneState<Isa, V>& st, int* position,
+FRACTAL_ALWAYS_INLINE void refillLanes(LaneState<Isa, V>& st, int* position,
                                                        PointQueue& queue, PointFeed& feed,
                                                        const LaneSetup<Isa>& setup,
                                                        int* indexes) {
@@ -431,12 +433,12 @@ inline __attribute__((always_inline)) void refillLanes(LaneState<Isa, V>& st, in
         while (wanting != 0 &&
                pointsQueued<Isa, S, withDerivative>(queue, feed, setup, indexes, st.iterations)) {
             const int available = queue.survivors.count - queue.used;
-            const int wanted = __builtin_popcount(wanting);
+            const int wanted = setBitCount(wanting);
             const unsigned taken = lowestLanes(wanting, wanted < available ? wanted : available);
             o.x = Isa::expand(o.x, taken, queue.survivors.re + queue.used);
             o.y = Isa::expand(o.y, taken, queue.survivors.im + queue.used);
             for (unsigned rest = taken; rest != 0; rest &= rest - 1)
-                position[v * W + __builtin_ctz(rest)] = queue.survivors.position[queue.used++];
+                position[v * W + lowestSetBit(rest)] = queue.survivors.position[queue.used++];
             wanting &= ~taken;
             filled |= taken;
         }
@@ -450,14 +452,14 @@ inline __attribute__((always_inline)) void refillLanes(LaneState<Isa, V>& st, in
         }
         st.busy[v] = (st.busy[v] & ~free) | filled;
         o.running = Isa::fromBits(st.busy[v]);
-        st.busyLanes += __builtin_popcount(filled);
+        st.busyLanes += setBitCount(filled);
     }
 }
 
 // Passes until a lane escapes or the deadline of the earliest lane comes,
 // with one combined escape test per pass. Returns whether the deadline came.
 template <class Isa, int V, bool withDerivative>
-inline __attribute__((always_inline)) bool runPasses(LaneState<Isa, V>& st,
+FRACTAL_ALWAYS_INLINE bool runPasses(LaneState<Isa, V>& st,
                                                      const LaneSetup<Isa>& setup) {
     typename Isa::Vec earliest = st.o[0].start;
 #pragma GCC unroll 8
@@ -480,7 +482,7 @@ inline __attribute__((always_inline)) bool runPasses(LaneState<Isa, V>& st,
 // have run past the cap; others past it wait for the next deadline. Frees
 // the lanes it coloured.
 template <class Isa, int V, bool withDerivative>
-inline __attribute__((always_inline)) void colourFinished(LaneState<Isa, V>& st,
+FRACTAL_ALWAYS_INLINE void colourFinished(LaneState<Isa, V>& st,
                                                           const int* position, bool late,
                                                           const LaneSetup<Isa>& setup,
                                                           int* indexes) {
@@ -509,7 +511,7 @@ inline __attribute__((always_inline)) void colourFinished(LaneState<Isa, V>& st,
         }
         const unsigned overflowed = withDerivative ? Isa::bits(o.overflow) : 0u;
         for (unsigned rest = done; rest != 0; rest &= rest - 1) {
-            const int lane = __builtin_ctz(rest);
+            const int lane = lowestSetBit(rest);
             const int n = static_cast<int>(counts[lane]);
             const OrbitDerivative derivative{withDerivative ? dxs[lane] : 0.0,
                                              withDerivative ? dys[lane] : 0.0,
@@ -518,7 +520,7 @@ inline __attribute__((always_inline)) void colourFinished(LaneState<Isa, V>& st,
                 colourOf(setup.params, setup.indexOfCount, setup.cap, n, r2s[lane], derivative);
             st.iterations += n <= setup.cap ? n : setup.insideCount;
         }
-        st.busyLanes -= __builtin_popcount(done);
+        st.busyLanes -= setBitCount(done);
     }
 }
 

@@ -1,6 +1,8 @@
 // A few long-lived threads that run one job at a time alongside the caller.
 #include "fractal/WorkerPool.h"
 
+#include "fractal/Compiler.h"
+
 #include <chrono>
 
 namespace {
@@ -15,9 +17,7 @@ template <class Done>
 bool spinUntil(Done done) {
     const auto until = std::chrono::steady_clock::now() + spinTime;
     while (!done()) {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
+        spinPause();
         if (std::chrono::steady_clock::now() > until)
             return false;
     }
