@@ -58,7 +58,7 @@ std::vector<FloatExp> edgeValues() {
         FloatExp(0.75, 1025),                     // just beyond the double range
         FloatExp(-0.6, -1080),                    // below the subnormals
         FloatExp(1.0 / 3.0, -5000),
-        FloatExp(M_PI / 4.0, 5000),
+        FloatExp(0.78539816339744828, 5000),
         FloatExp(0.9, -1000000),
         FloatExp(-0.55, 1000000),
         FloatExp(0.5 + DBL_EPSILON / 4, -1023),   // a mantissa with its last bit set
