@@ -11,13 +11,6 @@
 
 namespace {
 
-// A double's exact value as decimal text: no double has more than 767
-// significant decimal digits.
-std::string exactDecimal(double value) {
-    MpfrNumber n(53);
-    mpfr_set_d(n.get(), value, MPFR_RNDN);
-    return decimalText(n.get(), 800);
-}
 
 // A decimal number as its digits (no leading zeros) and the power of ten of
 // the last one.

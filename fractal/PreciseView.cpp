@@ -5,6 +5,7 @@
 #include "fractal/PreciseWidth.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -104,3 +105,18 @@ void gridWidth(MpfrNumber& width, const PreciseView& view, GridSize grid) {
     mpfr_div_si(width.get(), width.get(), grid.rows, MPFR_RNDN);
 }
 
+// 767 significant digits hold any double; the zeros after the last one
+// that counts are dropped.
+std::string exactDecimal(double value) {
+    char text[800];
+    const auto result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 766);
+    std::string s(text, result.ptr);
+    const std::size_t e = s.find('e');
+    std::size_t last = e;
+    while (last > 0 && s[last - 1] == '0')
+        --last;
+    if (last > 0 && s[last - 1] == '.')
+        --last;
+    return s.substr(0, last) + s.substr(e);
+}

@@ -23,6 +23,10 @@ struct PreciseView {
     int bailout = 4;
 };
 
+// Every digit of a double, as decimal text: a view's number as doubles hold
+// it, exactly.
+std::string exactDecimal(double value);
+
 // The view's scale on a grid, as far as doubles cannot hold it.
 struct PreciseScale {
     FloatExp width;    // of the whole grid

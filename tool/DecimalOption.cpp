@@ -2,6 +2,7 @@
 #include "tool/DecimalOption.h"
 
 #include "fractal/Location.h"
+#include "fractal/PreciseView.h"
 
 #include <charconv>
 #include <cmath>
@@ -31,21 +32,6 @@ bool readsAsDouble(const std::string& text, double& value) {
     return end != text.c_str() && end == text.c_str() + text.size();
 }
 
-// Every digit of the double: 767 significant digits hold any of them, and
-// the zeros after the last one that counts are dropped.
-std::string exactDecimal(double value) {
-    char text[800];
-    const auto result =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 766);
-    std::string s(text, result.ptr);
-    const std::size_t e = s.find('e');
-    std::size_t last = e;
-    while (last > 0 && s[last - 1] == '0')
-        --last;
-    if (last > 0 && s[last - 1] == '.')
-        --last;
-    return s.substr(0, last) + s.substr(e);
-}
 
 // A decimal number whose exponent has more digits than isDecimalNumber
 // takes: worth its own message, as strtod would silently make it 0.
