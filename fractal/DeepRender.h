@@ -44,7 +44,6 @@ public:
     const DeepRequest& request() const;
 
     TexelEvaluator& texels() { return evaluator; }
-    DeepCounts counts() const { return evaluator.counts(); }
 
 private:
     struct Job;
