@@ -3,7 +3,9 @@
 #include "tests/snapshot/PngFile.h"
 
 #include <png.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -85,18 +87,38 @@ std::vector<std::string> chunkTypes(const std::string& path) {
     return types;
 }
 
+namespace {
+
+// On Windows the command goes through cmd.exe, which quotes with double
+// quotes and returns the program's exit code itself; pngcheck.exe is found
+// on the PATH (scripts/test-windows puts the one built for Windows there).
+#ifdef _WIN32
+std::string pngcheckCommand(const std::string& path) {
+    return "pngcheck.exe -v \"" + path + "\" 2>&1";
+}
+FILE* openPipe(const std::string& command) { return _popen(command.c_str(), "r"); }
+bool passed(FILE* pipe) { return _pclose(pipe) == 0; }
+#else
+std::string pngcheckCommand(const std::string& path) { return "pngcheck -v '" + path + "' 2>&1"; }
+FILE* openPipe(const std::string& command) { return popen(command.c_str(), "r"); }
+bool passed(FILE* pipe) {
+    const int status = pclose(pipe);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+#endif
+
+} // namespace
+
 Check pngcheck(const std::string& path) {
-    const std::string command = "pngcheck -v '" + path + "' 2>&1";
     Check check{false, ""};
-    FILE* pipe = popen(command.c_str(), "r");
+    FILE* pipe = openPipe(pngcheckCommand(path));
     if (!pipe)
         return check;
     char buffer[512];
     size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
         check.output.append(buffer, got);
-    const int status = pclose(pipe);
-    check.passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    check.passed = passed(pipe);
     return check;
 }
 

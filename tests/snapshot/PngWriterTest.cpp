@@ -83,20 +83,31 @@ struct FailureCase {
 };
 
 const FailureCase failureCases[] = {
-    {"full device, failing at the final flush", 4, 4},
-    {"full device, failing in the middle", 400, 300},
+    {"failing at the final flush", 4, 4},
+    {"failing in the middle", 400, 300},
 };
 
-// Opening /dev/full for writing does not replace it: the writer only sees a
-// stream whose every write fails.
+// A stream whose every write fails. Opening /dev/full for writing does not
+// replace it; Windows has no such device, and a stream open only for
+// reading refuses every write the same way.
+std::FILE* failingStream() {
+#ifdef _WIN32
+    std::fclose(std::fopen("refuses-writes", "wb"));
+    return std::fopen("refuses-writes", "rb");
+#else
+    return std::fopen("/dev/full", "wb");
+#endif
+}
+
 TEST(WriteSnapshotPng, ReportsEveryFailure) {
+    ScratchDir dir;
     for (const FailureCase& c : failureCases) {
         SCOPED_TRACE(c.what);
         std::vector<unsigned char> pixels = noise(static_cast<size_t>(c.width * c.height * 3));
-        std::FILE* full = std::fopen("/dev/full", "wb");
-        ASSERT_NE(full, nullptr);
-        EXPECT_FALSE(writeSnapshotPng(full, "snap.png", pixels.data(), c.width, c.height));
-        std::fclose(full);
+        std::FILE* failing = failingStream();
+        ASSERT_NE(failing, nullptr);
+        EXPECT_FALSE(writeSnapshotPng(failing, "snap.png", pixels.data(), c.width, c.height));
+        std::fclose(failing);
     }
 }
 

@@ -1,19 +1,29 @@
 // A fresh temporary directory made the working directory for the length of a test.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <system_error>
 
 class ScratchDir {
 public:
     ScratchDir() {
-        char pattern[] = "/tmp/fractal-test-XXXXXX";
-        if (!mkdtemp(pattern))
+        // create_directory fails on a name that exists, so a directory is
+        // never shared with another test or process; the system's temporary
+        // directory and a random name work on Windows too.
+        std::random_device seed;
+        std::mt19937_64 names(seed());
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const std::filesystem::path candidate = base / ("fractal-test-" + std::to_string(names()));
+            std::error_code ec;
+            if (std::filesystem::create_directory(candidate, ec))
+                path_ = candidate.string();
+        }
+        if (path_.empty())
             std::abort();
-        path_ = pattern;
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(path_);
     }
