@@ -1,4 +1,5 @@
 // The fractal explorer's entry point.
+#include "app/Console.h"
 #include "app/Glut.h"
 #include "app/ViewArguments.h"
 #include "app/Window.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     bool given = false;
     std::string error;
     if (!takeViewArguments(argc, argv, start, given, error)) {
+        reachCallersConsole();
         std::fprintf(stderr, "%s: %s\n", argc > 0 && argv[0] ? argv[0] : "fractal-viewer",
                      error.c_str());
         return 2;
