@@ -25,8 +25,8 @@ namespace {
 // and their comparisons taken apart lane by lane.
 template <int width>
 struct LaneGroups {
-    typedef double Vec __attribute__((vector_size(8 * width)));
-    typedef long long Mask __attribute__((vector_size(8 * width)));
+    using Vec = LaneVector<double, width>;
+    using Mask = LaneVector<long long, width>;
     static constexpr std::size_t groups = deepLaneCount / width;
 
     Vec v[groups];
@@ -44,7 +44,7 @@ FRACTAL_ALWAYS_INLINE void loadReference(LaneGroups<width>& re,
     for (std::size_t g = 0; g < LaneGroups<width>::groups; ++g) {
         const double* const* lane = z + g * width;
         const std::size_t at = 2 * static_cast<std::size_t>(step);
-#if defined(__AVX512F__)
+#if FRACTAL_NATIVE_VECTORS && defined(__AVX512F__)
         if constexpr (width == 8) {
             __m512d even = _mm512_castpd128_pd512(_mm_loadu_pd(lane[0] + at));
             __m512d odd = _mm512_castpd128_pd512(_mm_loadu_pd(lane[1] + at));
@@ -63,7 +63,7 @@ FRACTAL_ALWAYS_INLINE void loadReference(LaneGroups<width>& re,
             continue;
         }
 #endif
-#if defined(__AVX2__)
+#if FRACTAL_NATIVE_VECTORS && defined(__AVX2__)
         if constexpr (width == 4) {
             const __m256d even =
                 _mm256_set_m128d(_mm_loadu_pd(lane[2] + at), _mm_loadu_pd(lane[0] + at));
@@ -74,7 +74,7 @@ FRACTAL_ALWAYS_INLINE void loadReference(LaneGroups<width>& re,
             continue;
         }
 #endif
-#if defined(__SSE2__)
+#if FRACTAL_NATIVE_VECTORS && defined(__SSE2__)
         if constexpr (width == 2) {
             const __m128d even = _mm_loadu_pd(lane[0] + at), odd = _mm_loadu_pd(lane[1] + at);
             re.v[g] = _mm_unpacklo_pd(even, odd);
@@ -107,18 +107,18 @@ struct LaneBits {
 private:
     template <bool negated>
     FRACTAL_ALWAYS_INLINE static unsigned compared(const Vec& a, const Vec& b) {
-#if defined(__AVX2__)
+#if FRACTAL_NATIVE_VECTORS && defined(__AVX2__)
         constexpr int predicate = negated ? _CMP_NLT_UQ : _CMP_LT_OQ;
 #endif
-#if defined(__AVX512F__)
+#if FRACTAL_NATIVE_VECTORS && defined(__AVX512F__)
         if constexpr (width == 8)
             return _mm512_cmp_pd_mask(a, b, predicate);
 #endif
-#if defined(__AVX2__)
+#if FRACTAL_NATIVE_VECTORS && defined(__AVX2__)
         if constexpr (width == 4)
             return static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(a, b, predicate)));
 #endif
-#if defined(__SSE2__)
+#if FRACTAL_NATIVE_VECTORS && defined(__SSE2__)
         if constexpr (width == 2)
             return static_cast<unsigned>(
                 _mm_movemask_pd(negated ? _mm_cmpnlt_pd(a, b) : _mm_cmplt_pd(a, b)));
@@ -306,7 +306,7 @@ FRACTAL_ALWAYS_INLINE void setLane(LaneGroups<width>& v, int l, double value) {
     for (int i = 0; i < width; ++i)
         ids[i] = i;
     const std::size_t g = static_cast<std::size_t>(l / width);
-    v.v[g] = ids == (l % width) ? (typename Lanes::Vec{} + value) : v.v[g];
+    v.v[g] = blend(ids == (l % width), typename Lanes::Vec{} + value, v.v[g]);
 }
 
 // The lanes `lanes` rebase where they stand, at step `steps`, as
@@ -341,8 +341,8 @@ FRACTAL_ALWAYS_INLINE bool rebaseInLoop(DeepLaneState& s, LaneTrack& t,
         bit[i] = 1LL << i;
     for (std::size_t g = 0; g < groups; ++g) {
         const Mask chosen = (bit & static_cast<long long>(lanes >> (g * width))) != 0;
-        zx.v[g] = chosen ? fx[g] : zx.v[g];
-        zy.v[g] = chosen ? fy[g] : zy.v[g];
+        zx.v[g] = blend(chosen, fx[g], zx.v[g]);
+        zy.v[g] = blend(chosen, fy[g], zy.v[g]);
     }
     for (; lanes != 0; lanes &= lanes - 1) {
         const int l = lowestSetBit(lanes);

@@ -221,7 +221,7 @@ FRACTAL_ALWAYS_INLINE void loadGroup(ScreenGroup<Isa, S>& g,
                                                      const PointRun& run, int first) {
     constexpr int W = Isa::width;
     const Constants<Isa>& k = setup.k;
-#pragma GCC unroll 8
+FRACTAL_UNROLL_8
     for (int s = 0; s < S; ++s) {
         Orbits<Isa>& o = g.o[s];
         const int base = first + s * W;
@@ -248,7 +248,7 @@ FRACTAL_ALWAYS_INLINE void screenPasses(ScreenGroup<Isa, S>& g,
                                                         const ScreenSetup<Isa>& setup) {
     for (int pass = 0; pass < setup.passes; ++pass) {
         typename Isa::Cmp running = Isa::noLanes();
-#pragma GCC unroll 8
+FRACTAL_UNROLL_8
         for (int s = 0; s < S; ++s) {
             Orbits<Isa>& o = g.o[s];
             o.running = Isa::without(o.running,
@@ -271,7 +271,7 @@ settleGroup(const ScreenGroup<Isa, S>& g, const ScreenSetup<Isa>& setup, const P
     const EvalParams& params = setup.params;
     const int* indexOfCount = setup.indexOfCount;
     long long iterations = 0;
-#pragma GCC unroll 8
+FRACTAL_UNROLL_8
     for (int s = 0; s < S; ++s) {
         const Orbits<Isa>& o = g.o[s];
         const int base = first + s * W;
@@ -422,7 +422,7 @@ FRACTAL_ALWAYS_INLINE void refillLanes(LaneState<Isa, V>& st, int* position,
     constexpr int W = Isa::width;
     const Constants<Isa>& k = setup.k;
     const typename Isa::Vec now = Isa::broadcast(static_cast<double>(st.pass));
-#pragma GCC unroll 8
+FRACTAL_UNROLL_8
     for (int v = 0; v < V; ++v) {
         Orbits<Isa>& o = st.o[v];
         const unsigned free = st.freed[v];
@@ -462,14 +462,14 @@ template <class Isa, int V, bool withDerivative>
 FRACTAL_ALWAYS_INLINE bool runPasses(LaneState<Isa, V>& st,
                                                      const LaneSetup<Isa>& setup) {
     typename Isa::Vec earliest = st.o[0].start;
-#pragma GCC unroll 8
+FRACTAL_UNROLL_8
     for (int v = 1; v < V; ++v)
         earliest = Isa::min(earliest, st.o[v].start);
     const long long deadline =
         static_cast<long long>(Isa::lowest(earliest)) + setup.cap + 1 + setup.deadlineSlack;
     for (;;) {
         typename Isa::Cmp escaped = Isa::noLanes();
-#pragma GCC unroll 8
+FRACTAL_UNROLL_8
         for (int v = 0; v < V; ++v)
             escaped = Isa::either(escaped, step<Isa, false, withDerivative>(st.o[v], setup.k));
         ++st.pass;
@@ -489,7 +489,7 @@ FRACTAL_ALWAYS_INLINE void colourFinished(LaneState<Isa, V>& st,
     using Vec = typename Isa::Vec;
     constexpr int W = Isa::width;
     const Vec end = Isa::broadcast(static_cast<double>(st.pass));
-#pragma GCC unroll 8
+FRACTAL_UNROLL_8
     for (int v = 0; v < V; ++v) {
         const Orbits<Isa>& o = st.o[v];
         const Vec x = opaque(o.x), y = opaque(o.y);
@@ -554,7 +554,7 @@ long long runLanes(const EvalParams& params, PointFeed& feed, int* indexes,
 
     // Idle lanes sit at z = c = 0, which never escapes.
     LaneState<Isa, V> st;
-#pragma GCC unroll 8
+FRACTAL_UNROLL_8
     for (int v = 0; v < V; ++v) {
         Orbits<Isa>& o = st.o[v];
         o.x = o.y = o.d = o.cx = o.cy = setup.k.zero;
