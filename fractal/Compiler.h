@@ -81,28 +81,11 @@ FRACTAL_ALWAYS_INLINE V blend(const M& chosen, const V& a, const V& b) {
 // long, as the vector extensions do.
 template <class T, int n>
 struct LaneVector {
+    using Mask = LaneVector<long long, n>;
     T lane[static_cast<std::size_t>(n)];
 
     FRACTAL_ALWAYS_INLINE T& operator[](int i) { return lane[i]; }
     FRACTAL_ALWAYS_INLINE const T& operator[](int i) const { return lane[i]; }
-
-    template <class Op>
-    FRACTAL_ALWAYS_INLINE static LaneVector lanewise(const LaneVector& a, const LaneVector& b,
-                                                     Op op) {
-        LaneVector r;
-        for (int i = 0; i < n; ++i)
-            r.lane[i] = op(a.lane[i], b.lane[i]);
-        return r;
-    }
-
-    template <class Op>
-    FRACTAL_ALWAYS_INLINE static LaneVector<long long, n> compared(const LaneVector& a,
-                                                                   const LaneVector& b, Op op) {
-        LaneVector<long long, n> r;
-        for (int i = 0; i < n; ++i)
-            r.lane[i] = op(a.lane[i], b.lane[i]) ? -1 : 0;
-        return r;
-    }
 
     // A number stands for a vector of it in every lane.
     FRACTAL_ALWAYS_INLINE static LaneVector all(T value) {
@@ -112,24 +95,29 @@ struct LaneVector {
         return r;
     }
 
-#define FRACTAL_LANE_OPERATOR(op, how)                                                        \
-    friend FRACTAL_ALWAYS_INLINE auto operator op(const LaneVector& a, const LaneVector& b) {  \
-        return how(a, b, [](T x, T y) { return x op y; });                                      \
+// Loops written out, no function per lane: the sanitizer build, which runs
+// this form, does not optimise.
+#define FRACTAL_LANE_OPERATOR(op, Result, lane_value)                                         \
+    friend FRACTAL_ALWAYS_INLINE Result operator op(const LaneVector& a, const LaneVector& b) { \
+        Result r;                                                                             \
+        for (int i = 0; i < n; ++i)                                                           \
+            r.lane[i] = lane_value;                                                           \
+        return r;                                                                             \
     }                                                                                         \
-    friend FRACTAL_ALWAYS_INLINE auto operator op(const LaneVector& a, T b) {                  \
+    friend FRACTAL_ALWAYS_INLINE Result operator op(const LaneVector& a, T b) {                \
         return a op all(b);                                                                   \
     }                                                                                         \
-    friend FRACTAL_ALWAYS_INLINE auto operator op(T a, const LaneVector& b) {                  \
+    friend FRACTAL_ALWAYS_INLINE Result operator op(T a, const LaneVector& b) {                \
         return all(a) op b;                                                                   \
     }
-    FRACTAL_LANE_OPERATOR(+, lanewise)
-    FRACTAL_LANE_OPERATOR(-, lanewise)
-    FRACTAL_LANE_OPERATOR(*, lanewise)
-    FRACTAL_LANE_OPERATOR(/, lanewise)
-    FRACTAL_LANE_OPERATOR(&, lanewise)
-    FRACTAL_LANE_OPERATOR(==, compared)
-    FRACTAL_LANE_OPERATOR(!=, compared)
-    FRACTAL_LANE_OPERATOR(<, compared)
+    FRACTAL_LANE_OPERATOR(+, LaneVector, a.lane[i] + b.lane[i])
+    FRACTAL_LANE_OPERATOR(-, LaneVector, a.lane[i] - b.lane[i])
+    FRACTAL_LANE_OPERATOR(*, LaneVector, a.lane[i] * b.lane[i])
+    FRACTAL_LANE_OPERATOR(/, LaneVector, a.lane[i] / b.lane[i])
+    FRACTAL_LANE_OPERATOR(&, LaneVector, a.lane[i] & b.lane[i])
+    FRACTAL_LANE_OPERATOR(==, Mask, a.lane[i] == b.lane[i] ? -1 : 0)
+    FRACTAL_LANE_OPERATOR(!=, Mask, a.lane[i] != b.lane[i] ? -1 : 0)
+    FRACTAL_LANE_OPERATOR(<, Mask, a.lane[i] < b.lane[i] ? -1 : 0)
 #undef FRACTAL_LANE_OPERATOR
 
     friend FRACTAL_ALWAYS_INLINE LaneVector operator-(const LaneVector& a) {

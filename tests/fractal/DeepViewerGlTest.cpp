@@ -28,12 +28,14 @@ class DeepViewer : public testing::Test {
     }
 
     // Render calls until the picture is complete, as the idle loop makes
-    // them; false if it takes over a minute.
+    // them; false if it takes over three minutes. A guard against a render
+    // that never ends, not a speed check: the sanitizer build, unoptimised
+    // and running beside other tests, takes up to a minute here.
     bool finishRender() {
         const auto start = std::chrono::steady_clock::now();
         while (!v.scan.renderDone) {
             v.renderStep();
-            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60))
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(180))
                 return false;
         }
         return true;
