@@ -14,9 +14,13 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The largest offset of a texel from the centre.
+// The largest offset of a texel from the centre. The sum of squares of
+// half-integers is exact and sqrt rounds correctly everywhere, where the C
+// runtimes' hypot differ in the last bit (glibc's from this for 0.6% of
+// sizes, and Windows's is the system's own).
 FloatExp largestOffset(FloatExp step, GridSize grid) {
-    const double half = std::hypot(grid.columns * 0.5, grid.rows * 0.5);
+    const double halfColumns = grid.columns * 0.5, halfRows = grid.rows * 0.5;
+    const double half = std::sqrt(halfColumns * halfColumns + halfRows * halfRows);
     return step * half;
 }
 

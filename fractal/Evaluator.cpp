@@ -1,6 +1,7 @@
 // Escape-time evaluation and the eight colouring modes.
 #include "fractal/Evaluator.h"
 
+#include "fractal/DecimalLog.h"
 #include "fractal/Palette.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@ double orbitY[orbitCapacity];
 // Smoothed count: v = -ln(log10(r2) / 2^n), about n ln 2, so the index grows
 // by ln 2 per iteration and the bands blend.
 int smoothedCountIndex(int n, double r2) {
-    const double l = std::log10(r2);
+    const double l = decimalLog(r2);
     const double p = std::pow(2.0, n); // infinite from n = 1024 on
     const double v = -std::log(l / p);
     // Non-finite values (and, defensively, anything an int cannot hold) get

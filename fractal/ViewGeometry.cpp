@@ -1,6 +1,8 @@
 // View geometry and the zoom-dependent iteration limit.
 #include "fractal/ViewGeometry.h"
 
+#include "fractal/DecimalLog.h"
+
 #include <cfloat>
 #include <cmath>
 
@@ -20,7 +22,7 @@ ViewGeometry computeViewGeometry(double centerX, double centerY, double viewWidt
 }
 
 int iterationLimit(double viewWidth, int iterationScale) {
-    const double raw = -std::log10(viewWidth) * iterationScale;
+    const double raw = -decimalLog(viewWidth) * iterationScale;
     // Clamping before the conversion gives the same result as truncating and
     // then clamping, without converting an out-of-range double (a view width
     // of 0 or infinity gives an infinite raw value, a negative one NaN).
