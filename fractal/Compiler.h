@@ -18,8 +18,9 @@
 
 // Vectors of lanes with arithmetic written as for numbers: GCC's and
 // Clang's vector extensions, which also pass to the instruction sets'
-// intrinsics (FRACTAL_NATIVE_VECTORS); elsewhere, and wherever
-// FRACTAL_PORTABLE_VECTORS asks for it (a test does), plain arrays that
+// intrinsics (FRACTAL_NATIVE_VECTORS); elsewhere (MSVC), and wherever
+// FRACTAL_PORTABLE_VECTORS asks for it (the sanitizer build of
+// scripts/test does, so that this form is tested too), plain arrays that
 // give the same results lane by lane.
 #if (defined(_MSC_VER) && !defined(__clang__)) || defined(FRACTAL_PORTABLE_VECTORS)
 #define FRACTAL_NATIVE_VECTORS 0
@@ -95,8 +96,8 @@ struct LaneVector {
         return r;
     }
 
-// Loops written out, no function per lane: the sanitizer build, which runs
-// this form, does not optimise.
+// Loops written out, with no function call per lane, for the optimiser to
+// turn into vector code.
 #define FRACTAL_LANE_OPERATOR(op, Result, lane_value)                                         \
     friend FRACTAL_ALWAYS_INLINE Result operator op(const LaneVector& a, const LaneVector& b) { \
         Result r;                                                                             \
