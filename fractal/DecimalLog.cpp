@@ -1,3 +1,4 @@
+// glibc's decimal logarithm, rebuilt over whatever natural logarithm the C runtime has.
 #include "fractal/DecimalLog.h"
 
 #include <cstdint>
