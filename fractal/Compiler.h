@@ -52,6 +52,18 @@ FRACTAL_ALWAYS_INLINE int setBitCount(unsigned value) {
 #endif
 }
 
+// v itself, as a value the optimiser cannot see through, so that it
+// recomputes what follows from v instead of keeping earlier results alive.
+template <class V>
+FRACTAL_ALWAYS_INLINE V opaqueToOptimiser(V v) {
+#if defined(_MSC_VER) && !defined(__clang__)
+    return v; // MSVC has no such barrier; only register pressure is at stake
+#else
+    asm("" : "+v"(v));
+    return v;
+#endif
+}
+
 #if FRACTAL_NATIVE_VECTORS
 
 // GCC takes a vector size that depends on a template parameter, but not an

@@ -39,8 +39,8 @@ struct LaneGroups {
 // then unpacking into a vector of real parts and one of imaginary parts.
 template <int width>
 FRACTAL_ALWAYS_INLINE void loadReference(LaneGroups<width>& re,
-                                                         LaneGroups<width>& im,
-                                                         const double* const* z, int step) {
+                                         LaneGroups<width>& im,
+                                         const double* const* z, int step) {
     for (std::size_t g = 0; g < LaneGroups<width>::groups; ++g) {
         const double* const* lane = z + g * width;
         const std::size_t at = 2 * static_cast<std::size_t>(step);
@@ -253,9 +253,9 @@ inline int nextLook(const DeepLaneState& s, const LaneTrack& t, int steps, int m
 // set anew from the state (zeros where they do not step), their values in
 // x and y already set anew.
 FRACTAL_NOINLINE inline unsigned lookAtLanes(DeepLaneState& s, LaneTrack& t,
-                                                      double* x, double* y,
-                                                      unsigned reported, int steps,
-                                                      int maxSteps, unsigned& changed) {
+                                             double* x, double* y,
+                                             unsigned reported, int steps,
+                                             int maxSteps, unsigned& changed) {
     unsigned look = reported;
     for (unsigned left = t.stepping; left != 0; left &= left - 1) {
         const int l = lowestSetBit(left);
@@ -316,11 +316,11 @@ FRACTAL_ALWAYS_INLINE void setLane(LaneGroups<width>& v, int l, double value) {
 // range).
 template <int width>
 FRACTAL_ALWAYS_INLINE bool rebaseInLoop(DeepLaneState& s, LaneTrack& t,
-                                                        unsigned lanes, int steps, int maxSteps,
-                                                        LaneGroups<width>& zx,
-                                                        LaneGroups<width>& zy,
-                                                        LaneGroups<width>& Zx,
-                                                        LaneGroups<width>& Zy) {
+                                        unsigned lanes, int steps, int maxSteps,
+                                        LaneGroups<width>& zx,
+                                        LaneGroups<width>& zy,
+                                        LaneGroups<width>& Zx,
+                                        LaneGroups<width>& Zy) {
     using Lanes = LaneGroups<width>;
     using Vec = typename Lanes::Vec;
     using Mask = typename Lanes::Mask;

@@ -48,17 +48,6 @@ inline unsigned lowestLanes(unsigned lanes, int k) {
     return taken;
 }
 
-// v itself, as a value the optimiser cannot see through. After the passes
-// the lanes' escapes are tested again from z; without this the compiler
-// would keep each vector's escape test and radius from the last pass
-// instead, live through every pass, which on the 16-register instruction
-// sets pushes the orbits out to memory.
-template <class Vec>
-FRACTAL_ALWAYS_INLINE Vec opaque(Vec v) {
-    asm("" : "+v"(v));
-    return v;
-}
-
 // What every pass needs, as vectors.
 template <class Isa>
 struct Constants {
@@ -99,8 +88,8 @@ inline typename Isa::Vec loadSome(const double* src, int count) {
 // Starts the lanes in `lanes` at the points re and im already in x and y.
 template <class Isa, bool withDerivative>
 FRACTAL_ALWAYS_INLINE void startLanes(Orbits<Isa>& o, unsigned lanes,
-                                                      const EvalParams& params,
-                                                      const Constants<Isa>& k) {
+                                      const EvalParams& params,
+                                      const Constants<Isa>& k) {
     if (params.juliaMode) {
         o.cx = Isa::select(o.cx, lanes, k.juliaX);
         o.cy = Isa::select(o.cy, lanes, k.juliaY);
@@ -132,7 +121,7 @@ FRACTAL_ALWAYS_INLINE void startLanes(Orbits<Isa>& o, unsigned lanes,
 // a component beyond 1e9 raises a sticky flag where the reference returns.
 template <class Isa, bool freeze, bool withDerivative>
 FRACTAL_ALWAYS_INLINE typename Isa::Cmp step(Orbits<Isa>& o,
-                                                             const Constants<Isa>& k) {
+                                             const Constants<Isa>& k) {
     using Vec = typename Isa::Vec;
     if (withDerivative) {
         const Vec re = o.dx * o.ox - o.dy * o.oy;
@@ -217,11 +206,11 @@ struct ScreenGroup {
 // past the run's end stay empty.
 template <class Isa, int S, bool withDerivative>
 FRACTAL_ALWAYS_INLINE void loadGroup(ScreenGroup<Isa, S>& g,
-                                                     const ScreenSetup<Isa>& setup,
-                                                     const PointRun& run, int first) {
+                                     const ScreenSetup<Isa>& setup,
+                                     const PointRun& run, int first) {
     constexpr int W = Isa::width;
     const Constants<Isa>& k = setup.k;
-FRACTAL_UNROLL_8
+    FRACTAL_UNROLL_8
     for (int s = 0; s < S; ++s) {
         Orbits<Isa>& o = g.o[s];
         const int base = first + s * W;
@@ -245,10 +234,10 @@ FRACTAL_UNROLL_8
 // escapes; ends early once every lane has.
 template <class Isa, int S, bool withDerivative>
 FRACTAL_ALWAYS_INLINE void screenPasses(ScreenGroup<Isa, S>& g,
-                                                        const ScreenSetup<Isa>& setup) {
+                                        const ScreenSetup<Isa>& setup) {
     for (int pass = 0; pass < setup.passes; ++pass) {
         typename Isa::Cmp running = Isa::noLanes();
-FRACTAL_UNROLL_8
+        FRACTAL_UNROLL_8
         for (int s = 0; s < S; ++s) {
             Orbits<Isa>& o = g.o[s];
             o.running = Isa::without(o.running,
@@ -271,14 +260,18 @@ settleGroup(const ScreenGroup<Isa, S>& g, const ScreenSetup<Isa>& setup, const P
     const EvalParams& params = setup.params;
     const int* indexOfCount = setup.indexOfCount;
     long long iterations = 0;
-FRACTAL_UNROLL_8
+    FRACTAL_UNROLL_8
     for (int s = 0; s < S; ++s) {
         const Orbits<Isa>& o = g.o[s];
         const int base = first + s * W;
         const unsigned left = Isa::bits(o.running);
         double r2s[arrayLength(W)], dxs[arrayLength(W)], dys[arrayLength(W)];
         long long counts[arrayLength(W)];
-        const typename Isa::Vec x = opaque(o.x), y = opaque(o.y);
+        // After the passes the lanes' escapes are tested again from z;
+        // otherwise the compiler would keep each vector's escape test and
+        // radius from the last pass instead, live through every pass, which
+        // on the 16-register instruction sets pushes the orbits to memory.
+        const typename Isa::Vec x = opaqueToOptimiser(o.x), y = opaqueToOptimiser(o.y);
         Isa::store(r2s, x * x + y * y);
         Isa::storeCounts(counts, o.count);
         if (withDerivative) {
@@ -325,8 +318,8 @@ FRACTAL_UNROLL_8
 // the start by the lanes. Returns the iterations of the points it coloured.
 template <class Isa, int S, bool withDerivative>
 FRACTAL_NOINLINE long long screenRun(const EvalParams& params, const int* indexOfCount,
-                                              const PointRun& run, int passes, int* indexes,
-                                              Survivors& out) {
+                                     const PointRun& run, int passes, int* indexes,
+                                     Survivors& out) {
     static_assert(Isa::width <= Survivors::padding, "survivors are read a vector at a time");
     const ScreenSetup<Isa> setup(params, indexOfCount, passes);
     long long iterations = 0;
@@ -398,8 +391,8 @@ struct PointQueue {
 // until one survives or the feed is used up.
 template <class Isa, int S, bool withDerivative>
 FRACTAL_ALWAYS_INLINE bool pointsQueued(PointQueue& queue, PointFeed& feed,
-                                                        const LaneSetup<Isa>& setup, int* indexes,
-                                                        long long& iterations) {
+                                        const LaneSetup<Isa>& setup, int* indexes,
+                                        long long& iterations) {
     while (queue.feedOpen && queue.used == queue.survivors.count) {
         PointRun run;
         queue.feedOpen = nextPoints(feed, run);
@@ -416,13 +409,13 @@ FRACTAL_ALWAYS_INLINE bool pointsQueued(PointQueue& queue, PointFeed& feed,
 // Gives the freed lanes the next points; lanes left without one go idle.
 template <class Isa, int V, int S, bool withDerivative>
 FRACTAL_ALWAYS_INLINE void refillLanes(LaneState<Isa, V>& st, int* position,
-                                                       PointQueue& queue, PointFeed& feed,
-                                                       const LaneSetup<Isa>& setup,
-                                                       int* indexes) {
+                                       PointQueue& queue, PointFeed& feed,
+                                       const LaneSetup<Isa>& setup,
+                                       int* indexes) {
     constexpr int W = Isa::width;
     const Constants<Isa>& k = setup.k;
     const typename Isa::Vec now = Isa::broadcast(static_cast<double>(st.pass));
-FRACTAL_UNROLL_8
+    FRACTAL_UNROLL_8
     for (int v = 0; v < V; ++v) {
         Orbits<Isa>& o = st.o[v];
         const unsigned free = st.freed[v];
@@ -460,16 +453,16 @@ FRACTAL_UNROLL_8
 // with one combined escape test per pass. Returns whether the deadline came.
 template <class Isa, int V, bool withDerivative>
 FRACTAL_ALWAYS_INLINE bool runPasses(LaneState<Isa, V>& st,
-                                                     const LaneSetup<Isa>& setup) {
+                                     const LaneSetup<Isa>& setup) {
     typename Isa::Vec earliest = st.o[0].start;
-FRACTAL_UNROLL_8
+    FRACTAL_UNROLL_8
     for (int v = 1; v < V; ++v)
         earliest = Isa::min(earliest, st.o[v].start);
     const long long deadline =
         static_cast<long long>(Isa::lowest(earliest)) + setup.cap + 1 + setup.deadlineSlack;
     for (;;) {
         typename Isa::Cmp escaped = Isa::noLanes();
-FRACTAL_UNROLL_8
+        FRACTAL_UNROLL_8
         for (int v = 0; v < V; ++v)
             escaped = Isa::either(escaped, step<Isa, false, withDerivative>(st.o[v], setup.k));
         ++st.pass;
@@ -483,16 +476,16 @@ FRACTAL_UNROLL_8
 // the lanes it coloured.
 template <class Isa, int V, bool withDerivative>
 FRACTAL_ALWAYS_INLINE void colourFinished(LaneState<Isa, V>& st,
-                                                          const int* position, bool late,
-                                                          const LaneSetup<Isa>& setup,
-                                                          int* indexes) {
+                                          const int* position, bool late,
+                                          const LaneSetup<Isa>& setup,
+                                          int* indexes) {
     using Vec = typename Isa::Vec;
     constexpr int W = Isa::width;
     const Vec end = Isa::broadcast(static_cast<double>(st.pass));
-FRACTAL_UNROLL_8
+    FRACTAL_UNROLL_8
     for (int v = 0; v < V; ++v) {
         const Orbits<Isa>& o = st.o[v];
-        const Vec x = opaque(o.x), y = opaque(o.y);
+        const Vec x = opaqueToOptimiser(o.x), y = opaqueToOptimiser(o.y);
         const Vec r2 = x * x + y * y;
         unsigned done = Isa::bits(Isa::notBelow(r2, setup.k.bailout));
         if (late)
@@ -554,7 +547,7 @@ long long runLanes(const EvalParams& params, PointFeed& feed, int* indexes,
 
     // Idle lanes sit at z = c = 0, which never escapes.
     LaneState<Isa, V> st;
-FRACTAL_UNROLL_8
+    FRACTAL_UNROLL_8
     for (int v = 0; v < V; ++v) {
         Orbits<Isa>& o = st.o[v];
         o.x = o.y = o.d = o.cx = o.cy = setup.k.zero;
