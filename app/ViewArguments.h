@@ -1,7 +1,7 @@
 // The renderer's view options on the viewer's command line.
 #pragma once
 
-#include "fractal/PreciseView.h"
+#include "fractal/precise/PreciseView.h"
 
 #include <string>
 

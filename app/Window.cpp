@@ -2,7 +2,7 @@
 #include "app/Window.h"
 
 #include "app/Glut.h"
-#include "app/Toolkit.h"
+#include "app/GlutToolkit.h"
 #include "fractal/FractalViewer.h"
 
 #include <cctype>

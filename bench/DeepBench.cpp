@@ -1,6 +1,6 @@
 // Deep renders of the public locations: where the time goes (reference orbit, table, texels) and how many iterations the table skips.
-#include "fractal/DeepEvaluator.h"
-#include "fractal/Location.h"
+#include "fractal/deep/DeepEvaluator.h"
+#include "fractal/precise/Location.h"
 
 #include <algorithm>
 #include <chrono>

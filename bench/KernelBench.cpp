@@ -1,6 +1,6 @@
 // Speed of the batch evaluator: iterations per second per instruction set and thread count.
 #include "fractal/BlockScan.h"
-#include "fractal/BatchEvaluator.h"
+#include "fractal/batch/BatchEvaluator.h"
 #include "fractal/Palette.h"
 #include "fractal/ViewGeometry.h"
 #include "tests/support/Views.h"

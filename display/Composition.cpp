@@ -6,7 +6,7 @@
 #include "display/Overlay.h"
 #include "display/RenderSurface.h"
 #include "display/Transition.h"
-#include "fractal/Toolkit.h"
+#include "fractal/WindowToolkit.h"
 
 void beginOverlay() {
     glMatrixMode(GL_PROJECTION);

@@ -3,8 +3,8 @@
 
 #include "display/GL.h"
 #include "display/StatsText.h"
-#include "fractal/DeepRender.h"
-#include "fractal/Toolkit.h"
+#include "fractal/deep/DeepRender.h"
+#include "fractal/WindowToolkit.h"
 
 #include <string>
 

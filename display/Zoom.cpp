@@ -3,8 +3,8 @@
 
 #include "display/RenderSurface.h"
 #include "display/Transition.h"
-#include "fractal/PreciseSteering.h"
-#include "fractal/Toolkit.h"
+#include "fractal/precise/PreciseSteering.h"
+#include "fractal/WindowToolkit.h"
 
 #include <algorithm>
 

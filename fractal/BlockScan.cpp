@@ -1,7 +1,7 @@
 // The progressive scan: 8 x 8 blocks, then 4 x 4, 2 x 2 and single texels.
 #include "fractal/BlockScan.h"
 
-#include "fractal/TexelEvaluator.h"
+#include "fractal/engine/TexelEvaluator.h"
 #include "fractal/ViewGeometry.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Escape-time evaluation and the eight colouring modes.
 #include "fractal/Evaluator.h"
 
-#include "fractal/DecimalLog.h"
+#include "fractal/platform/DecimalLog.h"
 #include "fractal/Palette.h"
 
 #include <algorithm>

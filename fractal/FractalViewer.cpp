@@ -4,10 +4,10 @@
 #include "display/GL.h"
 #include "display/GlState.h"
 #include "display/RenderSurface.h"
-#include "fractal/BatchEvaluator.h"
-#include "fractal/DeepRender.h"
-#include "fractal/PreciseSteering.h"
-#include "fractal/Toolkit.h"
+#include "fractal/batch/BatchEvaluator.h"
+#include "fractal/deep/DeepRender.h"
+#include "fractal/precise/PreciseSteering.h"
+#include "fractal/WindowToolkit.h"
 
 #include <algorithm>
 #include <cstdlib>

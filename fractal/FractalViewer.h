@@ -5,7 +5,7 @@
 #include "display/Transition.h"
 #include "fractal/BlockScan.h"
 #include "fractal/Palette.h"
-#include "fractal/PreciseView.h"
+#include "fractal/precise/PreciseView.h"
 #include "fractal/View.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 // View geometry and the zoom-dependent iteration limit.
 #include "fractal/ViewGeometry.h"
 
-#include "fractal/DecimalLog.h"
+#include "fractal/platform/DecimalLog.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,6 +1,6 @@
 // Fuzzes location files: the core's parser, and the renderer's bounded reader and number checks on top of it.
-#include "fractal/Location.h"
-#include "fractal/PreciseView.h"
+#include "fractal/precise/Location.h"
+#include "fractal/precise/PreciseView.h"
 #include "fuzz/FuzzCheck.h"
 #include "tool/LocationFile.h"
 

@@ -1,5 +1,5 @@
 // Fuzzes the checks of the view's number options: what they keep is decimal and stands for the same double the text did.
-#include "fractal/Location.h"
+#include "fractal/precise/Location.h"
 #include "fuzz/FuzzCheck.h"
 #include "tool/DecimalOption.h"
 

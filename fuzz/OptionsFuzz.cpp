@@ -1,8 +1,8 @@
 // Fuzzes the renderer's whole command line: one-line refusals, and a View text that parses back to the same render.
-#include "fractal/Location.h"
+#include "fractal/precise/Location.h"
 #include "fuzz/FuzzCheck.h"
 #include "tool/Options.h"
-#include "tool/RenderView.h"
+#include "tool/ViewText.h"
 
 #include <cstddef>
 #include <cstdint>

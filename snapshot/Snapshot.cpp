@@ -3,9 +3,9 @@
 
 #include "display/GL.h"
 #include "snapshot/SnapshotFile.h"
-#include "fractal/PreciseSteering.h"
+#include "fractal/precise/PreciseSteering.h"
 #include "snapshot/SnapshotName.h"
-#include "tool/RenderView.h"
+#include "tool/ViewText.h"
 
 #include <cstdlib>
 

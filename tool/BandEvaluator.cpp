@@ -1,8 +1,8 @@
 // Evaluation of image rows into palette indexes, through the plain batch evaluator or the deep one.
 #include "tool/BandEvaluator.h"
 
-#include "fractal/BatchEvaluator.h"
-#include "fractal/DeepEvaluator.h"
+#include "fractal/batch/BatchEvaluator.h"
+#include "fractal/deep/DeepEvaluator.h"
 
 #include <algorithm>
 

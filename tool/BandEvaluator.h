@@ -1,9 +1,9 @@
 // Evaluation of image rows into palette indexes, through the plain batch evaluator or the deep one.
 #pragma once
 
-#include "fractal/DeepReference.h"
+#include "fractal/deep/DeepReference.h"
 #include "fractal/Evaluator.h"
-#include "fractal/TexelEvaluator.h"
+#include "fractal/engine/TexelEvaluator.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 // The numbers of a view as the command line gives them: checked, bounded in length, kept as exact text.
 #include "tool/DecimalOption.h"
 
-#include "fractal/Location.h"
-#include "fractal/PreciseView.h"
+#include "fractal/precise/Location.h"
+#include "fractal/precise/PreciseView.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,7 +1,7 @@
 // A deep view's reference orbits and tables, built before its rows, with their progress on a terminal.
 #pragma once
 
-#include "fractal/DeepReference.h"
+#include "fractal/deep/DeepReference.h"
 #include "tool/Progress.h"
 #include "tool/RenderRequest.h"
 

@@ -1,7 +1,7 @@
 // Reads a location file for --location: bounded in size, its numbers checked as the options' are.
 #include "tool/LocationFile.h"
 
-#include "fractal/PreciseView.h"
+#include "fractal/precise/PreciseView.h"
 #include "tool/DecimalOption.h"
 
 #include <cerrno>

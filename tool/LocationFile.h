@@ -1,7 +1,7 @@
 // Reads a location file for --location: bounded in size, its numbers checked as the options' are.
 #pragma once
 
-#include "fractal/Location.h"
+#include "fractal/precise/Location.h"
 
 #include <cstddef>
 #include <string>

@@ -1,7 +1,7 @@
 // What to render and where: the tool's settings after option parsing.
 #pragma once
 
-#include "fractal/PreciseView.h"
+#include "fractal/precise/PreciseView.h"
 
 #include <string>
 

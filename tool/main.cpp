@@ -1,6 +1,6 @@
 // fractal-render: renders one view of the explorer to a PNG file, without a window.
 #include "tool/Options.h"
-#include "tool/RenderJob.h"
+#include "tool/RenderToFiles.h"
 
 #include <cstdio>
 
@@ -17,5 +17,5 @@ int main(int argc, char** argv) {
     case ParseOutcome::render:
         break;
     }
-    return runRenderJob(request);
+    return renderToFiles(request);
 }

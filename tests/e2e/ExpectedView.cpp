@@ -2,7 +2,7 @@
 // comparison of a window picture with it.
 #include "tests/e2e/ExpectedView.h"
 
-#include "fractal/DeepEvaluator.h"
+#include "fractal/deep/DeepEvaluator.h"
 #include "fractal/Evaluator.h"
 #include "fractal/Palette.h"
 #include "fractal/ViewGeometry.h"

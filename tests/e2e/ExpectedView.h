@@ -2,7 +2,7 @@
 // the engine computes it.
 #pragma once
 
-#include "fractal/PreciseView.h"
+#include "fractal/precise/PreciseView.h"
 #include "fractal/View.h"
 #include "tests/e2e/RgbImage.h"
 

@@ -1,7 +1,7 @@
 // The progressive block scan over a plain pixel buffer: budget, passes, skips, bands.
 #include "fractal/BlockScan.h"
 
-#include "fractal/TexelEvaluator.h"
+#include "fractal/engine/TexelEvaluator.h"
 #include "fractal/ViewGeometry.h"
 #include "tests/support/Views.h"
 

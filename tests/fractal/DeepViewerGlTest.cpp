@@ -1,6 +1,6 @@
 // The viewer past the switch width in the real window: zooms carried in decimal, the deep engine's picture, the iteration keys.
 #include "display/RenderSurface.h"
-#include "fractal/DeepEscape.h"
+#include "fractal/deep/DeepEscape.h"
 #include "fractal/FractalViewer.h"
 #include "tests/support/ViewerWindow.h"
 #include "tool/Options.h"

@@ -1,7 +1,7 @@
 // Views at the ends of double precision: deep zooms, huge zoom-outs, far pans, Julia sets there.
 #include "display/RenderSurface.h"
 #include "fractal/FractalViewer.h"
-#include "fractal/MpfrNumber.h"
+#include "fractal/precise/MpfrNumber.h"
 #include "fractal/ViewGeometry.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ViewerWindow.h"

@@ -1,7 +1,7 @@
 // Deep texels held to the MPFR oracle: the comparison every test of the deep engine shares.
 #pragma once
 
-#include "fractal/DeepEscape.h"
+#include "fractal/deep/DeepEscape.h"
 #include "tests/support/ExactEscape.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 // Deep views the tests share, each chosen for what its texels go through.
 #pragma once
 
-#include "fractal/DeepReference.h"
+#include "fractal/deep/DeepReference.h"
 
 // The spirals about the Misiurewicz point i, 1e-120 wide on a 64 x 64 grid
 // with a limit of 10000: every texel escapes after some three hundred

@@ -4,7 +4,7 @@
 // runtimes' functions themselves differ in the last bit for some arguments,
 // so what is compared is what reaches a picture: palettes, iteration limits
 // and colour indices.
-#include "fractal/DeepEscape.h"
+#include "fractal/deep/DeepEscape.h"
 #include "fractal/Evaluator.h"
 #include "fractal/Palette.h"
 #include "fractal/ViewGeometry.h"

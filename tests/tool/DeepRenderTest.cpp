@@ -1,6 +1,6 @@
 // Views below the switch rendered by the program: the engine's own indexes, the same file again from its View text, and what it refuses.
-#include "fractal/DeepEvaluator.h"
-#include "fractal/DeepReference.h"
+#include "fractal/deep/DeepEvaluator.h"
+#include "fractal/deep/DeepReference.h"
 #include "tests/tool/RenderedPng.h"
 #include "tests/tool/RunTool.h"
 

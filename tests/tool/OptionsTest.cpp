@@ -3,7 +3,7 @@
 #include "tool/DecimalOption.h"
 #include "tool/LocationFile.h"
 #include "tool/Options.h"
-#include "tool/RenderView.h"
+#include "tool/ViewText.h"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>

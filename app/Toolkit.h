@@ -1,6 +1,0 @@
-// GLUT's answers to what the viewer asks of the window toolkit.
-#pragma once
-
-#include "fractal/Toolkit.h"
-
-extern const WindowToolkit glutToolkit;

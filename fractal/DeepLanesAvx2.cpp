@@ -1,6 +1,0 @@
-// The deep lanes' step loop for AVX2: two vectors of four lanes.
-#include "fractal/DeepLaneLoop.h"
-
-int deepLaneStepsAvx2(DeepLaneState& state, int maxSteps, unsigned& due) {
-    return stepLanes<4>(state, maxSteps, due);
-}

@@ -1,6 +1,0 @@
-// The deep lanes' step loop for SSE2: four vectors of two lanes.
-#include "fractal/DeepLaneLoop.h"
-
-int deepLaneStepsSse2(DeepLaneState& state, int maxSteps, unsigned& due) {
-    return stepLanes<2>(state, maxSteps, due);
-}

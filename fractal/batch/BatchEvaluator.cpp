@@ -1,0 +1,158 @@
+// Evaluates many texels at once: vector kernels on every core, the same indexes as evaluatePoint.
+#include "fractal/batch/BatchEvaluator.h"
+
+#include "fractal/platform/Compiler.h"
+#include "fractal/kernels/EscapeKernels.h"
+#include "fractal/engine/PointFeed.h"
+#include "fractal/engine/WorkerPool.h"
+
+#include <atomic>
+#include <thread>
+
+bool instructionSetSupported(InstructionSet isa) {
+    switch (isa) {
+    case InstructionSet::scalar:
+        return true;
+#if defined(FRACTAL_X86_KERNELS)
+    case InstructionSet::sse2:
+        return true; // part of x86-64 itself
+    case InstructionSet::avx2:
+        return cpuRunsAvx2();
+    case InstructionSet::avx512:
+        return cpuRunsAvx512();
+#endif
+    default:
+        return false;
+    }
+}
+
+InstructionSet bestInstructionSet() {
+    for (InstructionSet isa : {InstructionSet::avx512, InstructionSet::avx2, InstructionSet::sse2})
+        if (instructionSetSupported(isa))
+            return isa;
+    return InstructionSet::scalar;
+}
+
+const char* instructionSetName(InstructionSet isa) {
+    switch (isa) {
+    case InstructionSet::scalar:
+        return "scalar";
+    case InstructionSet::sse2:
+        return "sse2";
+    case InstructionSet::avx2:
+        return "avx2";
+    case InstructionSet::avx512:
+        return "avx512";
+    }
+    return "?";
+}
+
+std::vector<InstructionSet> supportedInstructionSets() {
+    std::vector<InstructionSet> sets;
+    using I = InstructionSet;
+    for (InstructionSet isa : {I::scalar, I::sse2, I::avx2, I::avx512})
+        if (instructionSetSupported(isa))
+            sets.push_back(isa);
+    return sets;
+}
+
+int threadsOrCores(int requested) {
+    if (requested > 0)
+        return requested;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? static_cast<int>(cores) : 1;
+}
+
+BatchEvaluator::BatchEvaluator(int threads, InstructionSet isa)
+    : instructionSetInUse(instructionSetSupported(isa) ? isa : bestInstructionSet()),
+      pool(new WorkerPool(threadsOrCores(threads))),
+      scratch(static_cast<std::size_t>(pool->size())) {
+    for (Scratch& s : scratch) {
+        s.columns.assign(pointChunk, 0.0);
+        s.rows.assign(pointChunk, 0.0);
+        if (instructionSetInUse == InstructionSet::scalar) {
+            s.orbitX.assign(orbitCapacity, 0.0);
+            s.orbitY.assign(orbitCapacity, 0.0);
+        }
+    }
+}
+
+BatchEvaluator::~BatchEvaluator() = default;
+
+int BatchEvaluator::threadCount() const { return pool->size(); }
+
+void BatchEvaluator::evaluate(const EvalParams& params, const double* columns, const double* rows,
+                             int count, int* indexes) {
+    evaluateBatch(params, PointSource{columns, rows, nullptr, nullptr, 0, count}, indexes);
+}
+
+void BatchEvaluator::evaluate(const EvalParams& params, const TexelRun* runs, int runCount,
+                             int* indexes) {
+    runStarts.resize(static_cast<std::size_t>(runCount) + 1);
+    int count = 0;
+    for (int i = 0; i < runCount; ++i) {
+        runStarts[static_cast<std::size_t>(i)] = count;
+        count += runs[i].count;
+    }
+    runStarts[static_cast<std::size_t>(runCount)] = count;
+    evaluateBatch(params, PointSource{nullptr, nullptr, runs, runStarts.data(), runCount, count},
+                  indexes);
+}
+
+void BatchEvaluator::evaluateBatch(const EvalParams& params, const PointSource& source,
+                                  int* indexes) {
+    std::atomic<int> claimed{0};
+    const int* byCount = indexesByCount(params);
+    auto work = [&](int worker) {
+        Scratch& s = scratch[static_cast<std::size_t>(worker)];
+        PointFeed feed(source, claimed, s.columns.data(), s.rows.data());
+        s.iterations = evaluateOn(worker, params, feed, indexes, byCount);
+    };
+    for (Scratch& s : scratch)
+        s.iterations = 0;
+    // A batch of one chunk is not worth waking the other threads for.
+    if (source.count <= pointChunk)
+        work(0);
+    else
+        pool->run(work);
+    iterations = 0;
+    for (const Scratch& s : scratch)
+        iterations += s.iterations;
+}
+
+// Modes 3 and 7 colour with the last iterate too; all others by the count.
+const int* BatchEvaluator::indexesByCount(const EvalParams& params) {
+    if (params.colouredBy(ColourMode::smoothedCount) ||
+        params.colouredBy(ColourMode::distanceEstimate))
+        return nullptr;
+    if (params.colourMode != countMode || params.maxIterations != countLimit) {
+        const int cap = iterationCap(params) < 0 ? -1 : iterationCap(params);
+        countIndexes.assign(static_cast<std::size_t>(cap + 2), 0);
+        for (int n = 1; n <= cap; ++n)
+            countIndexes[static_cast<std::size_t>(n)] =
+                escapedIndex(params, n, 0.0, OrbitDerivative{0.0, 0.0, false});
+        countIndexes[static_cast<std::size_t>(cap + 1)] = insideIndex;
+        countMode = params.colourMode;
+        countLimit = params.maxIterations;
+    }
+    return countIndexes.data();
+}
+
+// byCount goes unused where only the scalar kernel is built.
+long long BatchEvaluator::evaluateOn(int worker, const EvalParams& params, PointFeed& feed,
+                                    int* indexes, [[maybe_unused]] const int* byCount) {
+    switch (instructionSetInUse) {
+#if defined(FRACTAL_X86_KERNELS)
+    case InstructionSet::sse2:
+        return runSse2Kernel(params, feed, indexes, byCount);
+    case InstructionSet::avx2:
+        return runAvx2Kernel(params, feed, indexes, byCount);
+    case InstructionSet::avx512:
+        return runAvx512Kernel(params, feed, indexes, byCount);
+#endif
+    default: {
+        Scratch& s = scratch[static_cast<std::size_t>(worker)];
+        return runScalarKernel(params, feed, indexes, s.orbitX.data(), s.orbitY.data());
+    }
+    }
+}

@@ -1,0 +1,106 @@
+// Evaluates many texels at once: vector kernels on every core, the same indexes as evaluatePoint.
+#pragma once
+
+#include "fractal/Evaluator.h"
+#include "fractal/engine/TexelEvaluator.h"
+
+#include <memory>
+#include <vector>
+
+// The instruction sets the evaluator's lanes can run, from the slowest to
+// the fastest; each has its own escape-time kernel. scalar is evaluatePoint
+// itself and runs everywhere; the others need an x86-64 CPU that has them.
+enum class InstructionSet { scalar, sse2, avx2, avx512 };
+
+// Whether this build and this CPU can run `isa`.
+bool instructionSetSupported(InstructionSet isa);
+
+// The fastest instruction set this build and this CPU can run.
+InstructionSet bestInstructionSet();
+
+// "scalar", "sse2", "avx2" or "avx512".
+const char* instructionSetName(InstructionSet isa);
+
+// Every instruction set this build and this CPU can run, slowest first.
+std::vector<InstructionSet> supportedInstructionSets();
+
+// A requested thread count, or with 0 one thread per core.
+int threadsOrCores(int requested);
+
+struct PointSource;
+class PointFeed;
+class WorkerPool;
+
+// Usage:
+//
+//     BatchEvaluator evaluator;                   // every core, best instruction set
+//     evaluator.evaluate(params, columns, rows, count, indexes);
+//
+// indexes[i] becomes evaluatePoint(params, columns[i], rows[i], ...), bit
+// for bit, whichever instruction set and however many threads run: every
+// kernel rounds exactly as the scalar code does and colours through the same
+// functions. Positions are texel columns and rows as doubles, in any order
+// and any number; the threads claim them in chunks of consecutive positions.
+// A kernel first runs a whole chunk for a few iterations, which settles the
+// points that escape at once, then iterates the rest in vector lanes that
+// each take the next point as soon as theirs is done, so that mixed cheap
+// and expensive points keep every lane busy.
+//
+// The threads are started by the constructor and kept until the destructor:
+// a call wakes them, works alongside them on the calling thread and returns
+// when every position is done. They only write indexes[]; nothing else is
+// shared. One evaluate() at a time per evaluator; use one evaluator per
+// calling thread if several threads evaluate.
+class BatchEvaluator : public TexelEvaluator {
+public:
+    // threads: how many threads evaluate, the caller included; 0 means one
+    // per core, 1 keeps all work on the calling thread. An instruction set
+    // this CPU cannot run is replaced by bestInstructionSet();
+    // instructionSet() tells which runs.
+    explicit BatchEvaluator(int threads = 0, InstructionSet isa = bestInstructionSet());
+    ~BatchEvaluator() override;
+    BatchEvaluator(const BatchEvaluator&) = delete;
+    BatchEvaluator& operator=(const BatchEvaluator&) = delete;
+
+    void evaluate(const EvalParams& params, const double* columns, const double* rows, int count,
+                  int* indexes);
+
+    // The same for the texels of `runs` taken one after another, which
+    // indexes receive in that order. Only the runs are shared with the other
+    // threads: a caller that rewrites one large position array for batch
+    // after batch makes every thread wait for the cache lines of it.
+    void evaluate(const EvalParams& params, const TexelRun* runs, int runCount,
+                  int* indexes) override;
+
+    // The iterations the reference runs for the positions of the last
+    // evaluate(), summed: the escape count, or maxIterations + 1 for a point
+    // that stays inside. For iteration rates.
+    long long lastIterations() const { return iterations; }
+
+    int threadCount() const;
+    InstructionSet instructionSet() const { return instructionSetInUse; }
+
+private:
+    // What each thread keeps from call to call.
+    struct Scratch {
+        std::vector<double> columns, rows; // positions of runs
+        std::vector<double> orbitX, orbitY;
+        long long iterations = 0;
+    };
+
+    void evaluateBatch(const EvalParams& params, const PointSource& source, int* indexes);
+    long long evaluateOn(int worker, const EvalParams& params, PointFeed& feed, int* indexes,
+                         const int* byCount);
+    const int* indexesByCount(const EvalParams& params);
+
+    InstructionSet instructionSetInUse;
+    std::unique_ptr<WorkerPool> pool;
+    std::vector<Scratch> scratch;
+    std::vector<int> runStarts;
+    long long iterations = 0;
+    // The index of an escape after n iterations, n = 1 .. cap, and insideIndex
+    // at cap + 1, for the colour mode and limit it was built for (-1: none).
+    std::vector<int> countIndexes;
+    int countMode = -1;
+    int countLimit = -1;
+};

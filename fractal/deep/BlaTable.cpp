@@ -1,0 +1,130 @@
+// Bilinear approximations of runs of reference steps: how a deep texel skips iterations.
+#include "fractal/deep/BlaTable.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A linear step's relative error bound: z^2 must stay below this share of
+// 2 Z z, where it is lost in the rounding of doubles anyway.
+const FloatExp epsilon(1.0, -53);
+
+// A run while it is built, in extended range throughout.
+struct Run {
+    ComplexExp a, b;
+    FloatExp r;
+};
+
+FloatExp magnitude(const ComplexExp& z) { return sqrtExp(z.norm()); }
+
+FloatExp nonNegative(FloatExp value) { return value.mantissa > 0.0 ? value : FloatExp(); }
+
+FloatExp smaller(FloatExp x, FloatExp y) { return y < x ? y : x; }
+
+// The single step m -> m + 1.
+Run singleStep(const ReferenceOrbit& orbit, long long m, bool mandelbrot, FloatExp cMax,
+               double nearBailout) {
+    const ComplexExp z = orbit.at(m);
+    Run step{ComplexExp{z.re * 2.0, z.im * 2.0},
+             ComplexExp{FloatExp(mandelbrot ? 1.0 : 0.0), FloatExp()}, FloatExp()};
+    const double landing = orbit.re(m + 1) * orbit.re(m + 1) + orbit.im(m + 1) * orbit.im(m + 1);
+    const FloatExp a = magnitude(step.a);
+    // A texel may escape where the reference comes near the bailout: such a
+    // step is never skipped, so the escape is seen where it happens.
+    if (a.isZero() || !(landing < nearBailout))
+        return step;
+    step.r = mandelbrot ? nonNegative(epsilon * a - cMax / a) : epsilon * a;
+    return step;
+}
+
+// x, then y.
+Run merged(const Run& x, const Run& y, FloatExp cMax) {
+    const FloatExp ax = magnitude(x.a);
+    Run run{y.a * x.a, y.a * x.b + y.b, FloatExp()};
+    if (!ax.isZero())
+        run.r = nonNegative(smaller(x.r, (y.r - magnitude(x.b) * cMax) / ax));
+    return run;
+}
+
+// Re and im of a complex number over one shared exponent.
+void split(const ComplexExp& z, double& re, double& im, std::int32_t& exponent) {
+    exponent = z.sharedExponent();
+    re = z.re.scaledBy(-exponent);
+    im = z.im.scaledBy(-exponent);
+}
+
+BlaStep stored(const Run& run) {
+    BlaStep s;
+    split(run.a, s.ar, s.ai, s.ae);
+    split(run.b, s.br, s.bi, s.be);
+    s.radius = run.r.mantissa;
+    s.re = run.r.exponent;
+    const FloatExp r2 = run.r * run.r;
+    s.radius2 = r2.exponent >= -1000 ? r2.toDouble() : 0.0;
+    return s;
+}
+
+Run unstored(const BlaStep& s) { return Run{s.a(), s.b(), s.r()}; }
+
+} // namespace
+
+bool BlaTable::build(const ReferenceOrbit& orbit, bool mandelbrot, FloatExp cMax, int bailout,
+                     long long start, const std::atomic<bool>* cancel) {
+    table.clear();
+    radii2.clear();
+    first = start;
+    const long long steps = orbit.last() - start;
+    const long long length = 1LL << firstLevel;
+    if (steps < length)
+        return true;
+    const double nearBailout = bailout * (1.0 - std::ldexp(1.0, -30));
+    std::vector<BlaStep> level;
+    level.reserve(static_cast<std::size_t>(steps / length));
+    for (long long m = start; m + length <= orbit.last(); m += length) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return false;
+        Run run = singleStep(orbit, m, mandelbrot, cMax, nearBailout);
+        for (long long k = 1; k < length; ++k)
+            run = merged(run, singleStep(orbit, m + k, mandelbrot, cMax, nearBailout), cMax);
+        level.push_back(stored(run));
+    }
+    table.push_back(std::move(level));
+    while (table.back().size() >= 2) {
+        const std::vector<BlaStep>& below = table.back();
+        std::vector<BlaStep> above;
+        above.reserve(below.size() / 2);
+        for (std::size_t i = 0; i + 1 < below.size(); i += 2)
+            above.push_back(stored(merged(unstored(below[i]), unstored(below[i + 1]), cMax)));
+        table.push_back(std::move(above));
+    }
+    for (const std::vector<BlaStep>& runs : table) {
+        std::vector<double> r(runs.size());
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            r[i] = runs[i].radius2;
+        radii2.push_back(std::move(r));
+    }
+    return true;
+}
+
+BlaArrays BlaTable::arrays() const {
+    BlaArrays a;
+    a.start = first;
+    a.levels = std::min(levels(), BlaArrays::maxLevels);
+    for (int k = 0; k < a.levels; ++k) {
+        const std::size_t i = static_cast<std::size_t>(k);
+        a.radius2[k] = radii2[i].data();
+        a.runs[k] = table[i].data();
+        a.count[k] = static_cast<long long>(table[i].size());
+    }
+    return a;
+}
+
+std::size_t BlaTable::bytes() const {
+    std::size_t total = 0;
+    for (const std::vector<BlaStep>& level : table)
+        total += level.capacity() * sizeof(BlaStep);
+    for (const std::vector<double>& level : radii2)
+        total += level.capacity() * sizeof(double);
+    return total;
+}

@@ -1,0 +1,130 @@
+// What every texel of a deep view is measured against: the reference orbits and their approximation tables.
+#pragma once
+
+#include "fractal/deep/BlaTable.h"
+#include "fractal/precise/PreciseView.h"
+#include "fractal/deep/ReferenceOrbit.h"
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+// A deep render: the view on its grid, with the iteration limit it is drawn
+// with (iterationLimitFor unless the caller chose another).
+struct DeepRequest {
+    PreciseView view;
+    GridSize grid{1024, 1024};
+    long long maxIterations = 256;
+};
+
+enum class DeepStatus { ready, cancelled, badNumber, tooLarge, tooDeep };
+
+// The narrowest view the engine draws, as a power of ten: deeper, the
+// texels' scale would leave the range its extended-range numbers are
+// checked for. Both sets alike: a Julia set's critical orbit gives it the
+// same rebasing as the Mandelbrot set.
+constexpr double deepestLog10Width = -100000.0;
+
+// One line for a status other than ready.
+const char* deepStatusText(DeepStatus status);
+
+// How far a build has come, read by other threads while it runs.
+struct DeepProgress {
+    OrbitProgress orbit;
+    std::atomic<int> stage{0}; // 0 reference orbit, 1 critical orbit, 2 table
+};
+
+// Reference orbits (two doubles and a stop mark) and tables (runs of 16, 32,
+// ... steps: one entry per 8 iterations) take this many bytes per iteration of the limit
+// (twice as many for a Julia set, which has two references).
+constexpr std::size_t deepBytesPerIteration =
+    3 * sizeof(double) + (sizeof(BlaStep) + sizeof(double)) / 8;
+
+// The memory a request needs at most, by its limit: not by the image.
+std::size_t deepBytesNeeded(const DeepRequest& request);
+
+// Usage:
+//
+//     std::shared_ptr<const DeepReference> reference;
+//     if (DeepReference::build(request, reference) == DeepStatus::ready)
+//         evaluator.use(reference);   // a DeepEvaluator
+//
+// The Mandelbrot set has one reference, the orbit of the view's centre from
+// 0. A texel follows it as a small difference and, whenever its own value
+// comes nearer to 0 than that difference is (or the reference ends),
+// continues from the reference's start with its own value as the
+// difference (rebasing). A Julia set's centre orbit starts at the centre,
+// not at 0, so a texel cannot go back to its start; it moves on to the
+// second reference, the orbit of 0 under the same map (the critical orbit),
+// and rebases within that one from then on. Both rules keep every
+// difference no larger than the value it belongs to, which is what keeps
+// the doubles exact.
+class DeepReference {
+public:
+    // One reference orbit with its table.
+    struct Orbit {
+        ReferenceOrbit orbit;
+        BlaTable table;
+        long long firstIndex = 0; // where a texel starts on it
+        // For each index, the |z|^2 below which a run of at least
+        // 2^fastSkipLevel steps starts there (-1: none), and infinity at the
+        // last entry and at entries near the bailout: where the lanes' plain
+        // steps must stop and look.
+        std::vector<double> fastSkip;
+        // The entries whose mark is infinity, ascending, and whether any
+        // mark lets a run start.
+        std::vector<long long> specials;
+        bool marked = false;
+        BlaArrays arrays; // the table's, for the lanes
+    };
+
+    // Where the lanes look for a run of the table: only at runs of 128
+    // steps and more, all lanes together on their clock. A shorter run
+    // costs about as much as the steps it saves (measured with
+    // bench/DeepBench.cpp: levels 4 to 8 over four locations, 7 the best
+    // balance; with the lanes on the clock 5, 6 and 7 within the noise, and
+    // 7 keeps a lane out of step waiting least).
+    static constexpr int fastSkipLevel = 7;
+
+    // The request's numbers are exact decimal text that passed
+    // isDecimalNumber. Any thread may build; MPFR's caches for the thread
+    // are freed before it returns. Fails with tooLarge, before computing anything, when
+    // deepBytesNeeded is beyond memoryLimit; with tooDeep for a view
+    // narrower than 10^deepestLog10Width; with cancelled when `cancel`
+    // becomes true on the way.
+    static DeepStatus build(const DeepRequest& request, std::shared_ptr<const DeepReference>& out,
+                            const std::atomic<bool>* cancel = nullptr,
+                            DeepProgress* progress = nullptr,
+                            std::size_t memoryLimit = defaultMemoryLimit);
+
+    static constexpr std::size_t defaultMemoryLimit = std::size_t{8} << 30;
+
+    const Orbit& first() const { return centre; }
+    // Where rebasing leads: the Mandelbrot set's one reference, or a Julia
+    // set's critical orbit.
+    const Orbit& rebased() const { return julia ? critical : centre; }
+
+    bool juliaSet() const { return julia; }
+    long long maxIterations() const { return limit; }
+    int bailout() const { return escapeRadius2; }
+    // A texel's width in the plane, and the grid position of the centre.
+    FloatExp step() const { return texel; }
+    double centreColumn() const { return grid.columns * 0.5; }
+    double centreRow() const { return grid.rows * 0.5; }
+
+    double orbitSeconds() const { return orbitTime; }
+    double tableSeconds() const { return tableTime; }
+    std::size_t bytes() const;
+
+private:
+    DeepReference() = default;
+
+    Orbit centre, critical;
+    bool julia = false;
+    long long limit = 0;
+    int escapeRadius2 = 4;
+    FloatExp texel;
+    GridSize grid{1, 1};
+    double orbitTime = 0.0, tableTime = 0.0;
+};

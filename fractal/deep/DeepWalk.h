@@ -1,0 +1,359 @@
+// One deep texel's walk along the references: the state and steps behind deepEscape, shared with the evaluator's lanes.
+#pragma once
+
+#include "fractal/deep/DeepEscape.h"
+#include "fractal/deep/lanes/DeepLanes.h"
+#include "fractal/deep/DeepSkip.h"
+#include "fractal/deep/PerturbedStep.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace deep {
+
+inline ComplexExp complexExp(double re, double im) {
+    return ComplexExp{FloatExp(re), FloatExp(im)};
+}
+
+// One texel's walk along the references. advance() is the whole rule, one
+// iteration (a step or a skip) at a time. Where nothing but plain steps in
+// doubles is due (fast()), the evaluator's lanes take them instead, with the
+// same arithmetic (PerturbedStep.h), and the rebases and runs of the table
+// that stay in doubles as well (DeepLaneLoop.h, DeepSkip.h); when they hand
+// a texel back, finishStep() does the checks its last step or run is owed
+// and advance() goes on. run() walks a texel alone the same way, so that
+// both take the very same steps and runs.
+class Walk {
+public:
+    Walk(const DeepReference& reference, double column, double row, bool withDistance)
+        : ref(reference), orbit(&reference.first()), m(reference.first().firstIndex),
+          limit(reference.maxIterations()), bailout(reference.bailout()),
+          mandelbrot(!reference.juliaSet()), distance(withDistance), step(reference.step()) {
+        dc = ComplexExp{step * (column - reference.centreColumn()),
+                        step * (row - reference.centreRow())};
+        dcExponent = dc.sharedExponent();
+        dcMx = dc.re.scaledBy(-dcExponent);
+        dcMy = dc.im.scaledBy(-dcExponent);
+        addX = mandelbrot ? dc.re.toDouble() : 0.0;
+        addY = mandelbrot ? dc.im.toDouble() : 0.0;
+        setZ(dc);
+        // d(full value)/d(texel), times the texel's width: 1 texel at the
+        // start (the Mandelbrot orbit starts at the point, z_1 = c).
+        setDerivative(ComplexExp{step, FloatExp()});
+    }
+
+    // The whole texel, taking the same steps and skips as the evaluator's
+    // lanes: plain steps wherever they would, the rule where they stop.
+    DeepOutcome run() {
+        DeepOutcome outcome;
+        for (;;) {
+            if (!fast()) {
+                if (advance(outcome))
+                    return outcome;
+            } else if (laneStep() && (finishStep(outcome) || advance(outcome))) {
+                return outcome;
+            }
+        }
+    }
+
+    // True when the texel is done; `outcome` then tells how.
+    bool advance(DeepOutcome& outcome) {
+        if (m == orbit->orbit.last()) {
+            if (extended) {
+                rebase(full());
+            } else {
+                rebase(orbit->orbit.re(m) + zx, orbit->orbit.im(m) + zy);
+            }
+        }
+        if (!skip())
+            plainStep();
+        return finishStep(outcome);
+    }
+
+    // Whether fastStep may run: the double range, no derivative, and no
+    // skip or end of the orbit due at this index.
+    bool fast() const {
+        return !extended && !distance &&
+               !(zx * zx + zy * zy < orbit->fastSkip[static_cast<std::size_t>(m)]);
+    }
+
+    // One plain step as a lane takes it (DeepLaneLoop.h), true where the
+    // lane would stop: the same arithmetic and the same conditions.
+    bool laneStep() {
+        perturbedStep(orbit->orbit.re(m), orbit->orbit.im(m), zx, zy, addX, addY);
+        ++m;
+        ++n;
+        ++counts.stepped;
+        const double fx = orbit->orbit.re(m) + zx, fy = orbit->orbit.im(m) + zy;
+        const double r2 = fx * fx + fy * fy;
+        const double z2 = zx * zx + zy * zy;
+        return n > limit || !(r2 < bailout) || r2 < z2 || z2 < deepSmallestDoubleNorm ||
+               z2 < orbit->fastSkip[static_cast<std::size_t>(m)];
+    }
+
+    // Hands the state that plain steps change to lane `l` of the lanes...
+    void toLane(DeepLaneState& s, int l) const {
+        s.zx[l] = zx;
+        s.zy[l] = zy;
+        s.addX[l] = addX;
+        s.addY[l] = addY;
+        s.remaining[l] = static_cast<double>(limit - n);
+        s.active[l] = 1.0;
+        s.orbit[l] = laneOrbit(*orbit);
+        s.rebased[l] = laneOrbit(ref.rebased());
+        s.m[l] = m;
+        s.cx[l] = dcMx;
+        s.cy[l] = dcMy;
+        s.cExponent[l] = dcExponent;
+        s.stepped[l] = s.skipped[l] = s.skips[l] = 0;
+    }
+
+    // ... and takes it back.
+    void fromLane(const DeepLaneState& s, int l) {
+        const long long steps = s.stepped[l];
+        zx = s.zx[l];
+        zy = s.zy[l];
+        m = s.m[l];
+        // The lanes rebase and take runs on their own.
+        if (s.orbit[l].z != orbit->orbit.values.data())
+            orbit = &ref.rebased();
+        n += steps + s.skipped[l];
+        counts.stepped += steps;
+        counts.skipped += s.skipped[l];
+        counts.skips += s.skips[l];
+    }
+
+    // The checks after a step or a skip. A skip never passes the limit, an
+    // escape or a rebase, but its landing is checked like any step's.
+    bool finishStep(DeepOutcome& outcome) {
+        if (!extended)
+            setZ(zx, zy);
+        const double* gap = orbit->orbit.bailoutGap(m);
+        if (extended) {
+            const ComplexExp w = full();
+            const FloatExp w2 = w.norm();
+            if (finished(gap ? nearBailoutNorm(*gap) : w2.toDouble(), outcome))
+                return true;
+            if (w2 < z.norm())
+                rebase(w);
+        } else {
+            const double fx = orbit->orbit.re(m) + zx, fy = orbit->orbit.im(m) + zy;
+            const double r2 = gap ? nearBailoutNorm(*gap) : fx * fx + fy * fy;
+            if (finished(r2, outcome))
+                return true;
+            if (r2 < zx * zx + zy * zy)
+                rebase(fx, fy);
+        }
+        return false;
+    }
+
+    DeepCounts counts;
+
+private:
+    // |Z + z|^2 where Z's own |Z|^2 is `gap` from the bailout: as
+    // bailout + (gap + 2 Re(conj(Z) z) + |z|^2), so that the small terms
+    // decide before the bailout's size swallows them.
+    double nearBailoutNorm(double gap) const {
+        const ComplexExp Z = orbit->orbit.at(m);
+        const ComplexExp zz = zExp();
+        const FloatExp cross = (Z.re * zz.re + Z.im * zz.im) * 2.0;
+        const double change = gap + (cross + zz.norm()).toDouble();
+        const double r2 = bailout + change;
+        // A change below the bailout's last bit still decides the side.
+        return change < 0.0 && !(r2 < bailout) ? std::nextafter(static_cast<double>(bailout), 0.0)
+                                               : r2;
+    }
+
+    static DeepLaneState::Orbit laneOrbit(const DeepReference::Orbit& o) {
+        const long long spacing = 1LL << DeepReference::fastSkipLevel;
+        return DeepLaneState::Orbit{o.orbit.values.data(),
+                                    o.fastSkip.data(),
+                                    o.orbit.last(),
+                                    o.orbit.bailoutGap(o.orbit.last()) != nullptr,
+                                    &o.arrays,
+                                    o.specials.data(),
+                                    static_cast<long long>(o.specials.size()),
+                                    o.table.start(),
+                                    o.marked ? spacing - 1 : 0};
+    }
+
+    // Whether the texel is done, at the latest step's |Z + z|^2 = r2.
+    bool finished(double r2, DeepOutcome& outcome) {
+        if (n <= limit && r2 < bailout)
+            return false;
+        const bool escaped = n <= limit;
+        outcome = DeepOutcome{n, r2, escaped, escaped && distance ? distanceInTexels(r2) : 0.0};
+        counts.iterations = counts.stepped + counts.skipped;
+        return true;
+    }
+
+    ComplexExp zExp() const { return extended ? z : complexExp(zx, zy); }
+
+    // Z_m + z, the texel's own value.
+    ComplexExp full() const {
+        if (extended)
+            return orbit->orbit.at(m) + z;
+        return complexExp(orbit->orbit.re(m) + zx, orbit->orbit.im(m) + zy);
+    }
+
+    void setZ(const ComplexExp& value) {
+        extended = value.norm() < FloatExp(deepSmallestDoubleNorm);
+        if (extended) {
+            z = value;
+        } else {
+            zx = value.re.toDouble();
+            zy = value.im.toDouble();
+        }
+    }
+
+    // The same for a value in doubles, without leaving them where it fits.
+    void setZ(double x, double y) {
+        extended = x * x + y * y < deepSmallestDoubleNorm;
+        if (extended) {
+            z = complexExp(x, y);
+        } else {
+            zx = x;
+            zy = y;
+        }
+    }
+
+    void rebase(const ComplexExp& value) {
+        setZ(value);
+        orbit = &ref.rebased();
+        m = 0;
+    }
+
+    void rebase(double x, double y) {
+        setZ(x, y);
+        orbit = &ref.rebased();
+        m = 0;
+    }
+
+    // The longest run of the table that starts here, fits under the limit
+    // and holds for this |z|.
+    bool skip() {
+        const BlaStep* run = nullptr;
+        long long length = 0;
+        if (extended) {
+            run = longestRunInExtendedRange(length);
+        } else {
+            const int level = longestRun(orbit->arrays, m, static_cast<double>(limit - n),
+                                         zx * zx + zy * zy);
+            run = level > 0 ? &runAt(orbit->arrays, m, level) : nullptr;
+            length = 1LL << level;
+        }
+        if (run == nullptr)
+            return false;
+        if (distance)
+            setDerivative(run->a() * derivative() + run->b() * ComplexExp{step, FloatExp()});
+        if (extended || !runInDoubles(*run, zx, zy, dcMx, dcMy, dcExponent))
+            setZ(run->a() * zExp() + run->b() * dc);
+        m += length;
+        n += length;
+        counts.skipped += length;
+        ++counts.skips;
+        return true;
+    }
+
+    // The same search as longestRun, with |z| and the radii in extended range.
+    const BlaStep* longestRunInExtendedRange(long long& length) const {
+        const BlaTable& table = orbit->table;
+        const long long offset = m - table.start();
+        if (table.levels() == 0 || offset < 0 ||
+            (offset & ((1LL << BlaTable::firstLevel) - 1)) != 0)
+            return nullptr;
+        const FloatExp z2 = z.norm();
+        const BlaStep* best = nullptr;
+        for (int level = BlaTable::firstLevel; level <= table.topLevel(); ++level) {
+            const BlaStep* s = table.at(level, m);
+            if (n + (1LL << level) > limit || s == nullptr || !(z2 < s->r() * s->r()))
+                break;
+            best = s;
+            length = 1LL << level;
+        }
+        return best;
+    }
+
+    // z <- 2 Z z + z^2 + c, in doubles where z is in their range.
+    void plainStep() {
+        if (distance)
+            derivativeStep();
+        if (extended) {
+            const ComplexExp Z = orbit->orbit.at(m);
+            const ComplexExp twoZ{Z.re * 2.0, Z.im * 2.0};
+            ComplexExp next = twoZ * z + z * z;
+            if (mandelbrot)
+                next = next + dc;
+            setZ(next);
+        } else {
+            perturbedStep(orbit->orbit.re(m), orbit->orbit.im(m), zx, zy, addX, addY);
+        }
+        ++m;
+        ++n;
+        ++counts.stepped;
+    }
+
+    // 2 |w| ln|w| / |d| in texels: ln(r2) sqrt(r2) / |u|.
+    double distanceInTexels(double r2) const {
+        const FloatExp size = sqrtExp(derivative().norm());
+        if (size.isZero())
+            return HUGE_VAL;
+        return (FloatExp(std::log(r2) * std::sqrt(r2)) / size).toDouble();
+    }
+
+    ComplexExp derivative() const {
+        return ComplexExp{FloatExp(ux, ue), FloatExp(uy, ue)};
+    }
+
+    // The derivative over a scale of its own, renormalised to a mantissa
+    // near 1 so that plain steps can carry it in doubles.
+    void setDerivative(const ComplexExp& d) {
+        ue = d.sharedExponent();
+        ux = d.re.scaledBy(-ue);
+        uy = d.im.scaledBy(-ue);
+        stepOverScale = mandelbrot ? step.scaledBy(-ue) : 0.0;
+    }
+
+    // d <- 2 (Z + z) d + one texel, in doubles while the scale allows.
+    void derivativeStep() {
+        if (extended) {
+            const ComplexExp w = full();
+            const ComplexExp twoW{w.re * 2.0, w.im * 2.0};
+            setDerivative(twoW * derivative() +
+                          (mandelbrot ? ComplexExp{step, FloatExp()} : ComplexExp{}));
+            return;
+        }
+        const double wx = orbit->orbit.re(m) + zx, wy = orbit->orbit.im(m) + zy;
+        const double x = 2.0 * (wx * ux - wy * uy) + stepOverScale;
+        const double y = 2.0 * (wx * uy + wy * ux);
+        ux = x;
+        uy = y;
+        const double size = std::fabs(x) + std::fabs(y);
+        if (!(size < 0x1p400 && size > 0x1p-400))
+            setDerivative(derivative());
+    }
+
+    const DeepReference& ref;
+    const DeepReference::Orbit* orbit;
+    long long m, n = 0;
+    long long limit;
+    int bailout;
+    bool mandelbrot;
+    bool distance;
+    FloatExp step;
+    ComplexExp dc;
+    double dcMx = 0.0, dcMy = 0.0; // c over one shared exponent
+    int dcExponent = 0;
+    double addX = 0.0, addY = 0.0; // what a step adds: c, or nothing for a Julia set
+    bool extended = false;
+    double zx = 0.0, zy = 0.0;
+    ComplexExp z;
+    // d(full value)/d(texel) times the texel's width: (ux, uy) 2^ue, with
+    // the texel's width over the same scale (0 for a Julia set, whose steps
+    // add no c) beside it.
+    double ux = 0.0, uy = 0.0, stepOverScale = 0.0;
+    int ue = 0;
+};
+
+
+} // namespace deep

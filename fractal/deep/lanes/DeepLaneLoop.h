@@ -1,0 +1,482 @@
+// The deep lanes' step loop, written once over groups of native vectors and compiled once per instruction set.
+// Included by one file per instruction set; everything here has internal
+// linkage, so no copy built for one instruction set can stand in for another.
+#pragma once
+
+#include "fractal/platform/Compiler.h"
+#include "fractal/deep/lanes/DeepLanes.h"
+#include "fractal/deep/DeepSkip.h"
+#include "fractal/deep/PerturbedStep.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+// The deepLaneCount lanes as groups of `width` lanes, one native vector each:
+// vectors wider than the instruction set's would be split by the compiler,
+// and their comparisons taken apart lane by lane.
+template <int width>
+struct LaneGroups {
+    using Vec = LaneVector<double, width>;
+    using Mask = LaneVector<long long, width>;
+    static constexpr std::size_t groups = deepLaneCount / width;
+
+    Vec v[groups];
+
+    void load(const double* p) { std::memcpy(v, p, sizeof v); }
+    void store(double* p) const { std::memcpy(p, v, sizeof v); }
+};
+
+// Both parts of each lane's reference entry `step`: one load per lane,
+// then unpacking into a vector of real parts and one of imaginary parts.
+template <int width>
+FRACTAL_ALWAYS_INLINE void loadReference(LaneGroups<width>& re,
+                                         LaneGroups<width>& im,
+                                         const double* const* z, int step) {
+    for (std::size_t g = 0; g < LaneGroups<width>::groups; ++g) {
+        const double* const* lane = z + g * width;
+        const std::size_t at = 2 * static_cast<std::size_t>(step);
+#if FRACTAL_NATIVE_VECTORS && defined(__AVX512F__)
+        if constexpr (width == 8) {
+            __m512d even = _mm512_castpd128_pd512(_mm_loadu_pd(lane[0] + at));
+            __m512d odd = _mm512_castpd128_pd512(_mm_loadu_pd(lane[1] + at));
+            even = _mm512_insertf64x2(even, _mm_loadu_pd(lane[2] + at), 1);
+            odd = _mm512_insertf64x2(odd, _mm_loadu_pd(lane[3] + at), 1);
+            even = _mm512_insertf64x2(even, _mm_loadu_pd(lane[4] + at), 2);
+            odd = _mm512_insertf64x2(odd, _mm_loadu_pd(lane[5] + at), 2);
+            even = _mm512_insertf64x2(even, _mm_loadu_pd(lane[6] + at), 3);
+            odd = _mm512_insertf64x2(odd, _mm_loadu_pd(lane[7] + at), 3);
+            // Two-source permutes rather than unpacks: GCC 12's unpack
+            // intrinsics start from an undefined vector and warn of it.
+            const __m512i reals = _mm512_set_epi64(14, 6, 12, 4, 10, 2, 8, 0);
+            const __m512i imaginaries = _mm512_set_epi64(15, 7, 13, 5, 11, 3, 9, 1);
+            re.v[g] = _mm512_permutex2var_pd(even, reals, odd);
+            im.v[g] = _mm512_permutex2var_pd(even, imaginaries, odd);
+            continue;
+        }
+#endif
+#if FRACTAL_NATIVE_VECTORS && defined(__AVX2__)
+        if constexpr (width == 4) {
+            const __m256d even =
+                _mm256_set_m128d(_mm_loadu_pd(lane[2] + at), _mm_loadu_pd(lane[0] + at));
+            const __m256d odd =
+                _mm256_set_m128d(_mm_loadu_pd(lane[3] + at), _mm_loadu_pd(lane[1] + at));
+            re.v[g] = _mm256_unpacklo_pd(even, odd);
+            im.v[g] = _mm256_unpackhi_pd(even, odd);
+            continue;
+        }
+#endif
+#if FRACTAL_NATIVE_VECTORS && defined(__SSE2__)
+        if constexpr (width == 2) {
+            const __m128d even = _mm_loadu_pd(lane[0] + at), odd = _mm_loadu_pd(lane[1] + at);
+            re.v[g] = _mm_unpacklo_pd(even, odd);
+            im.v[g] = _mm_unpackhi_pd(even, odd);
+            continue;
+        }
+#endif
+        for (int l = 0; l < width; ++l) {
+            re.v[g][l] = lane[l][at];
+            im.v[g][l] = lane[l][at + 1];
+        }
+    }
+}
+
+// One bit per lane, lane 0 lowest: a < b, and !(a < b) (which a NaN
+// satisfies). Comparisons straight into bits: the instruction sets'
+// own mask or move-mask forms, with no vector of all-ones lanes between.
+template <int width>
+struct LaneBits {
+    using Vec = typename LaneGroups<width>::Vec;
+
+    FRACTAL_ALWAYS_INLINE static unsigned less(const Vec& a, const Vec& b) {
+        return compared<false>(a, b);
+    }
+
+    FRACTAL_ALWAYS_INLINE static unsigned notLess(const Vec& a, const Vec& b) {
+        return compared<true>(a, b);
+    }
+
+private:
+    template <bool negated>
+    FRACTAL_ALWAYS_INLINE static unsigned compared(const Vec& a, const Vec& b) {
+#if FRACTAL_NATIVE_VECTORS && defined(__AVX2__)
+        constexpr int predicate = negated ? _CMP_NLT_UQ : _CMP_LT_OQ;
+#endif
+#if FRACTAL_NATIVE_VECTORS && defined(__AVX512F__)
+        if constexpr (width == 8)
+            return _mm512_cmp_pd_mask(a, b, predicate);
+#endif
+#if FRACTAL_NATIVE_VECTORS && defined(__AVX2__)
+        if constexpr (width == 4)
+            return static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(a, b, predicate)));
+#endif
+#if FRACTAL_NATIVE_VECTORS && defined(__SSE2__)
+        if constexpr (width == 2)
+            return static_cast<unsigned>(
+                _mm_movemask_pd(negated ? _mm_cmpnlt_pd(a, b) : _mm_cmplt_pd(a, b)));
+#endif
+        unsigned bits = 0;
+        for (int l = 0; l < width; ++l)
+            bits |= static_cast<unsigned>((a[l] < b[l]) != negated) << l;
+        return bits;
+    }
+};
+
+// A lane that reported after a step, taken on here as deep::Walk would take
+// it (finishStep, then advance, while something is due), as long as all it
+// needs are rebases and runs of the table that keep z in the double range.
+// Every return to the walk (false) leaves the lane just after a step or a
+// run, where the walk's finishStep comes next; true: plain steps are next.
+inline bool settleInPlace(DeepLaneState& s, int l) {
+    for (;;) {
+        const DeepLaneState::Orbit& o = s.orbit[l];
+        const long long m = s.m[l];
+        const double* Z = o.z + 2 * m;
+        const double zx = s.zx[l], zy = s.zy[l];
+        const double fx = Z[0] + zx, fy = Z[1] + zy;
+        const double r2 = fx * fx + fy * fy;
+        const double z2 = zx * zx + zy * zy;
+        if (s.remaining[l] < 0.0 || !(r2 < s.bailout) || !(z2 >= deepSmallestDoubleNorm))
+            return false; // the limit, an escape, or extended range
+        const bool atEnd = m == o.last;
+        const double stop = o.stop[m];
+        // Infinity marks the end, and an entry near the bailout, whose escape
+        // the walk decides on the exact gap.
+        if (stop == HUGE_VAL && !(atEnd && !o.lastNearBailout))
+            return false;
+        if (r2 < z2 || atEnd) {
+            if (!(r2 >= deepSmallestDoubleNorm))
+                return false; // the rebased value needs extended range
+            s.zx[l] = fx;
+            s.zy[l] = fy;
+            s.orbit[l] = s.rebased[l];
+            s.m[l] = 0; // no run starts at 0: a plain step is next
+            return true;
+        }
+        if (!(z2 < stop))
+            return true;
+        const int level = longestRun(*o.table, m, s.remaining[l], z2);
+        if (level == 0)
+            return true;
+        double x = zx, y = zy;
+        if (!runInDoubles(runAt(*o.table, m, level), x, y, s.cx[l], s.cy[l], s.cExponent[l]))
+            return false;
+        const long long length = 1LL << level;
+        s.zx[l] = x;
+        s.zy[l] = y;
+        s.m[l] = m + length;
+        s.remaining[l] -= static_cast<double>(length);
+        s.skipped[l] += length;
+        ++s.skips[l];
+    }
+}
+
+// Where each lane stands within one call of the loop.
+struct LaneTrack {
+    const double* z[deepLaneCount]; // lane l's entry at loop step k: z[l] + 2 k
+    long long start[deepLaneCount]; // a stepping lane's index at loop step k: start + k
+    int since[deepLaneCount];       // the step its counts in the state were brought up to
+    // The step at which the loop must look at the lane: a stepping lane's
+    // limit or next entry whose mark is infinity, or when a waiting lane
+    // falls into step.
+    int until[deepLaneCount];
+    unsigned stepping = 0, waiting = 0;
+};
+
+// The address that, indexed by the loop's step count, reads `at` at step
+// `steps` (it may lie before the array; only the entries from `at` on are
+// read).
+inline const double* entryBase(const double* at, int steps) {
+    const std::uintptr_t back = static_cast<std::uintptr_t>(steps) * 2 * sizeof(double);
+    return reinterpret_cast<const double*>(reinterpret_cast<std::uintptr_t>(at) - back);
+}
+
+// A stepping lane's index and counts in the state, brought up to step `steps`.
+inline void syncLane(DeepLaneState& s, LaneTrack& t, int l, int steps) {
+    const int taken = steps - t.since[l];
+    s.m[l] = t.start[l] + steps;
+    s.remaining[l] -= taken;
+    s.stepped[l] += taken;
+    t.since[l] = steps;
+}
+
+// Sets lane l going at step `steps` from where the state says it stands:
+// stepping, or waiting until its index falls into step with the clock.
+inline void armLane(const DeepLaneState& s, LaneTrack& t, int l, int steps, int maxSteps) {
+    const unsigned bit = 1u << l;
+    const DeepLaneState::Orbit& o = s.orbit[l];
+    const long long m = s.m[l];
+    const long long wait = (m - o.markFrom - (s.clock + steps)) & o.markMask;
+    if (wait != 0) {
+        t.stepping &= ~bit;
+        t.waiting |= bit;
+        t.z[l] = entryBase(deepIdleEntries, steps);
+        t.until[l] = static_cast<int>(std::min<long long>(steps + wait, maxSteps));
+        return;
+    }
+    t.waiting &= ~bit;
+    t.stepping |= bit;
+    t.z[l] = entryBase(o.z + 2 * m, steps);
+    t.start[l] = m - steps;
+    t.since[l] = steps;
+    long long ahead = static_cast<long long>(s.remaining[l]) + 1;
+    const long long* end = o.specials + o.specialCount;
+    const long long* special = std::upper_bound(o.specials, end, m);
+    if (special != end)
+        ahead = std::min(ahead, *special - m);
+    t.until[l] = static_cast<int>(std::min<long long>(steps + ahead, maxSteps));
+}
+
+// The step at which the loop must next look at its lanes.
+inline int nextLook(const DeepLaneState& s, const LaneTrack& t, int steps, int maxSteps) {
+    const long long mask = s.markSpacing - 1;
+    long long next = steps + (mask + 1) - ((s.clock + steps) & mask);
+    next = std::min<long long>(next, maxSteps);
+    for (unsigned left = t.stepping | t.waiting; left != 0; left &= left - 1)
+        next = std::min<long long>(next, t.until[lowestSetBit(left)]);
+    return static_cast<int>(next);
+}
+
+// What the loop stops for at step `steps`, with the lanes' values x, y:
+// lanes that reported on their values (`reported`), lanes at their
+// `until`, and on the clock, every stepping lane whose mark lets a run
+// start. Each settles in place and goes on, or is due for the walk;
+// returns the lanes due, and in `changed` the lanes whose vectors must be
+// set anew from the state (zeros where they do not step), their values in
+// x and y already set anew.
+FRACTAL_NOINLINE inline unsigned lookAtLanes(DeepLaneState& s, LaneTrack& t,
+                                             double* x, double* y,
+                                             unsigned reported, int steps,
+                                             int maxSteps, unsigned& changed) {
+    unsigned look = reported;
+    for (unsigned left = t.stepping; left != 0; left &= left - 1) {
+        const int l = lowestSetBit(left);
+        if (t.until[l] == steps)
+            look |= 1u << l;
+    }
+    if (((s.clock + steps) & (s.markSpacing - 1)) == 0)
+        for (unsigned left = t.stepping & ~look; left != 0; left &= left - 1) {
+            const int l = lowestSetBit(left);
+            const double z2 = x[l] * x[l] + y[l] * y[l];
+            if (z2 < s.orbit[l].stop[t.start[l] + steps])
+                look |= 1u << l;
+        }
+    changed = look;
+    for (unsigned left = t.waiting; left != 0; left &= left - 1) {
+        const int l = lowestSetBit(left);
+        if (t.until[l] == steps) {
+            armLane(s, t, l, steps, maxSteps);
+            changed |= 1u << l;
+        }
+    }
+    unsigned due = 0;
+    for (; look != 0; look &= look - 1) {
+        const int l = lowestSetBit(look);
+        s.zx[l] = x[l];
+        s.zy[l] = y[l];
+        syncLane(s, t, l, steps);
+        if (settleInPlace(s, l)) {
+            armLane(s, t, l, steps, maxSteps);
+        } else {
+            due |= 1u << l;
+            t.stepping &= ~(1u << l);
+        }
+    }
+    for (unsigned left = changed; left != 0; left &= left - 1) {
+        const int l = lowestSetBit(left);
+        x[l] = s.zx[l];
+        y[l] = s.zy[l];
+    }
+    return due;
+}
+
+// Lane l of the vectors set to `value`.
+template <int width>
+FRACTAL_ALWAYS_INLINE void setLane(LaneGroups<width>& v, int l, double value) {
+    using Lanes = LaneGroups<width>;
+    typename Lanes::Mask ids;
+    for (int i = 0; i < width; ++i)
+        ids[i] = i;
+    const std::size_t g = static_cast<std::size_t>(l / width);
+    v.v[g] = blend(ids == (l % width), typename Lanes::Vec{} + value, v.v[g]);
+}
+
+// The lanes `lanes` rebase where they stand, at step `steps`, as
+// settleInPlace would: z becomes Z + z, and the lane goes on from the start
+// of the orbit rebasing leads to, which has no marks to wait for. False,
+// changing nothing, where one of them needs more (a value below the double
+// range).
+template <int width>
+FRACTAL_ALWAYS_INLINE bool rebaseInLoop(DeepLaneState& s, LaneTrack& t,
+                                        unsigned lanes, int steps, int maxSteps,
+                                        LaneGroups<width>& zx,
+                                        LaneGroups<width>& zy,
+                                        LaneGroups<width>& Zx,
+                                        LaneGroups<width>& Zy) {
+    using Lanes = LaneGroups<width>;
+    using Vec = typename Lanes::Vec;
+    using Mask = typename Lanes::Mask;
+    constexpr std::size_t groups = Lanes::groups;
+    Vec fx[groups], fy[groups];
+    unsigned tiny = 0;
+    const Vec smallest = Vec{} + deepSmallestDoubleNorm;
+    for (std::size_t g = 0; g < groups; ++g) {
+        fx[g] = Zx.v[g] + zx.v[g];
+        fy[g] = Zy.v[g] + zy.v[g];
+        const Vec r2 = fx[g] * fx[g] + fy[g] * fy[g];
+        tiny |= LaneBits<width>::less(r2, smallest) << static_cast<unsigned>(g * width);
+    }
+    if ((tiny & lanes) != 0)
+        return false;
+    Mask bit;
+    for (int i = 0; i < width; ++i)
+        bit[i] = 1LL << i;
+    for (std::size_t g = 0; g < groups; ++g) {
+        const Mask chosen = (bit & static_cast<long long>(lanes >> (g * width))) != 0;
+        zx.v[g] = blend(chosen, fx[g], zx.v[g]);
+        zy.v[g] = blend(chosen, fy[g], zy.v[g]);
+    }
+    for (; lanes != 0; lanes &= lanes - 1) {
+        const int l = lowestSetBit(lanes);
+        const DeepLaneState::Orbit& to = s.rebased[l];
+        setLane(Zx, l, to.z[0]);
+        setLane(Zy, l, to.z[1]);
+        s.orbit[l] = to;
+        t.z[l] = entryBase(to.z, steps);
+        t.start[l] = -static_cast<long long>(steps);
+        // The limit is where it was; the next entry whose mark is infinity
+        // is the new orbit's first.
+        long long until = t.since[l] + static_cast<long long>(s.remaining[l]) + 1;
+        const long long* end = to.specials + to.specialCount;
+        const long long* special = std::upper_bound(to.specials, end, 0LL);
+        if (special != end)
+            until = std::min(until, steps + *special);
+        t.until[l] = static_cast<int>(std::min<long long>(until, maxSteps));
+    }
+    return true;
+}
+
+template <int width>
+int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
+    using Lanes = LaneGroups<width>;
+    using Vec = typename Lanes::Vec;
+    using Bits = LaneBits<width>;
+    constexpr std::size_t groups = Lanes::groups;
+    if (maxSteps > deepLaneMaxSteps)
+        maxSteps = deepLaneMaxSteps;
+    LaneTrack t;
+    for (int l = 0; l < deepLaneCount; ++l) {
+        t.z[l] = deepIdleEntries;
+        if (s.active[l] != 0.0)
+            armLane(s, t, l, 0, maxSteps);
+    }
+    // Lanes whose rebase leads to an orbit without marks: they need not
+    // wait after it.
+    unsigned quickRebase = 0;
+    for (int l = 0; l < deepLaneCount; ++l)
+        quickRebase |= static_cast<unsigned>(s.rebased[l].markMask == 0) << l;
+    Lanes zx, zy, addX, addY, Zx, Zy;
+    {
+        alignas(64) double values[6][deepLaneCount] = {};
+        for (unsigned left = t.stepping; left != 0; left &= left - 1) {
+            const int l = lowestSetBit(left);
+            const double* Z = s.orbit[l].z + 2 * s.m[l];
+            values[0][l] = s.zx[l];
+            values[1][l] = s.zy[l];
+            values[2][l] = s.addX[l];
+            values[3][l] = s.addY[l];
+            values[4][l] = Z[0];
+            values[5][l] = Z[1];
+        }
+        zx.load(values[0]);
+        zy.load(values[1]);
+        addX.load(values[2]);
+        addY.load(values[3]);
+        Zx.load(values[4]);
+        Zy.load(values[5]);
+    }
+    const Vec zero = Vec{};
+    const Vec bailout = zero + s.bailout;
+    const Vec smallest = zero + deepSmallestDoubleNorm;
+    int steps = 0;
+    due = 0;
+    alignas(64) double x[deepLaneCount], y[deepLaneCount];
+    for (;;) {
+        int next = nextLook(s, t, steps, maxSteps);
+        unsigned reported = 0;
+        while (steps < next) {
+            for (std::size_t g = 0; g < groups; ++g)
+                perturbedStep(Zx.v[g], Zy.v[g], zx.v[g], zy.v[g], addX.v[g], addY.v[g]);
+            ++steps;
+            loadReference(Zx, Zy, t.z, steps);
+            unsigned other = 0, rebase = 0;
+            for (std::size_t g = 0; g < groups; ++g) {
+                const Vec fx = Zx.v[g] + zx.v[g], fy = Zy.v[g] + zy.v[g];
+                const Vec r2 = fx * fx + fy * fy;
+                const Vec z2 = zx.v[g] * zx.v[g] + zy.v[g] * zy.v[g];
+                const unsigned shift = static_cast<unsigned>(g * width);
+                // !(r2 < bailout) rather than r2 >= bailout: a NaN reports too.
+                other |= (Bits::notLess(r2, bailout) | Bits::less(z2, smallest)) << shift;
+                rebase |= Bits::less(r2, z2) << shift;
+            }
+            reported = (other | rebase) & t.stepping;
+            if (reported == 0)
+                continue;
+            // Rebases onto an orbit without marks, where nothing else is due
+            // at this step, are taken here without stopping the loop.
+            if (steps == next || (other & t.stepping) != 0 || (reported & ~quickRebase) != 0 ||
+                !rebaseInLoop(s, t, reported, steps, maxSteps, zx, zy, Zx, Zy))
+                break;
+            reported = 0;
+            next = std::min(next, nextLook(s, t, steps, maxSteps));
+        }
+        // Through memory, so that no vector lives across the call and the
+        // loop keeps them all in registers.
+        alignas(64) double v[4][deepLaneCount];
+        zx.store(x);
+        zy.store(y);
+        addX.store(v[0]);
+        addY.store(v[1]);
+        Zx.store(v[2]);
+        Zy.store(v[3]);
+        unsigned changed = 0;
+        due = lookAtLanes(s, t, x, y, reported, steps, maxSteps, changed);
+        if (due != 0 || steps >= maxSteps)
+            break;
+        zx.load(x);
+        zy.load(y);
+        addX.load(v[0]);
+        addY.load(v[1]);
+        Zx.load(v[2]);
+        Zy.load(v[3]);
+        for (; changed != 0; changed &= changed - 1) {
+            const int l = lowestSetBit(changed);
+            const bool on = (t.stepping >> l) & 1u;
+            const double* Z = on ? s.orbit[l].z + 2 * s.m[l] : deepIdleEntries;
+            setLane(zx, l, on ? s.zx[l] : 0.0);
+            setLane(zy, l, on ? s.zy[l] : 0.0);
+            setLane(addX, l, on ? s.addX[l] : 0.0);
+            setLane(addY, l, on ? s.addY[l] : 0.0);
+            setLane(Zx, l, Z[0]);
+            setLane(Zy, l, Z[1]);
+        }
+    }
+    for (unsigned left = t.stepping; left != 0; left &= left - 1) {
+        const int l = lowestSetBit(left);
+        s.zx[l] = x[l];
+        s.zy[l] = y[l];
+        syncLane(s, t, l, steps);
+    }
+    s.clock += steps;
+    return steps;
+}
+
+} // namespace

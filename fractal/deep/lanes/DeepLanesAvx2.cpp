@@ -1,0 +1,6 @@
+// The deep lanes' step loop for AVX2: two vectors of four lanes.
+#include "fractal/deep/lanes/DeepLaneLoop.h"
+
+int deepLaneStepsAvx2(DeepLaneState& state, int maxSteps, unsigned& due) {
+    return stepLanes<4>(state, maxSteps, due);
+}

@@ -1,0 +1,170 @@
+// One render from request to finished files.
+#include "tool/RenderToFiles.h"
+
+#include "fractal/Palette.h"
+#include "snapshot/OutputFile.h"
+#include "snapshot/PngWriter.h"
+#include "tool/BandPipeline.h"
+#include "tool/DeepPreparation.h"
+#include "tool/ViewText.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <system_error>
+
+namespace {
+
+const char* const programName = "fractal-render";
+
+int fail(Progress& progress, const std::string& message) {
+    progress.clear();
+    std::fprintf(stderr, "%s: %s\n", programName, message.c_str());
+    return 1;
+}
+
+// The PNG's Title is the file's own name, as a snapshot's is. An image on
+// standard output has no name of its own and takes the default one, the
+// name it would most likely be saved under.
+std::string titleFor(const RenderRequest& request) {
+    if (request.output == standardOutputName)
+        return RenderRequest().output;
+    const std::string& path = request.output;
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string describeOutput(const RenderRequest& request) {
+    return request.output == standardOutputName ? "standard output" : request.output;
+}
+
+const unsigned char* pipelineRow(void* context, int row) {
+    return static_cast<BandPipeline*>(context)->row(row);
+}
+
+// Keeps libpng's last complaint for our own one-line message.
+void keepMessage(void* context, const char* message) {
+    *static_cast<std::string*>(context) = message;
+}
+
+// Why the PNG could not be written, from whichever part gave up.
+std::string pngFailure(const BandPipeline& pipeline, const std::string& libpngMessage,
+                       int writeErrno, const std::string& output) {
+    if (!pipeline.error().empty())
+        return pipeline.error();
+    std::string why = libpngMessage;
+    if (writeErrno != 0) {
+        const std::string system = std::strerror(writeErrno);
+        why = why.empty() ? system : why + " (" + system + ")";
+    }
+    return "cannot write " + output + (why.empty() ? "" : ": " + why);
+}
+
+// The image and, if asked for, the index dump.
+struct Outputs {
+    OutputFile png;
+    OutputFile indexes;
+    bool dumping;
+
+    explicit Outputs(const RenderRequest& request)
+        : png(request.output == standardOutputName ? OutputFile::standardOutput()
+                                                   : OutputFile(request.output)),
+          indexes(request.indexesPath), dumping(!request.indexesPath.empty()) {}
+
+    bool open(std::string& error) {
+        if (!png.open())
+            return report(png, error);
+        return !dumping || indexes.open() || report(indexes, error);
+    }
+
+    // Both are finished before either is put in place, so that a late
+    // failure of one leaves neither; the dump goes first, as the image is
+    // what a script waits for.
+    bool commit(std::string& error) {
+        if (dumping && !indexes.close())
+            return report(indexes, error);
+        if (!png.close())
+            return report(png, error);
+        if (dumping && !indexes.commit())
+            return report(indexes, error);
+        return png.commit() || report(png, error);
+    }
+
+    static bool report(const OutputFile& file, std::string& error) {
+        error = file.error();
+        return false;
+    }
+};
+
+// Evaluates, colours and encodes the whole image into the opened outputs.
+bool render(const RenderRequest& request, std::FILE* png, std::FILE* dumpFile,
+            BandEvaluator& evaluator, Progress& progress, std::string& error) {
+    PaletteEntry palette[paletteSize] = {};
+    generatePalette(request.view.paletteIndex, palette);
+    BandPipeline pipeline(renderParams(request), palette, request.width, request.height,
+                          evaluator, IndexDump{dumpFile, request.indexesPath}, progress);
+    if (!pipeline.allocate()) {
+        error = pipeline.error();
+        return false;
+    }
+    const std::string view = viewCommand(request);
+    const PngTextEntry viewText{"View", view.c_str()};
+    std::string libpngMessage;
+    const PngMessageSink sink{keepMessage, &libpngMessage};
+    const RgbRowSource source{request.width, request.height, pipelineRow, &pipeline};
+    const std::string title = titleFor(request);
+    errno = 0;
+    if (writeRgbPng(png, title.c_str(), source, &viewText, 1, &sink))
+        return true;
+    error = pngFailure(pipeline, libpngMessage, errno, describeOutput(request));
+    return false;
+}
+
+// The plain evaluator above the switch; below it the deep one, once its
+// reference is built.
+bool startEvaluator(const RenderRequest& request, Progress& progress,
+                    std::unique_ptr<BandEvaluator>& evaluator, std::string& error) {
+    try {
+        if (!request.deep()) {
+            evaluator = std::make_unique<BandEvaluator>(request.threads);
+            return true;
+        }
+        std::shared_ptr<const DeepReference> reference;
+        if (!prepareDeepView(request, progress, reference, error))
+            return false;
+        evaluator = std::make_unique<BandEvaluator>(request.threads, std::move(reference));
+        return true;
+    } catch (const std::system_error& e) {
+        error = std::string("cannot start the worker threads: ") + e.what();
+        return false;
+    }
+}
+
+} // namespace
+
+int renderToFiles(const RenderRequest& request) {
+    Progress progress(isatty(STDERR_FILENO) != 0);
+    std::string error;
+    Outputs outputs(request);
+    if (!outputs.open(error))
+        return fail(progress, error);
+
+    std::unique_ptr<BandEvaluator> evaluator;
+    if (!startEvaluator(request, progress, evaluator, error))
+        return fail(progress, error);
+    if (!render(request, outputs.png.stream(), outputs.indexes.stream(), *evaluator, progress,
+                error) ||
+        !outputs.commit(error))
+        return fail(progress, error);
+
+    progress.clear();
+    std::fprintf(stderr, "%s: wrote %s (%d x %d) in %.2f s, %d threads, %s\n", programName,
+                 describeOutput(request).c_str(), request.width, request.height,
+                 progress.elapsedSeconds(), evaluator->threadCount(),
+                 evaluator->engineName().c_str());
+    return 0;
+}
