@@ -36,6 +36,12 @@ void onReshape(int width, int height) { theViewer->resize(viewportWidth(width), 
 
 void onPassiveMotion(int x, int y) { theViewer->mouseMoved(x, y); }
 
+// Back to the size and place the window had before full screen.
+static void restoreSavedWindow() {
+    glutReshapeWindow(savedWindowWidth, savedWindowHeight);
+    glutPositionWindow(savedWindowX, savedWindowY);
+}
+
 // The toolkit carries out full-screen switches later, in its own order: an
 // "f" pressed twice before it gets there (key repeat does that) would leave
 // the window full screen while the viewer believes it windowed, and every
@@ -45,12 +51,10 @@ static void keepFullScreenInStep() {
     const bool toolkitFullScreen = glutGet(GLUT_FULL_SCREEN) != 0;
     if (toolkitFullScreen == theViewer->fullScreen)
         return;
-    if (theViewer->fullScreen) {
+    if (theViewer->fullScreen)
         glutFullScreen();
-    } else {
-        glutReshapeWindow(savedWindowWidth, savedWindowHeight);
-        glutPositionWindow(savedWindowX, savedWindowY);
-    }
+    else
+        restoreSavedWindow();
 }
 
 void onIdle() {
@@ -68,8 +72,7 @@ void FractalViewer::toggleFullScreen() {
         savedWindowHeight = glutGet(GLUT_WINDOW_HEIGHT);
         glutFullScreen();
     } else {
-        glutReshapeWindow(savedWindowWidth, savedWindowHeight);
-        glutPositionWindow(savedWindowX, savedWindowY);
+        restoreSavedWindow();
     }
     updateView();
 }

@@ -130,10 +130,10 @@ bool benchLocation(const std::filesystem::path& file, const Options& o, DeepEval
     const DeepRequest request = requestFor(location, o.size);
     const auto buildStart = std::chrono::steady_clock::now();
     std::shared_ptr<const DeepReference> reference;
-    const DeepStatus status = DeepReference::build(request, reference);
+    const Preparation status = DeepReference::build(request, reference);
     const double buildSeconds = secondsSince(buildStart);
-    if (status != DeepStatus::ready) {
-        std::fprintf(stderr, "%s: %s\n", file.string().c_str(), deepStatusText(status));
+    if (status != Preparation::ready) {
+        std::fprintf(stderr, "%s: %s\n", file.string().c_str(), preparationText(status));
         return false;
     }
     evaluator.use(reference);

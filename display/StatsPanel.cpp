@@ -3,35 +3,32 @@
 
 #include "display/GL.h"
 #include "display/StatsText.h"
-#include "fractal/deep/DeepRender.h"
 #include "fractal/WindowToolkit.h"
 
 #include <string>
 
 namespace {
 
-// What the deep engine is doing, for the panel.
-std::string deepActivity(DeepRender& deep, bool renderDone) {
-    if (deep.failed())
-        return deepStatusText(deep.status());
-    if (deep.ready())
-        return renderDone ? "done" : "texels";
-    const long long limit = deep.request().maxIterations;
-    switch (deep.stage()) {
-    case 0:
-        return "reference orbit " + std::to_string(deep.orbitIterations()) + " / " +
-               std::to_string(limit);
-    case 1:
-        return "critical orbit " + std::to_string(deep.orbitIterations()) + " / " +
-               std::to_string(limit);
-    default: return "approximation table";
+// What the engine is doing, for the panel.
+std::string activity(Engine& engine, bool renderDone, long long limit) {
+    const Preparation state = engine.preparation();
+    if (state == Preparation::underWay) {
+        const PreparationProgress p = engine.progress();
+        const std::string stage = preparationStageName(p.stage);
+        if (p.stage >= 2)
+            return stage;
+        return stage + " " + std::to_string(p.iterations) + " / " + std::to_string(limit);
     }
+    if (state != Preparation::ready)
+        return preparationText(state);
+    return renderDone ? "done" : "texels";
 }
 
 } // namespace
 
 void FractalViewer::drawStats() {
     // Three more lines below the switch, and a box tall enough for them.
+    const bool deep = view.deep();
     const int lineCount = deep ? 6 : 3;
     const float boxHeight = deep ? 100.0f + 3 * 13.0f : 100.0f;
     glDisable(GL_TEXTURE_2D);
@@ -52,9 +49,9 @@ void FractalViewer::drawStats() {
     const StatsLines lines = formatStats(stats.framesPerSecond, stats.renderSeconds, scan.blockSize);
     StatsLines deepLines{};
     if (deep) {
-        const std::string activity = deepActivity(*deepRender, scan.renderDone);
-        deepLines = formatDeepStats(preciseScale(exact, renderGrid).log10Width,
-                                    deepRender->request().maxIterations, activity.c_str());
+        const std::string doing = activity(engine(), scan.renderDone, picture.maxIterations);
+        deepLines = formatDeepStats(preciseScale(view.exact(), renderGrid).log10Width,
+                                    picture.maxIterations, doing.c_str());
     }
     // Baselines 13 pixels apart, the height of the font.
     for (int k = 0; k < lineCount; ++k)

@@ -16,6 +16,10 @@ int smoothedCountIndex(int n, double r2) {
     const double l = decimalLog(r2);
     const double p = std::pow(2.0, n); // infinite from n = 1024 on
     const double v = -std::log(l / p);
+    return smoothedValueIndex(v);
+}
+
+int smoothedValueIndex(double v) {
     // Non-finite values (and, defensively, anything an int cannot hold) get
     // index 0 rather than an undefined conversion.
     if (!(v > -2147483648.0 && v < 2147483648.0))

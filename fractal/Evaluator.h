@@ -89,6 +89,9 @@ int outcomeIndex(const EvalParams& params, const EscapeOutcome& outcome, const d
 // escaping iterate, for the two modes that need more than n: mode 3's
 // smoothed count, and mode 7's distance estimate from orbit entries 0 .. n - 1.
 int smoothedCountIndex(int n, double r2);
+// A smoothed count's value v wrapped into the generated colours, at any
+// depth: the index of its whole part.
+int smoothedValueIndex(double v);
 int distanceEstimateIndex(int n, double r2, double threshold, const double* orbitXs,
                           const double* orbitYs);
 

@@ -5,19 +5,15 @@
 #include "display/Transition.h"
 #include "fractal/BlockScan.h"
 #include "fractal/Palette.h"
-#include "fractal/precise/PreciseView.h"
-#include "fractal/View.h"
+#include "fractal/SteeredView.h"
+#include "fractal/engine/Engine.h"
 
 #include <memory>
 #include <string>
 
 class RenderSurface;
-class BatchEvaluator;
-class DeepRender;
+class Engines;
 class FractalViewer;
-
-// The most iterations the keys raise a deep view's limit to.
-constexpr long long maxViewerIterations = 100000000;
 
 // The single viewer, reached by every window callback.
 extern FractalViewer* theViewer;
@@ -25,7 +21,7 @@ extern FractalViewer* theViewer;
 // Its state is a few whole values: the view the user steers, the geometry
 // derived from it, the progress of the render, the zoom transition and the
 // frame statistics. The methods live with the subsystem they belong to:
-// this file's .cpp (the view), Renderer.cpp (the evaluation),
+// this file's .cpp (the view), RenderStep.cpp (the evaluation),
 // display/ (composition, zooms, clock, panel), snapshot/ (the snapshot) and
 // app/ (keys and full screen, which need the window toolkit).
 class FractalViewer {
@@ -49,7 +45,6 @@ public:
     // width's own limit and maxViewerIterations; above it nothing happens.
     void moreIterations();
     void fewerIterations();
-    long long deepIterationLimit() const;
 
     // Window
     void resize(int width, int height);
@@ -64,9 +59,10 @@ public:
     // Engine
     int evaluate(double x, double y);
     void renderStep();
-    void deepRenderStep();
     void buildPalette();
-    EvalParams evalParams() const { return ::evalParams(view, geometry); }
+    EvalParams evalParams() const { return ::evalParams(view.plain(), geometry); }
+    // The engine of the view, prepared or under way.
+    Engine& engine();
 
     // Presentation
     void composeFrame();
@@ -85,15 +81,10 @@ public:
     // engine draws it, digit for digit; a zoom gives the window's height.
     void openAt(const PreciseView& start);
 
-    View view;
+    SteeredView view;
     ViewGeometry geometry; // of `view` at the last updateView
-    // Below the switch width the view is `exact`, digit for digit, and the
-    // deep engine draws it; `view` then holds its numbers rounded to
-    // doubles, and the colouring both share.
-    bool deep = false;
-    PreciseView exact;
-    int deepBudget = 256; // scan positions per deep slice, tuned by time
-    int iterationDoublings = 0; // of a deep view's limit, by the keys
+    Picture picture;       // what the engine draws, from the last updateView
+    int timedBudget = 256; // scan positions per slice where texels are slow, tuned by time
     ScanCursor scan;
     int pixelBudget; // scan positions per idle call
     ZoomTransition transition;
@@ -107,10 +98,9 @@ public:
     PaletteEntry palette[paletteSize];
 
 private:
-    // Evaluates each slice's texels on every core, in vector lanes.
-    std::unique_ptr<BatchEvaluator> evaluator;
-    std::unique_ptr<DeepRender> deepRender;
-    // The view below the switch as the doubles of `view`, and the reference
-    // for it, started unless it is already under way or built.
-    void showExact();
+    // The plain engine and the deep one, each with its threads; the view's
+    // picture picks one.
+    std::unique_ptr<Engines> engines;
+    // One slice of the scan with the view's engine, and its upload.
+    void renderSlice(Engine& engine, int budget);
 };

@@ -1,15 +1,14 @@
-// The progressive renderer: one budgeted slice per idle call, then the upload.
+// The progressive renderer: budgeted slices of the scan on each idle call, each followed by its upload.
 #include "fractal/FractalViewer.h"
 
 #include "display/GL.h"
 #include "display/RenderSurface.h"
 #include "fractal/BlockScan.h"
-#include "fractal/batch/BatchEvaluator.h"
-#include "fractal/deep/DeepRender.h"
+#include "fractal/Engines.h"
+#include "fractal/platform/Seconds.h"
 
 #include <algorithm>
 #include <chrono>
-
 #include <cstddef>
 
 int FractalViewer::evaluate(double x, double y) {
@@ -27,60 +26,57 @@ void uploadRows(RenderSurface& front, const ScanSlice& slice) {
                                        static_cast<std::size_t>(front.rowBytes));
 }
 
-// A deep idle call evaluates for about this long, then returns so that the
-// window draws; half of it while a zoom animates. Each slice aims at a
-// fifth of it, so that one slow slice cannot hold the window much longer.
-constexpr double deepCallSeconds = 0.025;
-constexpr int deepSlicesPerCall = 5;
-constexpr int deepBudgetLimit = 1 << 16;
+// Where one texel may take millions of iterations, an idle call evaluates
+// for about this long, then returns so that the window draws; half of it
+// while a zoom animates. Each slice aims at a fifth of it, so that one slow
+// slice cannot hold the window much longer.
+constexpr double timedCallSeconds = 0.025;
+constexpr int timedSlicesPerCall = 5;
+constexpr int timedBudgetLimit = 1 << 16;
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// The next slice's budget: doubled after a slice well under its time,
+// halved after one well over it.
+int retunedBudget(int budget, double took, double sliceSeconds) {
+    if (took < sliceSeconds / 2)
+        return std::min(budget * 2, timedBudgetLimit);
+    if (took > sliceSeconds * 2)
+        return std::max(budget / 2, 1);
+    return budget;
 }
 
 } // namespace
 
+// While the engine prepares (a deep view's reference, on its own thread)
+// nothing is evaluated and nothing waits. Where texels are quick, each call
+// visits a fixed count of scan positions; where they may be slow, each
+// call is bounded by time instead.
 void FractalViewer::renderStep() {
-    if (deep) {
-        deepRenderStep();
+    Engine& drawing = engine();
+    if (!drawing.ready())
+        return;
+    const bool animating = transition.transitionActive;
+    if (!drawing.slowTexels()) {
+        // Half the budget while a zoom animates, so the frames stay smooth.
+        renderSlice(drawing, animating ? pixelBudget / 2 : pixelBudget);
         return;
     }
-    // Half the budget while a zoom animates, so the frames stay smooth.
-    const int budget = transition.transitionActive ? pixelBudget / 2 : pixelBudget;
-    RenderSurface& front = *transition.frontSurface;
-    PixelImage image = front.image();
-    // The evaluator's threads only compute palette indexes; painting, the
-    // upload and the viewer's state stay on this thread.
-    const ScanSlice slice = scanSlice(scan, budget, evalParams(), palette, image, *evaluator);
-    if (slice.completed)
-        stats.renderSeconds = static_cast<double>(stats.clockSeconds) - stats.renderStart;
-    uploadRows(front, slice);
-}
-
-// Below the switch a texel may take millions of iterations: each call is
-// bounded by time, not by a count of texels, and waits for nothing while
-// the reference is built on its own thread.
-void FractalViewer::deepRenderStep() {
-    if (scan.renderDone || !deepRender->ready())
-        return;
-    const double callSeconds = transition.transitionActive ? deepCallSeconds / 2 : deepCallSeconds;
-    const double sliceSeconds = callSeconds / deepSlicesPerCall;
-    EvalParams params = evalParams();
-    params.maxIterations = static_cast<int>(deepRender->request().maxIterations);
-    RenderSurface& front = *transition.frontSurface;
-    PixelImage image = front.image();
+    const double callSeconds = animating ? timedCallSeconds / 2 : timedCallSeconds;
+    const double sliceSeconds = callSeconds / timedSlicesPerCall;
     const auto callStart = std::chrono::steady_clock::now();
     while (!scan.renderDone && secondsSince(callStart) < callSeconds) {
         const auto sliceStart = std::chrono::steady_clock::now();
-        const ScanSlice slice =
-            scanSlice(scan, deepBudget, params, palette, image, deepRender->texels());
-        const double took = secondsSince(sliceStart);
-        if (took < sliceSeconds / 2)
-            deepBudget = std::min(deepBudget * 2, deepBudgetLimit);
-        else if (took > sliceSeconds * 2)
-            deepBudget = std::max(deepBudget / 2, 1);
-        if (slice.completed)
-            stats.renderSeconds = static_cast<double>(stats.clockSeconds) - stats.renderStart;
-        uploadRows(front, slice);
+        renderSlice(drawing, timedBudget);
+        timedBudget = retunedBudget(timedBudget, secondsSince(sliceStart), sliceSeconds);
     }
+}
+
+// The engine's threads only compute palette indexes; painting, the upload
+// and the viewer's state stay on this thread.
+void FractalViewer::renderSlice(Engine& drawing, int budget) {
+    RenderSurface& front = *transition.frontSurface;
+    PixelImage image = front.image();
+    const ScanSlice slice = scanSlice(scan, budget, picture.params, palette, image, drawing);
+    if (slice.completed)
+        stats.renderSeconds = static_cast<double>(stats.clockSeconds) - stats.renderStart;
+    uploadRows(front, slice);
 }

@@ -60,16 +60,7 @@ void View::reset() {
     viewWidth = start.viewWidth;
 }
 
-void View::toggleJulia() {
-    juliaMode = !juliaMode;
-    if (juliaMode) {
-        juliaX = centerX;
-        juliaY = centerY;
-    } else {
-        centerX = juliaX;
-        centerY = juliaY;
-    }
-}
+void View::toggleJulia() { switchJulia(*this); }
 
 void View::nextColourMode() { colourMode = (colourMode + 1) % colourModeCount; }
 

@@ -56,6 +56,22 @@ struct View {
     void nextPalette();
 };
 
+// Into the Julia set of the centre, or back to the Mandelbrot point whose
+// Julia set was shown: the one rule for a view in doubles and for one in
+// decimal text, whose fields bear the same names.
+template <class AnyView>
+AnyView& switchJulia(AnyView& view) {
+    view.juliaMode = !view.juliaMode;
+    if (view.juliaMode) {
+        view.juliaX = view.centerX;
+        view.juliaY = view.centerY;
+    } else {
+        view.centerX = view.juliaX;
+        view.centerY = view.juliaY;
+    }
+    return view;
+}
+
 // A zoom in never centres on a point outside the inner half of the frame.
 PixelPoint clampZoomClick(FrameSize frame, PixelPoint click);
 

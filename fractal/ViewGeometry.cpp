@@ -22,15 +22,18 @@ ViewGeometry computeViewGeometry(double centerX, double centerY, double viewWidt
 }
 
 int iterationLimit(double viewWidth, int iterationScale) {
-    const double raw = -decimalLog(viewWidth) * iterationScale;
+    return static_cast<int>(clampedIterationLimit(-decimalLog(viewWidth) * iterationScale, 4096));
+}
+
+long long clampedIterationLimit(double raw, long long most) {
     // Clamping before the conversion gives the same result as truncating and
     // then clamping, without converting an out-of-range double (a view width
     // of 0 or infinity gives an infinite raw value, a negative one NaN).
     if (!(raw > 256.0))
         return 256;
-    if (raw >= 4096.0)
-        return 4096;
-    return static_cast<int>(raw);
+    if (raw >= static_cast<double>(most))
+        return most;
+    return static_cast<long long>(raw);
 }
 
 namespace {

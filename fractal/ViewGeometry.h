@@ -43,3 +43,7 @@ bool isUsableView(double centerX, double centerY, double viewWidth, int windowWi
 // Iterations grow with the zoom depth: iterationScale per decade of
 // narrowing, never below 256 and never above 4096.
 int iterationLimit(double viewWidth, int iterationScale);
+
+// A limit of `raw` iterations (a width's iterationScale per decade),
+// truncated, never below 256 and never above `most`.
+long long clampedIterationLimit(double raw, long long most);

@@ -3,7 +3,6 @@
 
 #include "display/GL.h"
 #include "snapshot/SnapshotFile.h"
-#include "fractal/precise/PreciseSteering.h"
 #include "snapshot/SnapshotName.h"
 #include "tool/ViewText.h"
 
@@ -13,8 +12,8 @@
 // every digit below the switch, with the limit in use and the window's size.
 std::string FractalViewer::viewCommand() const {
     RenderRequest request;
-    request.view = deep ? exact : preciseViewOf(view);
-    request.view.fixedIterations = deep ? deepIterationLimit() : view.iterationLimit();
+    request.view = view.precise();
+    request.view.fixedIterations = view.iterationLimit();
     request.width = windowWidth;
     request.height = windowHeight;
     return ::viewCommand(request);

@@ -1,10 +1,8 @@
-// Evaluation of image rows into palette indexes, through the plain batch evaluator or the deep one.
+// Evaluation of image rows into palette indexes, through the engine the picture needs.
 #include "tool/BandEvaluator.h"
 
+#include "fractal/Engines.h"
 #include "fractal/batch/BatchEvaluator.h"
-#include "fractal/deep/DeepEvaluator.h"
-
-#include <algorithm>
 
 void RowEvaluator::evaluate(const EvalParams& params, int width, int firstRow, int rowCount,
                             int* indexes) {
@@ -14,35 +12,16 @@ void RowEvaluator::evaluate(const EvalParams& params, int width, int firstRow, i
     texels.evaluate(params, runs.data(), rowCount, indexes);
 }
 
-BandEvaluator::BandEvaluator(int requested) : threads(threadsOrCores(requested)) {
-    auto ahead = std::make_unique<BatchEvaluator>(threads > 1 ? threads - 1 : 1);
-    engine = instructionSetName(ahead->instructionSet());
-    wrap(std::move(ahead), threads > 1 ? std::make_unique<BatchEvaluator>(1) : nullptr);
-}
-
-BandEvaluator::BandEvaluator(int requested, std::shared_ptr<const DeepReference> reference)
+BandEvaluator::BandEvaluator(const Picture& picture, int requested)
     : threads(threadsOrCores(requested)),
-      engine("deep engine, reference orbit of " +
-             std::to_string(std::min(reference->first().orbit.last(),
-                                     reference->maxIterations())) +
-             " iterations") {
-    auto ahead = std::make_unique<DeepEvaluator>(threads > 1 ? threads - 1 : 1);
-    ahead->use(reference);
-    std::unique_ptr<DeepEvaluator> encoder;
-    if (threads > 1) {
-        encoder = std::make_unique<DeepEvaluator>(1);
-        encoder->use(reference);
-    }
-    wrap(std::move(ahead), std::move(encoder));
-}
+      aheadEngine(engineFor(picture, threads > 1 ? threads - 1 : 1)),
+      aheadSide(std::make_unique<RowEvaluator>(*aheadEngine)) {}
 
 BandEvaluator::~BandEvaluator() = default;
 
-void BandEvaluator::wrap(std::unique_ptr<TexelEvaluator> aheadEvaluator,
-                         std::unique_ptr<TexelEvaluator> encoderEvaluator) {
-    aheadTexels = std::move(aheadEvaluator);
-    encoderTexels = std::move(encoderEvaluator);
-    aheadSide = std::make_unique<RowEvaluator>(*aheadTexels);
-    if (encoderTexels)
-        encoderHelp = std::make_unique<RowEvaluator>(*encoderTexels);
+void BandEvaluator::startEncoderSide() {
+    if (threads < 2 || encoderEngine)
+        return;
+    encoderEngine = aheadEngine->sibling(1);
+    encoderHelp = std::make_unique<RowEvaluator>(*encoderEngine);
 }

@@ -1,9 +1,8 @@
-// Evaluation of image rows into palette indexes, through the plain batch evaluator or the deep one.
+// Evaluation of image rows into palette indexes, through the engine the picture needs.
 #pragma once
 
-#include "fractal/deep/DeepReference.h"
 #include "fractal/Evaluator.h"
-#include "fractal/engine/TexelEvaluator.h"
+#include "fractal/engine/Engine.h"
 
 #include <memory>
 #include <string>
@@ -25,37 +24,37 @@ private:
 };
 
 // The evaluators of a render on `threads` threads. One thread runs ahead of
-// the PNG encoder, with a pool of threads - 1 (at least itself); the
-// encoder's own thread makes up the last one, evaluating with `encoderSide`
-// only while it would otherwise wait for rows. So while the encoder works,
-// it and the evaluation never ask for more than `threads` cores between
-// them, and while it waits, every one of them evaluates. The split is the
-// same for either engine.
+// the PNG encoder, with an engine of threads - 1 threads (at least itself);
+// the encoder's own thread makes up the last one, evaluating with
+// `encoderSide` only while it would otherwise wait for rows. So while the
+// encoder works, it and the evaluation never ask for more than `threads`
+// cores between them, and while it waits, every one of them evaluates. The
+// split is the same for either engine.
 class BandEvaluator {
 public:
-    // The plain evaluator, in the best instruction set. 0 threads means one
-    // per core. Throws std::system_error when the threads cannot be started.
-    explicit BandEvaluator(int threads);
-    // The deep evaluator, measuring every pixel against `reference`.
-    BandEvaluator(int threads, std::shared_ptr<const DeepReference> reference);
+    // The engine the picture needs, for the thread that runs ahead: threads
+    // - 1 of them, or 1. 0 threads means one per core. Throws
+    // std::system_error when the threads cannot be started.
+    BandEvaluator(const Picture& picture, int threads);
     ~BandEvaluator();
     BandEvaluator(const BandEvaluator&) = delete;
     BandEvaluator& operator=(const BandEvaluator&) = delete;
+
+    // The engine that runs ahead, to be prepared before any row.
+    Engine& engine() { return *aheadEngine; }
+    // Once the engine is prepared: the encoder's side, sharing its preparation.
+    void startEncoderSide();
 
     RowEvaluator& ahead() { return *aheadSide; }
     // Null with one thread: the encoder's thread then only encodes.
     RowEvaluator* encoderSide() { return encoderHelp.get(); }
 
     int threadCount() const { return threads; }
-    // The instruction set, or "deep engine".
-    const std::string& engineName() const { return engine; }
+    // The instruction set, or the deep engine and its reference.
+    std::string engineName() const { return aheadEngine->description(); }
 
 private:
-    void wrap(std::unique_ptr<TexelEvaluator> aheadTexels,
-              std::unique_ptr<TexelEvaluator> encoderTexels);
-
     int threads;
-    std::string engine;
-    std::unique_ptr<TexelEvaluator> aheadTexels, encoderTexels;
+    std::unique_ptr<Engine> aheadEngine, encoderEngine;
     std::unique_ptr<RowEvaluator> aheadSide, encoderHelp;
 };

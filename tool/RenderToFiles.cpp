@@ -5,7 +5,7 @@
 #include "snapshot/OutputFile.h"
 #include "snapshot/PngWriter.h"
 #include "tool/BandPipeline.h"
-#include "tool/DeepPreparation.h"
+#include "tool/EnginePreparation.h"
 #include "tool/ViewText.h"
 
 #include <unistd.h>
@@ -124,19 +124,15 @@ bool render(const RenderRequest& request, std::FILE* png, std::FILE* dumpFile,
     return false;
 }
 
-// The plain evaluator above the switch; below it the deep one, once its
-// reference is built.
+// The engine the view needs, prepared (below the switch, its reference
+// built) and with the encoder's side started.
 bool startEvaluator(const RenderRequest& request, Progress& progress,
                     std::unique_ptr<BandEvaluator>& evaluator, std::string& error) {
     try {
-        if (!request.deep()) {
-            evaluator = std::make_unique<BandEvaluator>(request.threads);
-            return true;
-        }
-        std::shared_ptr<const DeepReference> reference;
-        if (!prepareDeepView(request, progress, reference, error))
+        evaluator = std::make_unique<BandEvaluator>(pictureOf(request), request.threads);
+        if (!prepareEngine(evaluator->engine(), request, progress, error))
             return false;
-        evaluator = std::make_unique<BandEvaluator>(request.threads, std::move(reference));
+        evaluator->startEncoderSide();
         return true;
     } catch (const std::system_error& e) {
         error = std::string("cannot start the worker threads: ") + e.what();

@@ -48,6 +48,16 @@ EvalParams renderParams(const RenderRequest& r) {
     return p;
 }
 
+Picture pictureOf(const RenderRequest& r) {
+    Picture picture;
+    picture.params = renderParams(r);
+    picture.view = r.view;
+    picture.grid = r.grid();
+    picture.maxIterations = iterationLimitFor(r.view, picture.grid);
+    picture.deep = r.deep();
+    return picture;
+}
+
 std::string viewCommand(const RenderRequest& r) {
     const PreciseView v = recorded(r);
     std::string s = "fractal-render --center-x=" + v.centerX + " --center-y=" + v.centerY;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "fractal/Evaluator.h"
+#include "fractal/engine/Engine.h"
 #include "tool/RenderRequest.h"
 
 #include <string>
@@ -12,6 +13,10 @@
 // viewer's. Below it the deep evaluator places the pixels from its
 // reference, and the parameters carry the colouring alone.
 EvalParams renderParams(const RenderRequest& request);
+
+// What the engines draw of the request: its parameters, every digit of its
+// view, the image's grid, the limit, and the switch rule's verdict.
+Picture pictureOf(const RenderRequest& request);
 
 // The command line that renders the same image again (without --output),
 // with the iteration limit in use: below the switch every number as the

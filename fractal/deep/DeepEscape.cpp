@@ -14,11 +14,7 @@ namespace {
 int smoothIndex(long long n, double r2) {
     if (n < 1024)
         return smoothedCountIndex(static_cast<int>(n), r2);
-    const double v = static_cast<double>(n) * std::log(2.0) - std::log(decimalLog(r2));
-    if (!(v > -2147483648.0 && v < 2147483648.0))
-        return 0;
-    const int k = static_cast<int>(v);
-    return ((k % generatedColours) + generatedColours) % generatedColours;
+    return smoothedValueIndex(static_cast<double>(n) * std::log(2.0) - std::log(decimalLog(r2)));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // What every texel of a deep view is measured against: the reference orbits and their approximation tables.
 #include "fractal/deep/DeepReference.h"
 
+#include "fractal/platform/Seconds.h"
+
 #include <mpfr.h>
 
 #include <algorithm>
@@ -9,10 +11,6 @@
 #include <new>
 
 namespace {
-
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The largest offset of a texel from the centre. The sum of squares of
 // half-integers is exact and sqrt rounds correctly everywhere, where the C
@@ -67,18 +65,6 @@ long contractionBits(const ReferenceOrbit& orbit) {
 
 } // namespace
 
-const char* deepStatusText(DeepStatus status) {
-    switch (status) {
-    case DeepStatus::ready: return "ready";
-    case DeepStatus::cancelled: return "cancelled";
-    case DeepStatus::badNumber: return "a number of the view is not a decimal number";
-    case DeepStatus::tooLarge: return "the iteration limit needs more memory than allowed";
-    case DeepStatus::tooDeep:
-        return "the view is narrower than the deep engine's limit of 1e-100000";
-    }
-    return "unknown";
-}
-
 std::size_t deepBytesNeeded(const DeepRequest& request) {
     const std::size_t iterations = static_cast<std::size_t>(request.maxIterations) + 2;
     const std::size_t references = request.view.juliaMode ? 2 : 1;
@@ -102,7 +88,7 @@ std::size_t DeepReference::bytes() const {
     return total;
 }
 
-DeepStatus DeepReference::build(const DeepRequest& request,
+Preparation DeepReference::build(const DeepRequest& request,
                                 std::shared_ptr<const DeepReference>& out,
                                 const std::atomic<bool>* cancel, DeepProgress* progress,
                                 std::size_t memoryLimit) {
@@ -114,9 +100,9 @@ DeepStatus DeepReference::build(const DeepRequest& request,
     const PreciseView& v = request.view;
     const PreciseScale scale = preciseScale(v, request.grid);
     if (!(scale.log10Width >= deepestLog10Width))
-        return DeepStatus::tooDeep;
+        return Preparation::tooDeep;
     if (deepBytesNeeded(request) > memoryLimit)
-        return DeepStatus::tooLarge;
+        return Preparation::tooLarge;
     std::shared_ptr<DeepReference> r(new DeepReference());
     r->julia = v.juliaMode;
     r->limit = request.maxIterations;
@@ -137,7 +123,7 @@ DeepStatus DeepReference::build(const DeepRequest& request,
         stage(0);
         if (!computeReferenceOrbit(centreSeed, bits, r->limit, v.bailout, r->centre.orbit, cancel,
                                    orbitProgress))
-            return cancel && cancel->load() ? DeepStatus::cancelled : DeepStatus::badNumber;
+            return cancel && cancel->load() ? Preparation::cancelled : Preparation::badNumber;
         // A Julia texel's difference has no c to keep it at the texel's
         // scale: where the centre's orbit contracts (passing near 0), the
         // differences shrink below the texel, and the reference must hold
@@ -149,7 +135,7 @@ DeepStatus DeepReference::build(const DeepRequest& request,
             criticalBits = 2 * (texelBits + extra) + 64;
             if (extra > 0 && !computeReferenceOrbit(centreSeed, bits + extra, r->limit, v.bailout,
                                                     r->centre.orbit, cancel, orbitProgress))
-                return cancel && cancel->load() ? DeepStatus::cancelled : DeepStatus::badNumber;
+                return cancel && cancel->load() ? Preparation::cancelled : Preparation::badNumber;
         }
         r->centre.firstIndex = r->julia ? 0 : 1;
         if (r->julia) {
@@ -157,7 +143,7 @@ DeepStatus DeepReference::build(const DeepRequest& request,
             if (!computeReferenceOrbit(OrbitSeed{"0", "0", v.juliaX, v.juliaY}, criticalBits,
                                        r->limit, v.bailout, r->critical.orbit, cancel,
                                        orbitProgress))
-                return cancel && cancel->load() ? DeepStatus::cancelled : DeepStatus::badNumber;
+                return cancel && cancel->load() ? Preparation::cancelled : Preparation::badNumber;
         }
         r->orbitTime = secondsSince(orbitStart);
 
@@ -166,11 +152,11 @@ DeepStatus DeepReference::build(const DeepRequest& request,
         const bool mandelbrot = !r->julia;
         if (!r->centre.table.build(r->centre.orbit, mandelbrot, cMax, v.bailout,
                                    r->centre.firstIndex, cancel))
-            return DeepStatus::cancelled;
+            return Preparation::cancelled;
         // Step 0 of an orbit from 0 squares the texel's value: not linear.
         if (r->julia &&
             !r->critical.table.build(r->critical.orbit, false, cMax, v.bailout, 1, cancel))
-            return DeepStatus::cancelled;
+            return Preparation::cancelled;
         r->centre.arrays = r->centre.table.arrays();
         r->critical.arrays = r->critical.table.arrays();
         markStops(r->centre, fastSkipLevel);
@@ -178,8 +164,8 @@ DeepStatus DeepReference::build(const DeepRequest& request,
             markStops(r->critical, fastSkipLevel);
         r->tableTime = secondsSince(tableStart);
     } catch (const std::bad_alloc&) {
-        return DeepStatus::tooLarge;
+        return Preparation::tooLarge;
     }
     out = std::move(r);
-    return DeepStatus::ready;
+    return Preparation::ready;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "fractal/deep/BlaTable.h"
+#include "fractal/engine/Engine.h"
 #include "fractal/precise/PreciseView.h"
 #include "fractal/deep/ReferenceOrbit.h"
 
@@ -18,16 +19,11 @@ struct DeepRequest {
     long long maxIterations = 256;
 };
 
-enum class DeepStatus { ready, cancelled, badNumber, tooLarge, tooDeep };
-
 // The narrowest view the engine draws, as a power of ten: deeper, the
 // texels' scale would leave the range its extended-range numbers are
 // checked for. Both sets alike: a Julia set's critical orbit gives it the
 // same rebasing as the Mandelbrot set.
 constexpr double deepestLog10Width = -100000.0;
-
-// One line for a status other than ready.
-const char* deepStatusText(DeepStatus status);
 
 // How far a build has come, read by other threads while it runs.
 struct DeepProgress {
@@ -47,7 +43,7 @@ std::size_t deepBytesNeeded(const DeepRequest& request);
 // Usage:
 //
 //     std::shared_ptr<const DeepReference> reference;
-//     if (DeepReference::build(request, reference) == DeepStatus::ready)
+//     if (DeepReference::build(request, reference) == Preparation::ready)
 //         evaluator.use(reference);   // a DeepEvaluator
 //
 // The Mandelbrot set has one reference, the orbit of the view's centre from
@@ -93,7 +89,7 @@ public:
     // deepBytesNeeded is beyond memoryLimit; with tooDeep for a view
     // narrower than 10^deepestLog10Width; with cancelled when `cancel`
     // becomes true on the way.
-    static DeepStatus build(const DeepRequest& request, std::shared_ptr<const DeepReference>& out,
+    static Preparation build(const DeepRequest& request, std::shared_ptr<const DeepReference>& out,
                             const std::atomic<bool>* cancel = nullptr,
                             DeepProgress* progress = nullptr,
                             std::size_t memoryLimit = defaultMemoryLimit);

@@ -83,10 +83,8 @@ void scaleExtent(PreciseView& view, bool zoomIn) {
 // lie below 2^-64 of a texel.
 long centreBits(const PreciseView& view) {
     const PreciseScale scale = preciseScale(view, renderGrid);
-    const double magnitude = std::max({std::fabs(std::strtod(view.centerX.c_str(), nullptr)),
-                                       std::fabs(std::strtod(view.centerY.c_str(), nullptr)), 1.0});
-    const double texelBits = std::log2(magnitude) - std::log2(std::fabs(scale.step.mantissa)) -
-                             scale.step.exponent;
+    const double texelBits = std::log2(centreMagnitude(view)) -
+                             std::log2(std::fabs(scale.step.mantissa)) - scale.step.exponent;
     return static_cast<long>(std::ceil(std::max(texelBits, 0.0))) + 64;
 }
 

@@ -61,10 +61,13 @@ bool needsDeepEngine(const PreciseView& view, GridSize grid) {
     // of 1 near the origin). A limit beyond the plain evaluator's 4096 needs
     // the deep engine too.
     const PreciseScale scale = preciseScale(view, grid);
-    const double centre = std::max({std::fabs(std::strtod(view.centerX.c_str(), nullptr)),
-                                    std::fabs(std::strtod(view.centerY.c_str(), nullptr)), 1.0});
-    const double switchLog2 = std::log2(centre) - switchStepBits;
+    const double switchLog2 = std::log2(centreMagnitude(view)) - switchStepBits;
     return log2Of(scale.step) < switchLog2 || view.fixedIterations > 4096;
+}
+
+double centreMagnitude(const PreciseView& view) {
+    return std::max({std::fabs(std::strtod(view.centerX.c_str(), nullptr)),
+                     std::fabs(std::strtod(view.centerY.c_str(), nullptr)), 1.0});
 }
 
 long long iterationLimitFor(const PreciseView& view, GridSize grid) {
@@ -72,12 +75,8 @@ long long iterationLimitFor(const PreciseView& view, GridSize grid) {
         return std::min(view.fixedIterations, maxIterationLimit);
     if (!needsDeepEngine(view, grid))
         return plainView(view, grid).iterationLimit();
-    const double raw = -preciseScale(view, grid).log10Width * view.iterationScale;
-    if (!(raw > 256.0))
-        return 256;
-    if (raw >= static_cast<double>(maxIterationLimit))
-        return maxIterationLimit;
-    return static_cast<long long>(raw);
+    return clampedIterationLimit(-preciseScale(view, grid).log10Width * view.iterationScale,
+                                 maxIterationLimit);
 }
 
 long referencePrecision(const PreciseView& view, GridSize grid) {

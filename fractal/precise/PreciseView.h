@@ -40,6 +40,10 @@ PreciseScale preciseScale(const PreciseView& view, GridSize grid);
 // what the plain evaluator draws.
 View plainView(const PreciseView& view, GridSize grid);
 
+// The centre's size: its larger coordinate as a double, or 1 if that is
+// smaller. Texels are measured against it.
+double centreMagnitude(const PreciseView& view);
+
 // The deep engine takes over where a texel is narrower than 2^-switchStepBits
 // of the centre's size (its larger coordinate, or 1 if that is smaller):
 // below about 1.5e-8 wide on a 1024-texel grid about the set. Measured with

@@ -24,8 +24,8 @@ struct Observed {
 };
 
 Observed observe(const FractalViewer& v) {
-    return Observed{v.fullScreen, v.view.juliaMode,  v.showStats, snapshotCounter, v.view.colourMode,
-                    v.view.paletteIndex, v.view.centerX, v.view.centerY,   v.view.viewWidth};
+    return Observed{v.fullScreen, v.view.plain().juliaMode,  v.showStats, snapshotCounter, v.view.plain().colourMode,
+                    v.view.plain().paletteIndex, v.view.plain().centerX, v.view.plain().centerY,   v.view.plain().viewWidth};
 }
 
 void expectSame(const Observed& actual, const Observed& expected) {
@@ -107,7 +107,7 @@ TEST_F(Input, KeyboardCallbackPassesOrdinaryKeysToTheViewer) {
     onKeyboard('S', 10, 20);
     EXPECT_TRUE(v.showStats);
     onKeyboard('j', 0, 0);
-    EXPECT_TRUE(v.view.juliaMode);
+    EXPECT_TRUE(v.view.plain().juliaMode);
 }
 
 struct SpecialCase {
@@ -141,9 +141,11 @@ TEST_F(Input, EachSpecialKeyGivesItsCommand) {
     for (const SpecialCase& c : specialCases) {
         SCOPED_TRACE(c.what);
         testwindow::reset();
-        v.view.centerX = 0.25;
-        v.view.centerY = 0.5;
-        v.view.viewWidth = 2.0;
+        testwindow::changePlainView([&](View& p) {
+            p.centerX = 0.25;
+            p.centerY = 0.5;
+            p.viewWidth = 2.0;
+        });
         v.updateView();
         ASSERT_EQ(v.geometry.viewHeight, 1.5);
         finishRender(v);
@@ -166,11 +168,11 @@ TEST_F(Input, EachSpecialKeyGivesItsCommand) {
 TEST_F(Input, PageUpAndPageDownCycle) {
     for (int mode : {6, 7, 0, 1}) {
         v.handleSpecialKey(GLUT_KEY_PAGE_UP);
-        EXPECT_EQ(v.view.colourMode, mode);
+        EXPECT_EQ(v.view.plain().colourMode, mode);
     }
     for (int palette : {2, 0, 1}) {
         v.handleSpecialKey(GLUT_KEY_PAGE_DOWN);
-        EXPECT_EQ(v.view.paletteIndex, palette);
+        EXPECT_EQ(v.view.plain().paletteIndex, palette);
     }
 }
 

@@ -48,10 +48,10 @@ TEST_F(ViewerWindow, ConstructionGivesTheDefaultView) {
     EXPECT_EQ(v.geometry.stepX, 0.00390625);
     EXPECT_EQ(v.geometry.stepY, 0.0029296875);
     EXPECT_EQ(v.evalParams().maxIterations, 256);
-    EXPECT_EQ(v.view.colourMode, 5);
-    EXPECT_EQ(v.view.paletteIndex, 1);
-    EXPECT_EQ(v.view.iterationScale, 160);
-    EXPECT_EQ(v.view.bailout, 4);
+    EXPECT_EQ(v.view.plain().colourMode, 5);
+    EXPECT_EQ(v.view.plain().paletteIndex, 1);
+    EXPECT_EQ(v.view.plain().iterationScale, 160);
+    EXPECT_EQ(v.view.plain().bailout, 4);
     EXPECT_NE(v.surfaceA, v.surfaceB);
     EXPECT_EQ(v.surfaceA->rowBytes, 4096);
     EXPECT_EQ(v.surfaceA->bitsPerPixel, 32);
@@ -92,10 +92,10 @@ TEST_F(ViewerWindow, MinimisedReshapeKeepsTheLastView) {
 
 TEST_F(ViewerWindow, PanMovesByAQuarterOfTheView) {
     v.pan(-0.25, 0);
-    EXPECT_EQ(v.view.centerX, -1.5);
+    EXPECT_EQ(v.view.plain().centerX, -1.5);
     v.resetView();
     v.pan(0, 0.25);
-    EXPECT_EQ(v.view.centerY, 0.000001 + 0.75);
+    EXPECT_EQ(v.view.plain().centerY, 0.000001 + 0.75);
     advanceRender(v);
     v.pan(0.25, -0.25);
     expectRenderRestarted(v);
@@ -104,44 +104,46 @@ TEST_F(ViewerWindow, PanMovesByAQuarterOfTheView) {
 TEST_F(ViewerWindow, ResetViewKeepsJuliaModeAndItsConstant) {
     v.pan(0.25, 0.25);
     v.toggleJulia();
-    const double jx = v.view.juliaX, jy = v.view.juliaY;
-    v.view.viewWidth = 0.01;
-    v.view.iterationScale = 7;
+    const double jx = v.view.plain().juliaX, jy = v.view.plain().juliaY;
+    testwindow::changePlainView([&](View& p) {
+        p.viewWidth = 0.01;
+        p.iterationScale = 7;
+    });
     v.resetView();
-    EXPECT_TRUE(v.view.juliaMode);
-    EXPECT_EQ(v.view.juliaX, jx);
-    EXPECT_EQ(v.view.juliaY, jy);
-    EXPECT_EQ(v.view.centerX, -0.5);
-    EXPECT_EQ(v.view.centerY, 0.000001);
-    EXPECT_EQ(v.view.viewWidth, 4.0);
-    EXPECT_EQ(v.view.iterationScale, 160);
+    EXPECT_TRUE(v.view.plain().juliaMode);
+    EXPECT_EQ(v.view.plain().juliaX, jx);
+    EXPECT_EQ(v.view.plain().juliaY, jy);
+    EXPECT_EQ(v.view.plain().centerX, -0.5);
+    EXPECT_EQ(v.view.plain().centerY, 0.000001);
+    EXPECT_EQ(v.view.plain().viewWidth, 4.0);
+    EXPECT_EQ(v.view.plain().iterationScale, 160);
 }
 
 TEST_F(ViewerWindow, JuliaModeRoundTripReturnsToTheSameView) {
-    const double ox = v.geometry.originX, oy = v.geometry.originY, w = v.view.viewWidth;
+    const double ox = v.geometry.originX, oy = v.geometry.originY, w = v.view.plain().viewWidth;
     v.toggleJulia();
-    EXPECT_TRUE(v.view.juliaMode);
-    EXPECT_EQ(v.view.juliaX, -0.5);
-    EXPECT_EQ(v.view.juliaY, 0.000001);
+    EXPECT_TRUE(v.view.plain().juliaMode);
+    EXPECT_EQ(v.view.plain().juliaX, -0.5);
+    EXPECT_EQ(v.view.plain().juliaY, 0.000001);
     EXPECT_EQ(v.geometry.originX, ox);
     v.toggleJulia();
-    EXPECT_FALSE(v.view.juliaMode);
+    EXPECT_FALSE(v.view.plain().juliaMode);
     EXPECT_EQ(v.geometry.originX, ox);
     EXPECT_EQ(v.geometry.originY, oy);
-    EXPECT_EQ(v.view.viewWidth, w);
+    EXPECT_EQ(v.view.plain().viewWidth, w);
 }
 
 TEST_F(ViewerWindow, LeavingJuliaModeAfterZoomsCentresOnTheConstant) {
     v.pan(0.1, 0.1);
-    const double cx = v.view.centerX, cy = v.view.centerY, w = v.view.viewWidth;
+    const double cx = v.view.plain().centerX, cy = v.view.plain().centerY, w = v.view.plain().viewWidth;
     v.toggleJulia();
     v.zoomIn(100, 100);
     v.zoomIn(700, 500);
     v.zoomIn(400, 300);
     v.toggleJulia();
-    EXPECT_EQ(v.view.centerX, cx);
-    EXPECT_EQ(v.view.centerY, cy);
-    EXPECT_EQ(v.view.viewWidth, w / 8);
+    EXPECT_EQ(v.view.plain().centerX, cx);
+    EXPECT_EQ(v.view.plain().centerY, cy);
+    EXPECT_EQ(v.view.plain().viewWidth, w / 8);
 }
 
 TEST_F(ViewerWindow, ZoomInAboutTheClampedClick) {
@@ -153,9 +155,9 @@ TEST_F(ViewerWindow, ZoomInAboutTheClampedClick) {
         testwindow::reset();
         RenderSurface* shown = v.transition.frontSurface;
         v.zoomIn(c.x, c.y);
-        EXPECT_EQ(v.view.centerX, (c.windowX / 800) * 4.0 + -2.5);
-        EXPECT_EQ(v.view.centerY, (c.windowY / 600) * 3.0 + (0.000001 - 1.5));
-        EXPECT_EQ(v.view.viewWidth, 2.0);
+        EXPECT_EQ(v.view.plain().centerX, (c.windowX / 800) * 4.0 + -2.5);
+        EXPECT_EQ(v.view.plain().centerY, (c.windowY / 600) * 3.0 + (0.000001 - 1.5));
+        EXPECT_EQ(v.view.plain().viewWidth, 2.0);
         EXPECT_EQ(v.geometry.viewHeight, 1.5);
         EXPECT_TRUE(v.transition.transitionActive);
         EXPECT_FALSE(v.transition.zoomingOut);
@@ -168,9 +170,9 @@ TEST_F(ViewerWindow, ZoomInAboutTheClampedClick) {
 
 TEST_F(ViewerWindow, ZoomOutIsNotClamped) {
     v.zoomOut(0, 0);
-    EXPECT_EQ(v.view.centerX, -2.5);
-    EXPECT_DOUBLE_EQ(v.view.centerY, -1.499999);
-    EXPECT_EQ(v.view.viewWidth, 8.0);
+    EXPECT_EQ(v.view.plain().centerX, -2.5);
+    EXPECT_DOUBLE_EQ(v.view.plain().centerY, -1.499999);
+    EXPECT_EQ(v.view.plain().viewWidth, 8.0);
     EXPECT_TRUE(v.transition.zoomingOut);
     // The new image starts so that the old centre stays at the window centre.
     EXPECT_FLOAT_EQ(v.transition.frontSurface->startX, 0 - 800);

@@ -61,7 +61,7 @@ ReferenceTexels renderDeepReference(const PreciseView& view, long long limit) {
     request.view = view;
     request.maxIterations = limit;
     std::shared_ptr<const DeepReference> reference;
-    if (DeepReference::build(request, reference) != DeepStatus::ready)
+    if (DeepReference::build(request, reference) != Preparation::ready)
         return texels;
     DeepEvaluator evaluator;
     evaluator.use(reference);

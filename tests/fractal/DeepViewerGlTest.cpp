@@ -21,9 +21,11 @@ class DeepViewer : public testing::Test {
     void SetUp() override {
         testwindow::reset();
         // Just above the switch, in the seahorse valley.
-        v.view.centerX = -0.743643887037151;
-        v.view.centerY = 0.131825904205330;
-        v.view.viewWidth = 3e-8;
+        testwindow::changePlainView([&](View& p) {
+            p.centerX = -0.743643887037151;
+            p.centerY = 0.131825904205330;
+            p.viewWidth = 3e-8;
+        });
         v.updateView();
     }
 
@@ -57,11 +59,11 @@ int expectPictureOf(const FractalViewer& v, const PreciseView& view, int samples
     request.view = view;
     request.maxIterations = iterationLimitFor(view, renderGrid);
     std::shared_ptr<const DeepReference> reference;
-    EXPECT_EQ(DeepReference::build(request, reference), DeepStatus::ready);
+    EXPECT_EQ(DeepReference::build(request, reference), Preparation::ready);
     if (!reference)
         return 0;
     EvalParams params{};
-    params.colourMode = v.view.colourMode;
+    params.colourMode = v.view.plain().colourMode;
     params.maxIterations = static_cast<int>(request.maxIterations);
     const RenderSurface& front = *v.transition.frontSurface;
     int escaped = 0;
@@ -82,44 +84,44 @@ int expectPictureOf(const FractalViewer& v, const PreciseView& view, int samples
 // view the zooms led to: the picture is the exact view's.
 TEST_F(DeepViewer, ZoomsPastTheSwitchDrawTheExactViewsPicture) {
     zoomInTimes(2);
-    ASSERT_TRUE(v.deep) << v.view.viewWidth;
+    ASSERT_TRUE(v.view.deep()) << v.view.plain().viewWidth;
     zoomInTimes(40); // to about 1e-20
-    ASSERT_TRUE(v.deep);
+    ASSERT_TRUE(v.view.deep());
     ASSERT_TRUE(finishRender());
     // A picture with some of the set's outside in it, not one flat colour.
-    EXPECT_GT(expectPictureOf(v, v.exact, 200), 20);
+    EXPECT_GT(expectPictureOf(v, v.view.exact(), 200), 20);
 }
 
 // j below the switch: the Julia set of the centre, its constant the
 // centre's every digit, drawn by the engine's Julia method; and back.
 TEST_F(DeepViewer, JuliaSetOfADeepCentreKeepsItsDigits) {
     zoomInTimes(20);
-    ASSERT_TRUE(v.deep);
-    const PreciseView mandelbrot = v.exact;
+    ASSERT_TRUE(v.view.deep());
+    const PreciseView mandelbrot = v.view.exact();
     v.toggleJulia();
-    EXPECT_TRUE(v.exact.juliaMode);
-    EXPECT_EQ(v.exact.juliaX, mandelbrot.centerX);
-    EXPECT_EQ(v.exact.juliaY, mandelbrot.centerY);
+    EXPECT_TRUE(v.view.exact().juliaMode);
+    EXPECT_EQ(v.view.exact().juliaX, mandelbrot.centerX);
+    EXPECT_EQ(v.view.exact().juliaY, mandelbrot.centerY);
     ASSERT_TRUE(finishRender());
-    expectPictureOf(v, v.exact, 50);
+    expectPictureOf(v, v.view.exact(), 50);
     v.toggleJulia();
-    EXPECT_FALSE(v.exact.juliaMode);
-    EXPECT_EQ(v.exact.centerX, mandelbrot.centerX);
+    EXPECT_FALSE(v.view.exact().juliaMode);
+    EXPECT_EQ(v.view.exact().centerX, mandelbrot.centerX);
     ASSERT_TRUE(finishRender());
-    expectPictureOf(v, v.exact, 50);
+    expectPictureOf(v, v.view.exact(), 50);
 }
 
 // A click while the reference is still being built abandons it: the render
 // that completes is the newest view's.
 TEST_F(DeepViewer, ANewClickAbandonsTheViewBeforeIt) {
     zoomInTimes(30);
-    ASSERT_TRUE(v.deep);
+    ASSERT_TRUE(v.view.deep());
     v.renderStep();
-    const PreciseView older = v.exact;
+    const PreciseView older = v.view.exact();
     zoomInTimes(1);
     ASSERT_TRUE(finishRender());
-    EXPECT_NE(v.exact.centerX, older.centerX);
-    expectPictureOf(v, v.exact, 50);
+    EXPECT_NE(v.view.exact().centerX, older.centerX);
+    expectPictureOf(v, v.view.exact(), 50);
 }
 
 // While the new view's reference is built the old picture stays: the new
@@ -146,19 +148,19 @@ TEST_F(DeepViewer, UntilItsPictureComesTheNewImageIsTheOldOneMagnified) {
 // depth.
 TEST_F(DeepViewer, ZoomingOutAndHomeComeBackAboveTheSwitch) {
     zoomInTimes(10);
-    ASSERT_TRUE(v.deep);
-    const double width = std::strtod(v.exact.viewWidth.c_str(), nullptr);
-    for (int k = 0; k < 10 && v.deep; ++k)
+    ASSERT_TRUE(v.view.deep());
+    const double width = std::strtod(v.view.exact().viewWidth.c_str(), nullptr);
+    for (int k = 0; k < 10 && v.view.deep(); ++k)
         v.zoomOut(400, 300);
-    EXPECT_FALSE(v.deep);
-    EXPECT_GT(v.view.viewWidth, width * 100);
+    EXPECT_FALSE(v.view.deep());
+    EXPECT_GT(v.view.plain().viewWidth, width * 100);
     EXPECT_TRUE(finishRender());
     zoomInTimes(12);
-    ASSERT_TRUE(v.deep);
+    ASSERT_TRUE(v.view.deep());
     v.resetView();
-    EXPECT_FALSE(v.deep);
-    EXPECT_EQ(v.view.viewWidth, View{}.viewWidth);
-    EXPECT_EQ(v.view.centerX, View{}.centerX);
+    EXPECT_FALSE(v.view.deep());
+    EXPECT_EQ(v.view.plain().viewWidth, View{}.viewWidth);
+    EXPECT_EQ(v.view.plain().centerX, View{}.centerX);
 }
 
 // + and - double and halve a deep view's limit, never below the width's own
@@ -167,30 +169,34 @@ TEST_F(DeepViewer, IterationKeysDoubleAndHalveTheLimitBelowTheSwitchOnly) {
     const int plainLimit = v.view.iterationLimit();
     v.moreIterations();
     EXPECT_EQ(v.view.iterationLimit(), plainLimit);
-    EXPECT_EQ(v.iterationDoublings, 0);
+    EXPECT_EQ(v.view.iterationDoublings(), 0);
     zoomInTimes(20);
-    ASSERT_TRUE(v.deep);
-    const long long formula = iterationLimitFor(v.exact, renderGrid);
-    EXPECT_EQ(v.deepIterationLimit(), formula);
+    ASSERT_TRUE(v.view.deep());
+    const long long formula = iterationLimitFor(v.view.exact(), renderGrid);
+    EXPECT_EQ(v.view.iterationLimit(), formula);
     v.fewerIterations();
-    EXPECT_EQ(v.deepIterationLimit(), formula);
+    EXPECT_EQ(v.view.iterationLimit(), formula);
     v.moreIterations();
     v.moreIterations();
-    EXPECT_EQ(v.deepIterationLimit(), 4 * formula);
+    EXPECT_EQ(v.view.iterationLimit(), 4 * formula);
     v.fewerIterations();
-    EXPECT_EQ(v.deepIterationLimit(), 2 * formula);
-    // The cap, without building a reference of a hundred million iterations.
-    v.iterationDoublings = 40;
-    EXPECT_EQ(v.deepIterationLimit(), maxViewerIterations);
-    v.moreIterations();
-    EXPECT_EQ(v.iterationDoublings, 40);
+    EXPECT_EQ(v.view.iterationLimit(), 2 * formula);
+    // The cap, on a copy of the view: the viewer would build a reference
+    // of a hundred million iterations.
+    SteeredView raised = v.view;
+    int doublings = raised.iterationDoublings();
+    while (raised.moreIterations())
+        ASSERT_EQ(raised.iterationDoublings(), ++doublings);
+    EXPECT_EQ(raised.iterationLimit(), maxViewerIterations);
+    EXPECT_FALSE(raised.moreIterations());
+    EXPECT_EQ(raised.iterationDoublings(), doublings);
 }
 
 // A snapshot's View text hands the renderer the exact view the viewer
 // draws: every digit, the limit in use, the window's size.
 TEST_F(DeepViewer, ViewTextGivesTheRendererTheExactView) {
     zoomInTimes(30);
-    ASSERT_TRUE(v.deep);
+    ASSERT_TRUE(v.view.deep());
     v.moreIterations();
     std::vector<std::string> words;
     std::istringstream command(v.viewCommand());
@@ -204,10 +210,10 @@ TEST_F(DeepViewer, ViewTextGivesTheRendererTheExactView) {
     ASSERT_EQ(parseOptions(static_cast<int>(argv.size()), argv.data(), request, error),
               ParseOutcome::render)
         << error;
-    EXPECT_EQ(request.view.centerX, v.exact.centerX);
-    EXPECT_EQ(request.view.centerY, v.exact.centerY);
-    EXPECT_EQ(request.view.viewWidth, v.exact.viewWidth);
-    EXPECT_EQ(request.view.fixedIterations, v.deepIterationLimit());
+    EXPECT_EQ(request.view.centerX, v.view.exact().centerX);
+    EXPECT_EQ(request.view.centerY, v.view.exact().centerY);
+    EXPECT_EQ(request.view.viewWidth, v.view.exact().viewWidth);
+    EXPECT_EQ(request.view.fixedIterations, v.view.iterationLimit());
     EXPECT_EQ(request.width, 800);
     EXPECT_EQ(request.height, 600);
 }

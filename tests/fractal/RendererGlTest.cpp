@@ -160,11 +160,13 @@ TEST_F(Renderer, TextureEqualsThePixelBufferAfterACompleteRender) {
 // Whatever evaluates the slices, each texel ends with the colour of its own
 // evaluation by the point evaluator, opaque.
 TEST_F(Renderer, CompleteRenderHoldsEveryTexelsOwnColour) {
-    v.view.centerX = -0.7436;
-    v.view.centerY = 0.1318;
-    v.view.viewWidth = 0.002;
+    testwindow::changePlainView([&](View& p) {
+        p.centerX = -0.7436;
+        p.centerY = 0.1318;
+        p.viewWidth = 0.002;
+    });
     for (const int mode : {3, 5, 7}) {
-        v.view.colourMode = mode;
+        testwindow::changePlainView([&](View& p) { p.colourMode = mode; });
         v.updateView();
         ASSERT_EQ(finishRender(), 117);
         long mismatches = 0;
@@ -226,17 +228,21 @@ TEST_F(Renderer, DistanceThresholdFollowsTheZoom) {
     // tied to the texel size, mode 7's boundary covers about the same share of
     // the escaped texels at each depth, where a fixed one would blacken the
     // deeper view entirely.
-    v.view.centerX = 0.0;
-    v.view.centerY = 1.0;
+    testwindow::changePlainView([&](View& p) {
+        p.centerX = 0.0;
+        p.centerY = 1.0;
+    });
     for (const double width : {1e-2, 1e-5}) {
-        v.view.viewWidth = width;
-        v.view.colourMode = 2;
+        testwindow::changePlainView([&](View& p) {
+            p.viewWidth = width;
+            p.colourMode = 2;
+        });
         v.updateView();
         std::vector<bool> escaped;
         for (int y = 0; y < grid; y += 8)
             for (int x = 0; x < grid; x += 8)
                 escaped.push_back(v.evaluate(x, y) != 1024);
-        v.view.colourMode = 7;
+        testwindow::changePlainView([&](View& p) { p.colourMode = 7; });
         v.updateView();
         int outside = 0, boundary = 0;
         size_t i = 0;
@@ -256,9 +262,11 @@ TEST_F(Renderer, DistanceThresholdFollowsTheZoom) {
 TEST_F(Renderer, DegenerateViewsStillCompleteWithinTheGrid) {
     const double inf = std::numeric_limits<double>::infinity();
     for (const double width : {0.0, inf, std::nan("")}) {
-        v.view.centerX = 40.0;
-        v.view.viewWidth = width;
-        v.view.colourMode = 3;
+        testwindow::changePlainView([&](View& p) {
+            p.centerX = 40.0;
+            p.viewWidth = width;
+            p.colourMode = 3;
+        });
         v.updateView();
         EXPECT_GE(v.evalParams().maxIterations, 256);
         EXPECT_LE(v.evalParams().maxIterations, 4096);

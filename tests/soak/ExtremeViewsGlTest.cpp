@@ -26,8 +26,8 @@ protected:
     }
 
     void expectSaneView() {
-        EXPECT_TRUE(std::isfinite(v.view.centerX) && std::isfinite(v.view.centerY));
-        EXPECT_TRUE(std::isfinite(v.view.viewWidth) && v.view.viewWidth > 0);
+        EXPECT_TRUE(std::isfinite(v.view.plain().centerX) && std::isfinite(v.view.plain().centerY));
+        EXPECT_TRUE(std::isfinite(v.view.plain().viewWidth) && v.view.plain().viewWidth > 0);
         EXPECT_TRUE(std::isfinite(v.geometry.originX) && std::isfinite(v.geometry.originY));
         EXPECT_GE(v.geometry.stepX, DBL_MIN);
         EXPECT_GE(v.geometry.stepY, DBL_MIN);
@@ -37,9 +37,9 @@ protected:
 
     void expectHomeRestoresTheDefaultView() {
         v.resetView();
-        EXPECT_EQ(v.view.centerX, -0.5);
-        EXPECT_EQ(v.view.centerY, 0.000001);
-        EXPECT_EQ(v.view.viewWidth, 4.0);
+        EXPECT_EQ(v.view.plain().centerX, -0.5);
+        EXPECT_EQ(v.view.plain().centerY, 0.000001);
+        EXPECT_EQ(v.view.plain().viewWidth, 4.0);
         EXPECT_EQ(v.geometry.viewHeight, 3.0);
         EXPECT_EQ(v.evalParams().maxIterations, 256);
     }
@@ -79,13 +79,13 @@ TEST_F(ExtremeViews, ElevenHundredZoomInsGoOnPastTheDoublesRange) {
         if (i % 50 == 0)
             loopTurn();
     }
-    ASSERT_TRUE(v.deep);
-    EXPECT_EQ(v.view.viewWidth, 0.0); // 4e-331 is beyond any double
+    ASSERT_TRUE(v.view.deep());
+    EXPECT_EQ(v.view.plain().viewWidth, 0.0); // 4e-331 is beyond any double
     MpfrNumber width(64), expected(64);
-    width.set(v.exact.viewWidth);
+    width.set(v.view.exact().viewWidth);
     mpfr_set_ui(expected.get(), 4, MPFR_RNDN);
     mpfr_div_2ui(expected.get(), expected.get(), 1100, MPFR_RNDN);
-    EXPECT_TRUE(mpfr_equal_p(width.get(), expected.get())) << v.exact.viewWidth;
+    EXPECT_TRUE(mpfr_equal_p(width.get(), expected.get())) << v.view.exact().viewWidth;
     renderDeepToCompletion();
     expectHomeRestoresTheDefaultView();
 }
@@ -97,9 +97,9 @@ TEST_F(ExtremeViews, ElevenHundredZoomOutsStopBeforeInfinity) {
             loopTurn();
     }
     expectSaneView();
-    EXPECT_GT(v.view.viewWidth, 1e300);
+    EXPECT_GT(v.view.plain().viewWidth, 1e300);
     for (int mode = 0; mode < 8; ++mode) {
-        v.view.colourMode = mode;
+        testwindow::changePlainView([&](View& p) { p.colourMode = mode; });
         v.updateView();
         renderToCompletion();
     }
@@ -107,8 +107,10 @@ TEST_F(ExtremeViews, ElevenHundredZoomOutsStopBeforeInfinity) {
 }
 
 TEST_F(ExtremeViews, FarPansAndJuliaSetsThereRenderAndComeBack) {
-    v.view.centerX = 1e300;
-    v.view.centerY = -1e300;
+    testwindow::changePlainView([&](View& p) {
+        p.centerX = 1e300;
+        p.centerY = -1e300;
+    });
     v.updateView();
     for (int i = 0; i < 40; ++i) {
         v.pan(0.25, -0.25);
@@ -118,7 +120,7 @@ TEST_F(ExtremeViews, FarPansAndJuliaSetsThereRenderAndComeBack) {
     expectSaneView();
     v.toggleJulia();
     for (int mode = 0; mode < 8; ++mode) {
-        v.view.colourMode = mode;
+        testwindow::changePlainView([&](View& p) { p.colourMode = mode; });
         v.updateView();
         renderToCompletion();
     }
@@ -132,7 +134,7 @@ TEST_F(ExtremeViews, DeepJuliaZoomInEveryModeRendersOpaque) {
     v.toggleJulia();
     for (int i = 0; i < 60; ++i)
         v.zoomIn(0, 599);
-    ASSERT_TRUE(v.deep);
+    ASSERT_TRUE(v.view.deep());
     for (int mode = 0; mode < 8; ++mode) {
         v.nextColourMode();
         renderDeepToCompletion();

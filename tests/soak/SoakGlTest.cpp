@@ -122,15 +122,15 @@ private:
 void expectViewerInvariants(const FractalViewer& v) {
     EXPECT_GE(v.evalParams().maxIterations, 256);
     EXPECT_LE(v.evalParams().maxIterations, 4096);
-    EXPECT_GE(v.view.colourMode, 0);
-    EXPECT_LE(v.view.colourMode, 7);
-    EXPECT_GE(v.view.paletteIndex, 0);
-    EXPECT_LE(v.view.paletteIndex, 2);
-    EXPECT_TRUE(std::isfinite(v.view.viewWidth) && v.view.viewWidth > 0);
+    EXPECT_GE(v.view.plain().colourMode, 0);
+    EXPECT_LE(v.view.plain().colourMode, 7);
+    EXPECT_GE(v.view.plain().paletteIndex, 0);
+    EXPECT_LE(v.view.plain().paletteIndex, 2);
+    EXPECT_TRUE(std::isfinite(v.view.plain().viewWidth) && v.view.plain().viewWidth > 0);
     EXPECT_TRUE(std::isfinite(v.geometry.viewHeight) && v.geometry.viewHeight > 0);
-    EXPECT_EQ(v.geometry.originX, v.view.centerX - v.view.viewWidth * 0.5);
-    EXPECT_EQ(v.geometry.originY, v.view.centerY - v.geometry.viewHeight * 0.5);
-    EXPECT_EQ(v.geometry.stepX, v.view.viewWidth * 0.0009765625);
+    EXPECT_EQ(v.geometry.originX, v.view.plain().centerX - v.view.plain().viewWidth * 0.5);
+    EXPECT_EQ(v.geometry.originY, v.view.plain().centerY - v.geometry.viewHeight * 0.5);
+    EXPECT_EQ(v.geometry.stepX, v.view.plain().viewWidth * 0.0009765625);
     EXPECT_EQ(v.geometry.stepY, v.geometry.viewHeight * 0.0009765625);
 }
 
@@ -180,7 +180,7 @@ TEST(Soak, RandomInputLeavesTheViewerSound) {
     }
     testwindow::resizeTo(800, 600);
     const int w = glutGet(GLUT_WINDOW_WIDTH), h = glutGet(GLUT_WINDOW_HEIGHT);
-    EXPECT_EQ(v.geometry.viewHeight, h * v.view.viewWidth / w);
+    EXPECT_EQ(v.geometry.viewHeight, h * v.view.plain().viewWidth / w);
     v.transition.transitionActive = false;
     for (int call = 0; call < 200 && !v.scan.renderDone; ++call)
         v.renderStep();

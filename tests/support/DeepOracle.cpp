@@ -53,7 +53,7 @@ ExactView exactViewOf(const DeepRequest& request) {
 
 std::shared_ptr<const DeepReference> builtReference(const DeepRequest& request) {
     std::shared_ptr<const DeepReference> reference;
-    EXPECT_EQ(DeepReference::build(request, reference), DeepStatus::ready);
+    EXPECT_EQ(DeepReference::build(request, reference), Preparation::ready);
     return reference;
 }
 

@@ -57,9 +57,7 @@ void reset() {
     resizeTo(800, 600);
     v.transition.transitionActive = false;
     v.showStats = false;
-    v.view = View{};
-    v.deep = false;
-    v.iterationDoublings = 0;
+    v.view = SteeredView{};
     v.buildPalette();
     v.updateView();
 }

@@ -1,10 +1,11 @@
 // The test window: the real viewer in a real GLUT window under Xvfb.
 #pragma once
 
+#include "fractal/FractalViewer.h"
+
 #include <cstdint>
 #include <vector>
 
-class FractalViewer;
 class RenderSurface;
 
 namespace testwindow {
@@ -25,6 +26,15 @@ void resizeTo(int width, int height);
 
 // Back to 800 x 600, the default view and settings, no transition.
 void reset();
+
+// The viewer's view, held in doubles, changed by `change`; the caller then
+// calls updateView as every command does.
+template <class Change>
+void changePlainView(Change change) {
+    View plain = viewer().view.plain();
+    change(plain);
+    viewer().view = SteeredView::of(plain);
+}
 
 // One display pass as the loop makes it: draw, then swap.
 void displayFrame();

@@ -130,7 +130,7 @@ TEST_F(DeepRender, IndexesAreTheEnginesOwnOnAnyThreadCount) {
     request.grid = grid;
     request.maxIterations = 4036;
     std::shared_ptr<const DeepReference> reference;
-    ASSERT_EQ(DeepReference::build(request, reference), DeepStatus::ready);
+    ASSERT_EQ(DeepReference::build(request, reference), Preparation::ready);
     DeepEvaluator engine(1);
     engine.use(reference);
     EvalParams params{};

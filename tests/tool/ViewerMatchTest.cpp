@@ -63,17 +63,21 @@ TEST(RenderToolAgainstViewer, OtherViewsMatchTheViewerToo) {
     const ViewerSetup setups[] = {
         {"Julia set of the start centre, distance estimate, RGB wave",
          [](FractalViewer& v) {
-             v.view.colourMode = 7;
-             v.view.paletteIndex = 2;
+             testwindow::changePlainView([&](View& p) {
+                 p.colourMode = 7;
+                 p.paletteIndex = 2;
+             });
              v.toggleJulia();
          }},
         {"zoomed and panned Mandelbrot, smoothed count, grey ramp",
          [](FractalViewer& v) {
-             v.view.colourMode = 3;
-             v.view.paletteIndex = 0;
-             v.view.centerX = -0.74364;
-             v.view.centerY = 0.13182;
-             v.view.viewWidth = 0.003;
+             testwindow::changePlainView([&](View& p) {
+                 p.colourMode = 3;
+                 p.paletteIndex = 0;
+                 p.centerX = -0.74364;
+                 p.centerY = 0.13182;
+                 p.viewWidth = 0.003;
+             });
              v.pan(0.25, -0.25);
          }},
     };
@@ -87,12 +91,12 @@ TEST(RenderToolAgainstViewer, OtherViewsMatchTheViewerToo) {
 
         OutputDir dir;
         std::vector<std::string> args = {
-            "--center-x=" + exact(v.view.centerX),     "--center-y=" + exact(v.view.centerY),
-            "--view-width=" + exact(v.view.viewWidth), "--mode=" + std::to_string(v.view.colourMode),
-            "--palette=" + std::to_string(v.view.paletteIndex), "--output=" + dir.path("view.png"),
+            "--center-x=" + exact(v.view.plain().centerX),     "--center-y=" + exact(v.view.plain().centerY),
+            "--view-width=" + exact(v.view.plain().viewWidth), "--mode=" + std::to_string(v.view.plain().colourMode),
+            "--palette=" + std::to_string(v.view.plain().paletteIndex), "--output=" + dir.path("view.png"),
         };
-        if (v.view.juliaMode)
-            args.push_back("--julia=" + exact(v.view.juliaX) + "," + exact(v.view.juliaY));
+        if (v.view.plain().juliaMode)
+            args.push_back("--julia=" + exact(v.view.plain().juliaX) + "," + exact(v.view.plain().juliaY));
         const ToolRun run = runTool(args);
         ASSERT_EQ(run.exitStatus, 0) << run.standardError;
         expectImageEqualsFrontSurface(dir.path("view.png"), v);

@@ -161,7 +161,7 @@ TEST(DeepEngine, ReferenceBuildStopsWhenCancelled) {
     request.view = mandelbrotAt("-0.75", "0.1", "1e-20");
     request.maxIterations = 100000;
     std::shared_ptr<const DeepReference> reference;
-    EXPECT_EQ(DeepReference::build(request, reference, &cancel), DeepStatus::cancelled);
+    EXPECT_EQ(DeepReference::build(request, reference, &cancel), Preparation::cancelled);
     EXPECT_FALSE(reference);
 }
 
@@ -173,7 +173,7 @@ TEST(DeepEngine, ViewsBeyondTheDepthLimitAreRefusedBeforeAnyWork) {
         request.view = mandelbrotAt("-0.75", "0.1", width);
         request.maxIterations = 1000;
         std::shared_ptr<const DeepReference> reference;
-        EXPECT_EQ(DeepReference::build(request, reference), DeepStatus::tooDeep) << width;
+        EXPECT_EQ(DeepReference::build(request, reference), Preparation::tooDeep) << width;
         EXPECT_FALSE(reference);
     }
 }

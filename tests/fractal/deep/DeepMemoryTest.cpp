@@ -85,14 +85,14 @@ TEST(DeepMemory, HugeLimitIsRefusedBeforeAnythingIsAllocated) {
         const DeepRequest request = deepRequest(maxIterationLimit, julia);
         const std::size_t memoryLimit = std::size_t{1} << 20;
         std::shared_ptr<const DeepReference> reference;
-        DeepStatus status = DeepStatus::ready;
+        Preparation status = Preparation::ready;
         const Allocations a = allocationsOf(
             [&] { status = DeepReference::build(request, reference, nullptr, nullptr, memoryLimit); });
-        EXPECT_EQ(status, DeepStatus::tooLarge) << "julia " << julia;
+        EXPECT_EQ(status, Preparation::tooLarge) << "julia " << julia;
         EXPECT_FALSE(reference) << "julia " << julia;
         EXPECT_EQ(a.total, 0) << "julia " << julia;
         // The default limit refuses the largest limit as well.
-        EXPECT_EQ(DeepReference::build(request, reference), DeepStatus::tooLarge) << "julia " << julia;
+        EXPECT_EQ(DeepReference::build(request, reference), Preparation::tooLarge) << "julia " << julia;
     }
 }
 
@@ -105,12 +105,12 @@ TEST(DeepMemory, BuildStaysWithinItsEstimate) {
         const std::size_t needed = deepBytesNeeded(request);
         std::shared_ptr<const DeepReference> reference;
         EXPECT_EQ(DeepReference::build(request, reference, nullptr, nullptr, needed - 1),
-                  DeepStatus::tooLarge)
+                  Preparation::tooLarge)
             << "julia " << julia;
-        DeepStatus status = DeepStatus::tooLarge;
+        Preparation status = Preparation::tooLarge;
         const Allocations a = allocationsOf(
             [&] { status = DeepReference::build(request, reference, nullptr, nullptr, needed); });
-        ASSERT_EQ(status, DeepStatus::ready) << "julia " << julia;
+        ASSERT_EQ(status, Preparation::ready) << "julia " << julia;
         ASSERT_EQ(reference->first().orbit.length(), request.maxIterations + 2) << "julia " << julia;
         EXPECT_LE(reference->bytes(), needed) << "julia " << julia;
         EXPECT_LE(a.peak, static_cast<long long>(needed)) << "julia " << julia;

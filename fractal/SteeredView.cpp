@@ -1,0 +1,139 @@
+// The view the user steers, at any depth.
+#include "fractal/SteeredView.h"
+
+#include "fractal/precise/PreciseSteering.h"
+
+#include <algorithm>
+
+SteeredView SteeredView::openedAt(const PreciseView& start, FrameSize frame) {
+    const PreciseView p = byWidth(start, frame);
+    SteeredView v;
+    if (needsDeepEngine(p, renderGrid)) {
+        v.doubles.fixedIterations = 0;
+        v.goDeep(p);
+    } else {
+        v.doubles = plainView(p, renderGrid);
+    }
+    return v;
+}
+
+SteeredView SteeredView::of(const View& plain) {
+    SteeredView v;
+    v.doubles = plain;
+    return v;
+}
+
+void SteeredView::goDeep(const PreciseView& exact) {
+    below = true;
+    digits = exact;
+    View shown = plainView(exact, renderGrid);
+    shown.fixedIterations = doubles.fixedIterations;
+    doubles = shown;
+}
+
+PreciseView SteeredView::precise() const { return below ? digits : preciseViewOf(doubles); }
+
+long long SteeredView::iterationLimit() const {
+    if (!below)
+        return doubles.iterationLimit();
+    const long long formula = iterationLimitFor(digits, renderGrid);
+    long long limit = formula;
+    for (int k = 0; k < doublings; ++k)
+        limit *= 2;
+    return std::min(limit, std::max(formula, maxViewerIterations));
+}
+
+bool SteeredView::zoomIn(PixelPoint at, FrameSize frame, const ViewGeometry& shown) {
+    if (below) {
+        const PreciseView next = zoomedAbout(digits, at, frame, true);
+        // At the engine's depth limit a click does nothing.
+        if (!withinDeepLimit(next))
+            return false;
+        goDeep(next);
+        return true;
+    }
+    View next = doubles;
+    // A view past the end of double precision is not taken: nothing changes.
+    if (!next.zoomInAbout(at, frame, shown))
+        return false;
+    if (needsDeepEngine(preciseViewOf(next), renderGrid))
+        // Past the switch the point clicked is found from the doubles'
+        // exact values, and carried in decimal from then on.
+        goDeep(zoomedAbout(preciseViewOf(doubles), at, frame, true));
+    else
+        doubles = next;
+    return true;
+}
+
+std::optional<ZoomOutView> SteeredView::zoomOut(PixelPoint at, FrameSize frame,
+                                                const ViewGeometry& shown) {
+    if (!below) {
+        const double oldCenterX = doubles.centerX, oldCenterY = doubles.centerY;
+        if (!doubles.zoomOutAbout(at, frame, shown))
+            return std::nullopt;
+        const ViewGeometry g = geometryIn(frame);
+        return ZoomOutView{oldCenterX, oldCenterY, g.originX, g.originY, doubles.viewWidth,
+                           g.viewHeight};
+    }
+    const PreciseView before = digits;
+    const PreciseView next = zoomedAbout(digits, at, frame, false);
+    // The old centre's place in the new view, in its widths: doubles
+    // cannot tell deep centres apart, their difference they can.
+    const double aspect =
+        static_cast<double>(std::max(frame.height, 1)) / std::max(frame.width, 1);
+    const ZoomOutView place{widthsBetween(before.centerX, next.centerX, next),
+                            widthsBetween(before.centerY, next.centerY, next),
+                            -0.5,
+                            -0.5 * aspect,
+                            1.0,
+                            aspect};
+    goDeep(next);
+    if (!needsDeepEngine(next, renderGrid)) {
+        below = false;
+        doublings = 0;
+    }
+    return place;
+}
+
+bool SteeredView::pan(double dx, double dy, FrameSize frame, const ViewGeometry& shown) {
+    if (!below)
+        return doubles.pan(dx, dy, frame, shown);
+    goDeep(panned(digits, dx, dy, frame));
+    return true;
+}
+
+void SteeredView::reset() {
+    doublings = 0;
+    below = false;
+    doubles.reset();
+}
+
+void SteeredView::toggleJulia() {
+    switchJulia(doubles);
+    if (below)
+        goDeep(switchJulia(digits));
+}
+
+void SteeredView::nextColourMode() {
+    doubles.nextColourMode();
+    digits.colourMode = doubles.colourMode;
+}
+
+void SteeredView::nextPalette() {
+    doubles.nextPalette();
+    digits.paletteIndex = doubles.paletteIndex;
+}
+
+bool SteeredView::moreIterations() {
+    if (!below || iterationLimit() >= maxViewerIterations)
+        return false;
+    ++doublings;
+    return true;
+}
+
+bool SteeredView::fewerIterations() {
+    if (!below || doublings == 0)
+        return false;
+    --doublings;
+    return true;
+}

@@ -1,0 +1,76 @@
+// The view the user steers, at any depth: doubles where they resolve the texels, exact decimal text below the switch.
+#pragma once
+
+#include "display/Transition.h"
+#include "fractal/View.h"
+#include "fractal/precise/PreciseView.h"
+
+#include <optional>
+
+// The most iterations the keys raise a deep view's limit to.
+constexpr long long maxViewerIterations = 100000000;
+
+// One value, two representations. Above the switch width the doubles of
+// `plain()` are the truth, and every command computes them exactly as View
+// does. Below it the view is `exact()`, digit for digit, and `plain()`
+// holds its numbers rounded once to doubles, for what only needs doubles
+// (the geometry of the frame, the colouring). A zoom in past the switch
+// carries the point clicked from the doubles' exact values into decimal; a
+// zoom out above the switch, or a reset, goes back to doubles. Each command
+// says whether it changed the view: one that would leave the showable
+// range is not taken.
+class SteeredView {
+public:
+    // The start view, in doubles.
+    SteeredView() = default;
+    // A view given on the command line: by its zoom, the frame's height
+    // spans 4 / Z. Below the switch it is drawn digit for digit.
+    static SteeredView openedAt(const PreciseView& start, FrameSize frame);
+    // A view held in doubles, above the switch (tests steer from one).
+    static SteeredView of(const View& plain);
+
+    bool deep() const { return below; }
+    const View& plain() const { return doubles; }
+    const PreciseView& exact() const { return digits; }
+    // Every digit of the view at any depth: the doubles' own exact values
+    // above the switch.
+    PreciseView precise() const;
+
+    // The geometry in a frame on the render grid.
+    ViewGeometry geometryIn(FrameSize frame) const { return doubles.geometryIn(frame); }
+    // The limit the view is drawn with: the width's own above the switch;
+    // below it doubled by the keys' iterationDoublings.
+    long long iterationLimit() const;
+    int iterationDoublings() const { return doublings; }
+
+    // About the plane point under pixel `at` of the view as `shown` in
+    // `frame`: the width halves (in) or doubles (out).
+    bool zoomIn(PixelPoint at, FrameSize frame, const ViewGeometry& shown);
+    // Where the old view lies in the new one, for the transition; nothing
+    // when the zoom is not taken.
+    std::optional<ZoomOutView> zoomOut(PixelPoint at, FrameSize frame, const ViewGeometry& shown);
+    // By fractions of the view's width and height as shown.
+    bool pan(double dx, double dy, FrameSize frame, const ViewGeometry& shown);
+    // Back to the start view's area and limits, in doubles; the set and the
+    // colouring stay.
+    void reset();
+    // Into the Julia set of the centre, or back to the Mandelbrot point
+    // whose Julia set was shown; below the switch the constant keeps every
+    // digit of the centre.
+    void toggleJulia();
+    void nextColourMode();
+    void nextPalette();
+    // Below the switch: the limit doubled or halved, between the width's own
+    // limit and maxViewerIterations; above it nothing happens.
+    bool moreIterations();
+    bool fewerIterations();
+
+private:
+    // Below the switch from now on: `exact` is the view, `plain` its doubles.
+    void goDeep(const PreciseView& exact);
+
+    View doubles;
+    PreciseView digits;
+    bool below = false;
+    int doublings = 0;
+};

@@ -1,0 +1,62 @@
+// The deep engine: the reference orbits and tables prepared on a thread of their own, then the texels measured against them on every core.
+#pragma once
+
+#include "fractal/deep/DeepEvaluator.h"
+#include "fractal/deep/DeepReference.h"
+#include "fractal/engine/Engine.h"
+
+#include <memory>
+
+// What it does:
+// - draws any view from the switch width down to 1e-100000, the Julia set
+//   as deep as the Mandelbrot set, with limits up to 1,000,000,000;
+// - every texel exactly, as a per-texel MPFR computation finds it (see
+//   DeepReference for the rules that keep the doubles exact);
+// - all eight colouring modes; modes 0 to 6 in the vector lanes;
+// - preparation and evaluation cancellable at any point.
+// What it does not do:
+// - mode 7 (the distance estimate) carries its derivative only in the
+//   one-texel code, outside the lanes: it costs about ten times the other
+//   modes;
+// - a picture's preparation is not shared between engines except by
+//   sibling(); a second engine prepares anew.
+//
+// A new prepare() whose picture needs the same reference as the one
+// prepared or under way (the colouring aside) keeps it. Otherwise the
+// build under way is abandoned: its thread sees the cancel flag between two
+// iterations and ends on its own, holding what it needs, and nothing waits
+// for it.
+class DeepEngine : public Engine {
+public:
+    // threads as for DeepEvaluator: 0 means one per core.
+    explicit DeepEngine(int threads = 0);
+    // A sibling: already prepared with `reference`.
+    DeepEngine(int threads, std::shared_ptr<const DeepReference> reference);
+    ~DeepEngine() override;
+    DeepEngine(const DeepEngine&) = delete;
+    DeepEngine& operator=(const DeepEngine&) = delete;
+
+    void prepare(const Picture& picture) override;
+    void stop() override;
+    bool ready() override;
+    Preparation preparation() const override;
+    PreparationProgress progress() const override;
+    bool awaitPreparation(double seconds) override;
+
+    void evaluate(const EvalParams& params, const TexelRun* runs, int runCount,
+                  int* indexes) override;
+
+    bool slowTexels() const override { return true; }
+    std::unique_ptr<Engine> sibling(int threads) const override;
+    std::string description() const override;
+    int threadCount() const override { return evaluator.threadCount(); }
+
+    // What the last prepare() asked for.
+    const DeepRequest& request() const;
+
+private:
+    struct Job;
+    std::shared_ptr<Job> job;
+    bool inUse = false; // the job's reference is the evaluator's
+    DeepEvaluator evaluator;
+};

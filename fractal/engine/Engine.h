@@ -1,0 +1,76 @@
+// The one interface of the engines that turn texels into palette indexes: a preparation task, then an evaluation task.
+#pragma once
+
+#include "fractal/Evaluator.h"
+#include "fractal/ViewGeometry.h"
+#include "fractal/engine/TexelEvaluator.h"
+#include "fractal/precise/PreciseView.h"
+
+#include <memory>
+#include <string>
+
+// What is to be drawn, in both forms the engines read: the plane mapping
+// and colouring as doubles, and the view digit for digit. `deep` is the
+// switch rule's verdict (needsDeepEngine, or the viewer's own view), which
+// picks the engine.
+struct Picture {
+    EvalParams params;      // maxIterations as an int, for the colouring
+    PreciseView view;       // every digit, with its colouring: what the deep engine reads
+    GridSize grid{1024, 1024};
+    long long maxIterations = 256;
+    bool deep = false;
+};
+
+// Where an engine's preparation stands. A preparation that ended without a
+// result says why; the texels of its picture cannot be evaluated.
+enum class Preparation { underWay, ready, cancelled, badNumber, tooLarge, tooDeep };
+
+// One line for a preparation that failed.
+const char* preparationText(Preparation state);
+
+// How far a preparation under way has come: the stage (0 the reference
+// orbit, 1 the critical orbit, 2 the approximation table) and the orbit's
+// iterations so far.
+struct PreparationProgress {
+    int stage = 0;
+    long long iterations = 0;
+};
+
+// The name of a preparation stage, as the panel and the progress line show it.
+const char* preparationStageName(int stage);
+
+// Usage, by the viewer and the renderer alike:
+//
+//     engine.prepare(picture);        // returns at once
+//     ...
+//     if (engine.ready())             // never waits
+//         engine.evaluate(picture.params, runs, runCount, indexes);
+//
+// prepare() starts what the picture needs before any texel (the deep
+// engine's reference orbit and table) off the caller's thread; a new
+// prepare() abandons the one under way at once, and nothing waits for it.
+// evaluate() is the block scan's TexelEvaluator: it may be called only
+// while ready(), with the params of the picture prepared.
+class Engine : public TexelEvaluator {
+public:
+    virtual void prepare(const Picture& picture) = 0;
+    // Abandons the preparation under way, if any.
+    virtual void stop() = 0;
+    // Whether the last prepared picture's texels can be evaluated now.
+    virtual bool ready() = 0;
+    virtual Preparation preparation() const = 0;
+    virtual PreparationProgress progress() const = 0;
+    // Waits up to `seconds` for the preparation to end, ready or failed;
+    // whether it has.
+    virtual bool awaitPreparation(double seconds) = 0;
+
+    // Whether a texel may take so long that a caller should bound its calls
+    // by time rather than by a count of texels.
+    virtual bool slowTexels() const = 0;
+    // Another engine of this kind on `threads` threads, sharing this one's
+    // finished preparation: for a second thread of callers.
+    virtual std::unique_ptr<Engine> sibling(int threads) const = 0;
+    // What evaluates: the instruction set, or the deep engine and its reference.
+    virtual std::string description() const = 0;
+    virtual int threadCount() const = 0;
+};
