@@ -3,26 +3,10 @@
 
 #include "fractal/Evaluator.h"
 #include "fractal/engine/TexelEvaluator.h"
+#include "fractal/kernels/InstructionSets.h"
 
 #include <memory>
 #include <vector>
-
-// The instruction sets the evaluator's lanes can run, from the slowest to
-// the fastest; each has its own escape-time kernel. scalar is evaluatePoint
-// itself and runs everywhere; the others need an x86-64 CPU that has them.
-enum class InstructionSet { scalar, sse2, avx2, avx512 };
-
-// Whether this build and this CPU can run `isa`.
-bool instructionSetSupported(InstructionSet isa);
-
-// The fastest instruction set this build and this CPU can run.
-InstructionSet bestInstructionSet();
-
-// "scalar", "sse2", "avx2" or "avx512".
-const char* instructionSetName(InstructionSet isa);
-
-// Every instruction set this build and this CPU can run, slowest first.
-std::vector<InstructionSet> supportedInstructionSets();
 
 // A requested thread count, or with 0 one thread per core.
 int threadsOrCores(int requested);
@@ -89,11 +73,10 @@ private:
     };
 
     void evaluateBatch(const EvalParams& params, const PointSource& source, int* indexes);
-    long long evaluateOn(int worker, const EvalParams& params, PointFeed& feed, int* indexes,
-                         const int* byCount);
     const int* indexesByCount(const EvalParams& params);
 
     InstructionSet instructionSetInUse;
+    PlainKernel kernel;
     std::unique_ptr<WorkerPool> pool;
     std::vector<Scratch> scratch;
     std::vector<int> runStarts;

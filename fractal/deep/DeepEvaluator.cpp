@@ -11,7 +11,7 @@
 
 
 DeepEvaluator::DeepEvaluator(int threads, InstructionSet isa)
-    : instructionSetInUse(instructionSetSupported(isa) ? isa : bestInstructionSet()),
+    : instructionSetInUse(runnableInstructionSet(isa)),
       pool(std::make_unique<WorkerPool>(threadsOrCores(threads))),
       perWorker(static_cast<std::size_t>(pool->size())) {}
 
@@ -99,7 +99,7 @@ void DeepEvaluator::evaluate(const EvalParams& params, const TexelRun* runs, int
     std::atomic<bool> stopped{false};
     const DeepReference& ref = *reference;
     const bool withDistance = params.colouredBy(ColourMode::distanceEstimate);
-    const DeepLaneKernel kernel = deepLaneKernel(instructionSetInUse);
+    const DeepLaneKernel kernel = instructionSetEntry(instructionSetInUse).deepLaneKernel;
     pool->run([&](int worker) {
         DeepCounts& counts = perWorker[static_cast<std::size_t>(worker)].counts;
         long long chunkNext = 0, chunkEnd = 0;

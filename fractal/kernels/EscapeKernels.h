@@ -7,6 +7,7 @@
 // then picked by the linker for callers on a CPU without AVX-512.
 
 #include "fractal/Evaluator.h"
+#include "fractal/kernels/InstructionSets.h"
 
 // Consecutive positions first .. first + count - 1 of a batch, given by
 // their columns and rows.
@@ -31,15 +32,16 @@ bool nextPoints(PointFeed& feed, PointRun& run);
 // Each kernel evaluates the positions it claims from `feed` until the batch
 // is used up, writes indexes[p] for every position p it took, and returns
 // the iterations it ran (maxIterations + 1 for a point that stays inside).
-// The results equal evaluatePoint's exactly. indexOfCount[n], for n from 1
-// to iterationCap(params), is the index of an escape after n iterations in
-// the modes where it depends on n alone, and indexOfCount[cap + 1] is
-// insideIndex; nullptr in the other modes.
+// The results equal evaluatePoint's exactly. workspace.indexOfCount[n], for
+// n from 1 to iterationCap(params), is the index of an escape after n
+// iterations in the modes where it depends on n alone, and
+// indexOfCount[cap + 1] is insideIndex; nullptr in the other modes. Only
+// the scalar kernel uses the orbit arrays, and it colours without the table.
 long long runScalarKernel(const EvalParams& params, PointFeed& feed, int* indexes,
-                          double* orbitXs, double* orbitYs);
+                          const KernelWorkspace& workspace);
 long long runSse2Kernel(const EvalParams& params, PointFeed& feed, int* indexes,
-                        const int* indexOfCount);
+                        const KernelWorkspace& workspace);
 long long runAvx2Kernel(const EvalParams& params, PointFeed& feed, int* indexes,
-                        const int* indexOfCount);
+                        const KernelWorkspace& workspace);
 long long runAvx512Kernel(const EvalParams& params, PointFeed& feed, int* indexes,
-                          const int* indexOfCount);
+                          const KernelWorkspace& workspace);

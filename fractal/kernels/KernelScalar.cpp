@@ -2,7 +2,9 @@
 #include "fractal/kernels/EscapeKernels.h"
 
 long long runScalarKernel(const EvalParams& params, PointFeed& feed, int* indexes,
-                          double* orbitXs, double* orbitYs) {
+                          const KernelWorkspace& workspace) {
+    double* orbitXs = workspace.orbitXs;
+    double* orbitYs = workspace.orbitYs;
     long long iterations = 0;
     PointRun run;
     while (nextPoints(feed, run)) {

@@ -7,7 +7,8 @@
 // another's at link time.
 //
 // An Isa type supplies, for its vectors of `width` doubles:
-//   Vec, Cmp (a per-lane condition), broadcast(d), load(p), store(p, v),
+//   Vec (a vector type of fractal/vectors, with +, - and *), Cmp (a per-lane
+//   condition), broadcast(d), load(p), store(p, v),
 //   noLanes(), fromBits(b), bits(c) (lane i is bit i), either(a, b),
 //   without(c, lanes),
 //   notBelow(s, limit)    lanes where !(s < limit), NaN included,
@@ -24,8 +25,9 @@
 //   m), storeCounts(p, n),
 //   colourByCount(out, lanes, n, table)
 //                         out[i] = table[n[i]] for the lanes i in `lanes`.
-// Arithmetic is written with the vector operators. The build never fuses a
-// multiply and an add, so every lane rounds exactly as the scalar code does.
+// Arithmetic is written with Vec's operators, one intrinsic each. The build
+// never fuses a multiply and an add, so every lane rounds exactly as the
+// scalar code does.
 
 #include "fractal/platform/Compiler.h"
 #include "fractal/kernels/EscapeKernels.h"

@@ -1,4 +1,4 @@
-// What differs between compilers: forced inlining, bit counts, the spin-wait hint and the processor's vector features.
+// What differs between compilers: forced inlining, bit counts, the optimiser barrier, the spin-wait hint and the lane vectors.
 #pragma once
 
 #include <cstddef>
@@ -156,8 +156,3 @@ FRACTAL_ALWAYS_INLINE V blend(const M& chosen, const V& a, const V& b) {
 // A hint to the processor that this thread spins, waiting.
 void spinPause();
 
-// Whether this processor and its operating system run AVX2 code, and
-// AVX-512 F and DQ code: the processor's feature bits and the registers'
-// state that the operating system saves on a switch (XCR0) alike.
-bool cpuRunsAvx2();
-bool cpuRunsAvx512();
