@@ -2,7 +2,7 @@
 #include "fractal/batch/BatchEvaluator.h"
 
 #include "fractal/kernels/EscapeKernels.h"
-#include "fractal/engine/PointFeed.h"
+#include "fractal/engine/TexelFeed.h"
 #include "fractal/engine/WorkerPool.h"
 
 #include <atomic>
@@ -21,8 +21,8 @@ BatchEvaluator::BatchEvaluator(int threads, InstructionSet isa)
       pool(new WorkerPool(threadsOrCores(threads))),
       scratch(static_cast<std::size_t>(pool->size())) {
     for (Scratch& s : scratch) {
-        s.columns.assign(pointChunk, 0.0);
-        s.rows.assign(pointChunk, 0.0);
+        s.columns.assign(kernelChunkLength, 0.0);
+        s.rows.assign(kernelChunkLength, 0.0);
         if (instructionSetInUse == InstructionSet::scalar) {
             s.orbitX.assign(orbitCapacity, 0.0);
             s.orbitY.assign(orbitCapacity, 0.0);
@@ -36,36 +36,28 @@ int BatchEvaluator::threadCount() const { return pool->size(); }
 
 void BatchEvaluator::evaluate(const EvalParams& params, const double* columns, const double* rows,
                              int count, int* indexes) {
-    evaluateBatch(params, PointSource{columns, rows, nullptr, nullptr, 0, count}, indexes);
+    evaluateBatch(params, TexelBatch::ofPositions(columns, rows, count), indexes);
 }
 
 void BatchEvaluator::evaluate(const EvalParams& params, const TexelRun* runs, int runCount,
                              int* indexes) {
-    runStarts.resize(static_cast<std::size_t>(runCount) + 1);
-    int count = 0;
-    for (int i = 0; i < runCount; ++i) {
-        runStarts[static_cast<std::size_t>(i)] = count;
-        count += runs[i].count;
-    }
-    runStarts[static_cast<std::size_t>(runCount)] = count;
-    evaluateBatch(params, PointSource{nullptr, nullptr, runs, runStarts.data(), runCount, count},
-                  indexes);
+    evaluateBatch(params, TexelBatch::ofRuns(runs, runCount, runStarts), indexes);
 }
 
-void BatchEvaluator::evaluateBatch(const EvalParams& params, const PointSource& source,
+void BatchEvaluator::evaluateBatch(const EvalParams& params, const TexelBatch& batch,
                                   int* indexes) {
     std::atomic<int> claimed{0};
     const int* byCount = indexesByCount(params);
     auto work = [&](int worker) {
         Scratch& s = scratch[static_cast<std::size_t>(worker)];
-        PointFeed feed(source, claimed, s.columns.data(), s.rows.data());
+        TexelFeed feed(batch, claimed, kernelChunkLength, s.columns.data(), s.rows.data());
         const KernelWorkspace workspace{byCount, s.orbitX.data(), s.orbitY.data()};
         s.iterations = kernel(params, feed, indexes, workspace);
     };
     for (Scratch& s : scratch)
         s.iterations = 0;
     // A batch of one chunk is not worth waking the other threads for.
-    if (source.count <= pointChunk)
+    if (batch.count <= kernelChunkLength)
         work(0);
     else
         pool->run(work);

@@ -11,8 +11,7 @@
 // A requested thread count, or with 0 one thread per core.
 int threadsOrCores(int requested);
 
-struct PointSource;
-class PointFeed;
+struct TexelBatch;
 class WorkerPool;
 
 // Usage:
@@ -25,7 +24,7 @@ class WorkerPool;
 // kernel rounds exactly as the scalar code does and colours through the same
 // functions. Positions are texel columns and rows as doubles, in any order
 // and any number; the threads claim them in chunks of consecutive positions.
-// A kernel first runs a whole chunk for a few iterations, which settles the
+// A kernel first runs a whole chunk for a few iterations, which colours the
 // points that escape at once, then iterates the rest in vector lanes that
 // each take the next point as soon as theirs is done, so that mixed cheap
 // and expensive points keep every lane busy.
@@ -72,7 +71,7 @@ private:
         long long iterations = 0;
     };
 
-    void evaluateBatch(const EvalParams& params, const PointSource& source, int* indexes);
+    void evaluateBatch(const EvalParams& params, const TexelBatch& batch, int* indexes);
     const int* indexesByCount(const EvalParams& params);
 
     InstructionSet instructionSetInUse;

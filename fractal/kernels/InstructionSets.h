@@ -10,7 +10,7 @@
 enum class InstructionSet { scalar, sse2, avx2, avx512 };
 
 struct EvalParams;
-class PointFeed;
+class TexelFeed;
 struct DeepLaneState;
 
 // What a plain kernel may use besides its positions: indexOfCount as
@@ -25,7 +25,7 @@ struct KernelWorkspace {
 
 // An escape-time kernel (EscapeKernels.h) and a deep lane kernel
 // (deep/lanes/DeepLanes.h).
-using PlainKernel = long long (*)(const EvalParams& params, PointFeed& feed, int* indexes,
+using PlainKernel = long long (*)(const EvalParams& params, TexelFeed& feed, int* indexes,
                                   const KernelWorkspace& workspace);
 using DeepLaneKernel = int (*)(DeepLaneState& state, int maxSteps, unsigned& due);
 

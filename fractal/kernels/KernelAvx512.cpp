@@ -74,7 +74,7 @@ struct Avx512 {
 
 } // namespace
 
-long long runAvx512Kernel(const EvalParams& params, PointFeed& feed, int* indexes,
+long long runAvx512Kernel(const EvalParams& params, TexelFeed& feed, int* indexes,
                           const KernelWorkspace& workspace) {
     const int* indexOfCount = workspace.indexOfCount;
     // Vectors in flight, as measured fastest on a Zen 5 core: mode 7 carries

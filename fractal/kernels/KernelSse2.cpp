@@ -60,7 +60,7 @@ struct Sse2 {
 
 } // namespace
 
-long long runSse2Kernel(const EvalParams& params, PointFeed& feed, int* indexes,
+long long runSse2Kernel(const EvalParams& params, TexelFeed& feed, int* indexes,
                         const KernelWorkspace& workspace) {
     const int* indexOfCount = workspace.indexOfCount;
     // Vectors in flight, as measured fastest on a Zen 5 core: mode 7 carries

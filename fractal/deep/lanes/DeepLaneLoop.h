@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -28,14 +29,9 @@ struct LaneGroups {
 
     Vec v[groups];
 
-    void load(const double* p) {
-        for (std::size_t g = 0; g < groups; ++g)
-            v[g] = Vec::load(p + g * width);
-    }
-    void store(double* p) const {
-        for (std::size_t g = 0; g < groups; ++g)
-            v[g].store(p + g * width);
-    }
+    // Whole arrays at once, which keeps the loop's vectors in registers.
+    void load(const double* p) { std::memcpy(v, p, sizeof v); }
+    void store(double* p) const { std::memcpy(p, v, sizeof v); }
 };
 
 // Both parts of each lane's reference entry `step`: one load per lane,
@@ -47,12 +43,13 @@ FRACTAL_ALWAYS_INLINE void loadReference(LaneGroups<V>& re, LaneGroups<V>& im,
     for (std::size_t g = 0; g < LaneGroups<V>::groups; ++g)
         V::loadPairs(z + g * V::width, at, re.v[g], im.v[g]);
 }
+
 // A lane that reported after a step, taken on here as deep::Walk would take
 // it (finishStep, then advance, while something is due), as long as all it
 // needs are rebases and runs of the table that keep z in the double range.
 // Every return to the walk (false) leaves the lane just after a step or a
 // run, where the walk's finishStep comes next; true: plain steps are next.
-inline bool settleInPlace(DeepLaneState& s, int l) {
+inline bool rebaseAndSkipInPlace(DeepLaneState& s, int l) {
     for (;;) {
         const DeepLaneState::Orbit& o = s.orbit[l];
         const long long m = s.m[l];
@@ -165,10 +162,10 @@ inline int nextLook(const DeepLaneState& s, const LaneTrack& t, int steps, int m
 // What the loop stops for at step `steps`, with the lanes' values x, y:
 // lanes that reported on their values (`reported`), lanes at their
 // `until`, and on the clock, every stepping lane whose mark lets a run
-// start. Each settles in place and goes on, or is due for the walk;
-// returns the lanes due, and in `changed` the lanes whose vectors must be
-// set anew from the state (zeros where they do not step), their values in
-// x and y already set anew.
+// start. Each takes its rebases and runs of the table in place and goes
+// on, or is due for the walk; returns the lanes due, and in `changed` the
+// lanes whose vectors must be set anew from the state (zeros where they do
+// not step), their values in x and y already set anew.
 FRACTAL_NOINLINE inline unsigned lookAtLanes(DeepLaneState& s, LaneTrack& t,
                                              double* x, double* y,
                                              unsigned reported, int steps,
@@ -200,7 +197,7 @@ FRACTAL_NOINLINE inline unsigned lookAtLanes(DeepLaneState& s, LaneTrack& t,
         s.zx[l] = x[l];
         s.zy[l] = y[l];
         syncLane(s, t, l, steps);
-        if (settleInPlace(s, l)) {
+        if (rebaseAndSkipInPlace(s, l)) {
             armLane(s, t, l, steps, maxSteps);
         } else {
             due |= 1u << l;
@@ -225,7 +222,7 @@ FRACTAL_ALWAYS_INLINE void setLane(LaneGroups<V>& v, int l, double value) {
 }
 
 // The lanes `lanes` rebase where they stand, at step `steps`, as
-// settleInPlace would: z becomes Z + z, and the lane goes on from the start
+// rebaseAndSkipInPlace would: z becomes Z + z, and the lane goes on from the start
 // of the orbit rebasing leads to, which has no marks to wait for. False,
 // changing nothing, where one of them needs more (a value below the double
 // range).
