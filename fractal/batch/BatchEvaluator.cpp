@@ -1,60 +1,12 @@
 // Evaluates many texels at once: vector kernels on every core, the same indexes as evaluatePoint.
 #include "fractal/batch/BatchEvaluator.h"
 
-#include "fractal/platform/Compiler.h"
 #include "fractal/kernels/EscapeKernels.h"
-#include "fractal/engine/PointFeed.h"
+#include "fractal/engine/TexelFeed.h"
 #include "fractal/engine/WorkerPool.h"
 
 #include <atomic>
 #include <thread>
-
-bool instructionSetSupported(InstructionSet isa) {
-    switch (isa) {
-    case InstructionSet::scalar:
-        return true;
-#if defined(FRACTAL_X86_KERNELS)
-    case InstructionSet::sse2:
-        return true; // part of x86-64 itself
-    case InstructionSet::avx2:
-        return cpuRunsAvx2();
-    case InstructionSet::avx512:
-        return cpuRunsAvx512();
-#endif
-    default:
-        return false;
-    }
-}
-
-InstructionSet bestInstructionSet() {
-    for (InstructionSet isa : {InstructionSet::avx512, InstructionSet::avx2, InstructionSet::sse2})
-        if (instructionSetSupported(isa))
-            return isa;
-    return InstructionSet::scalar;
-}
-
-const char* instructionSetName(InstructionSet isa) {
-    switch (isa) {
-    case InstructionSet::scalar:
-        return "scalar";
-    case InstructionSet::sse2:
-        return "sse2";
-    case InstructionSet::avx2:
-        return "avx2";
-    case InstructionSet::avx512:
-        return "avx512";
-    }
-    return "?";
-}
-
-std::vector<InstructionSet> supportedInstructionSets() {
-    std::vector<InstructionSet> sets;
-    using I = InstructionSet;
-    for (InstructionSet isa : {I::scalar, I::sse2, I::avx2, I::avx512})
-        if (instructionSetSupported(isa))
-            sets.push_back(isa);
-    return sets;
-}
 
 int threadsOrCores(int requested) {
     if (requested > 0)
@@ -64,12 +16,13 @@ int threadsOrCores(int requested) {
 }
 
 BatchEvaluator::BatchEvaluator(int threads, InstructionSet isa)
-    : instructionSetInUse(instructionSetSupported(isa) ? isa : bestInstructionSet()),
+    : instructionSetInUse(runnableInstructionSet(isa)),
+      kernel(instructionSetEntry(instructionSetInUse).plainKernel),
       pool(new WorkerPool(threadsOrCores(threads))),
       scratch(static_cast<std::size_t>(pool->size())) {
     for (Scratch& s : scratch) {
-        s.columns.assign(pointChunk, 0.0);
-        s.rows.assign(pointChunk, 0.0);
+        s.columns.assign(kernelChunkLength, 0.0);
+        s.rows.assign(kernelChunkLength, 0.0);
         if (instructionSetInUse == InstructionSet::scalar) {
             s.orbitX.assign(orbitCapacity, 0.0);
             s.orbitY.assign(orbitCapacity, 0.0);
@@ -83,35 +36,28 @@ int BatchEvaluator::threadCount() const { return pool->size(); }
 
 void BatchEvaluator::evaluate(const EvalParams& params, const double* columns, const double* rows,
                              int count, int* indexes) {
-    evaluateBatch(params, PointSource{columns, rows, nullptr, nullptr, 0, count}, indexes);
+    evaluateBatch(params, TexelBatch::ofPositions(columns, rows, count), indexes);
 }
 
 void BatchEvaluator::evaluate(const EvalParams& params, const TexelRun* runs, int runCount,
                              int* indexes) {
-    runStarts.resize(static_cast<std::size_t>(runCount) + 1);
-    int count = 0;
-    for (int i = 0; i < runCount; ++i) {
-        runStarts[static_cast<std::size_t>(i)] = count;
-        count += runs[i].count;
-    }
-    runStarts[static_cast<std::size_t>(runCount)] = count;
-    evaluateBatch(params, PointSource{nullptr, nullptr, runs, runStarts.data(), runCount, count},
-                  indexes);
+    evaluateBatch(params, TexelBatch::ofRuns(runs, runCount, runStarts), indexes);
 }
 
-void BatchEvaluator::evaluateBatch(const EvalParams& params, const PointSource& source,
+void BatchEvaluator::evaluateBatch(const EvalParams& params, const TexelBatch& batch,
                                   int* indexes) {
     std::atomic<int> claimed{0};
     const int* byCount = indexesByCount(params);
     auto work = [&](int worker) {
         Scratch& s = scratch[static_cast<std::size_t>(worker)];
-        PointFeed feed(source, claimed, s.columns.data(), s.rows.data());
-        s.iterations = evaluateOn(worker, params, feed, indexes, byCount);
+        TexelFeed feed(batch, claimed, kernelChunkLength, s.columns.data(), s.rows.data());
+        const KernelWorkspace workspace{byCount, s.orbitX.data(), s.orbitY.data()};
+        s.iterations = kernel(params, feed, indexes, workspace);
     };
     for (Scratch& s : scratch)
         s.iterations = 0;
     // A batch of one chunk is not worth waking the other threads for.
-    if (source.count <= pointChunk)
+    if (batch.count <= kernelChunkLength)
         work(0);
     else
         pool->run(work);
@@ -136,23 +82,4 @@ const int* BatchEvaluator::indexesByCount(const EvalParams& params) {
         countLimit = params.maxIterations;
     }
     return countIndexes.data();
-}
-
-// byCount goes unused where only the scalar kernel is built.
-long long BatchEvaluator::evaluateOn(int worker, const EvalParams& params, PointFeed& feed,
-                                    int* indexes, [[maybe_unused]] const int* byCount) {
-    switch (instructionSetInUse) {
-#if defined(FRACTAL_X86_KERNELS)
-    case InstructionSet::sse2:
-        return runSse2Kernel(params, feed, indexes, byCount);
-    case InstructionSet::avx2:
-        return runAvx2Kernel(params, feed, indexes, byCount);
-    case InstructionSet::avx512:
-        return runAvx512Kernel(params, feed, indexes, byCount);
-#endif
-    default: {
-        Scratch& s = scratch[static_cast<std::size_t>(worker)];
-        return runScalarKernel(params, feed, indexes, s.orbitX.data(), s.orbitY.data());
-    }
-    }
 }

@@ -3,32 +3,15 @@
 
 #include "fractal/Evaluator.h"
 #include "fractal/engine/TexelEvaluator.h"
+#include "fractal/kernels/InstructionSets.h"
 
 #include <memory>
 #include <vector>
 
-// The instruction sets the evaluator's lanes can run, from the slowest to
-// the fastest; each has its own escape-time kernel. scalar is evaluatePoint
-// itself and runs everywhere; the others need an x86-64 CPU that has them.
-enum class InstructionSet { scalar, sse2, avx2, avx512 };
-
-// Whether this build and this CPU can run `isa`.
-bool instructionSetSupported(InstructionSet isa);
-
-// The fastest instruction set this build and this CPU can run.
-InstructionSet bestInstructionSet();
-
-// "scalar", "sse2", "avx2" or "avx512".
-const char* instructionSetName(InstructionSet isa);
-
-// Every instruction set this build and this CPU can run, slowest first.
-std::vector<InstructionSet> supportedInstructionSets();
-
 // A requested thread count, or with 0 one thread per core.
 int threadsOrCores(int requested);
 
-struct PointSource;
-class PointFeed;
+struct TexelBatch;
 class WorkerPool;
 
 // Usage:
@@ -41,7 +24,7 @@ class WorkerPool;
 // kernel rounds exactly as the scalar code does and colours through the same
 // functions. Positions are texel columns and rows as doubles, in any order
 // and any number; the threads claim them in chunks of consecutive positions.
-// A kernel first runs a whole chunk for a few iterations, which settles the
+// A kernel first runs a whole chunk for a few iterations, which colours the
 // points that escape at once, then iterates the rest in vector lanes that
 // each take the next point as soon as theirs is done, so that mixed cheap
 // and expensive points keep every lane busy.
@@ -88,12 +71,11 @@ private:
         long long iterations = 0;
     };
 
-    void evaluateBatch(const EvalParams& params, const PointSource& source, int* indexes);
-    long long evaluateOn(int worker, const EvalParams& params, PointFeed& feed, int* indexes,
-                         const int* byCount);
+    void evaluateBatch(const EvalParams& params, const TexelBatch& batch, int* indexes);
     const int* indexesByCount(const EvalParams& params);
 
     InstructionSet instructionSetInUse;
+    PlainKernel kernel;
     std::unique_ptr<WorkerPool> pool;
     std::vector<Scratch> scratch;
     std::vector<int> runStarts;

@@ -4,14 +4,14 @@
 #include "fractal/batch/BatchEvaluator.h"
 #include "fractal/platform/Compiler.h"
 #include "fractal/deep/DeepWalk.h"
+#include "fractal/engine/TexelFeed.h"
 #include "fractal/engine/WorkerPool.h"
 
-#include <algorithm>
 #include <optional>
 
 
 DeepEvaluator::DeepEvaluator(int threads, InstructionSet isa)
-    : instructionSetInUse(instructionSetSupported(isa) ? isa : bestInstructionSet()),
+    : instructionSetInUse(runnableInstructionSet(isa)),
       pool(std::make_unique<WorkerPool>(threadsOrCores(threads))),
       perWorker(static_cast<std::size_t>(pool->size())) {}
 
@@ -36,7 +36,7 @@ namespace {
 
 // Texels a thread claims at a time: few, since one deep texel can take
 // millions of iterations and its neighbours none.
-constexpr long long chunkTexels = 8;
+constexpr int chunkLength = 8;
 
 // Texels interleaved on one thread: their plain steps are independent, so
 // the processor overlaps them where one texel alone would wait on each
@@ -46,45 +46,17 @@ constexpr int lanesPerThread = deepLaneCount;
 // Plain steps between two looks at the cancel flag: well under a millisecond.
 constexpr int stepsBetweenLooks = 1 << 14;
 
-// Hands out texels of the runs in chunks, in order, to the threads.
-class TexelQueue {
-public:
-    TexelQueue(const TexelRun* texelRuns, const std::vector<long long>& starts)
-        : runs(texelRuns), runStarts(starts) {}
-
-    // The next texel for one thread, or -1 when none is left.
-    long long next(long long& chunkNext, long long& chunkEnd) {
-        if (chunkNext == chunkEnd) {
-            chunkNext = counter.fetch_add(chunkTexels, std::memory_order_relaxed);
-            chunkEnd = std::min(chunkNext + chunkTexels, total());
-            if (chunkNext >= chunkEnd) {
-                chunkNext = chunkEnd;
-                return -1;
-            }
-        }
-        return chunkNext++;
-    }
-
-    // The column and row of texel i.
-    void position(long long i, double& column, double& row) const {
-        const std::size_t run = static_cast<std::size_t>(
-            std::upper_bound(runStarts.begin(), runStarts.end(), i) - runStarts.begin() - 1);
-        const TexelRun& r = runs[run];
-        column = r.column + static_cast<double>((i - runStarts[run]) * r.step);
-        row = r.row;
-    }
-
-    long long total() const { return runStarts.back(); }
-
-private:
-    const TexelRun* runs;
-    const std::vector<long long>& runStarts;
-    std::atomic<long long> counter{0};
-};
-
 struct Lane {
     std::optional<deep::Walk> walk;
     long long texel = -1;
+};
+
+// One thread's texels: the chunk it claimed last, of which `used` have
+// gone to its lanes.
+struct ClaimedTexels {
+    double columns[chunkLength], rows[chunkLength];
+    TexelChunk chunk{columns, rows, 0, 0};
+    int used = 0;
 };
 
 } // namespace
@@ -92,17 +64,16 @@ struct Lane {
 void DeepEvaluator::evaluate(const EvalParams& params, const TexelRun* runs, int runCount,
                              int* indexes) {
     cancelled = false;
-    runStarts.assign(1, 0);
-    for (int i = 0; i < runCount; ++i)
-        runStarts.push_back(runStarts.back() + runs[i].count);
-    TexelQueue queue(runs, runStarts);
+    const TexelBatch batch = TexelBatch::ofRuns(runs, runCount, runStarts);
+    std::atomic<int> claimed{0};
     std::atomic<bool> stopped{false};
     const DeepReference& ref = *reference;
     const bool withDistance = params.colouredBy(ColourMode::distanceEstimate);
-    const DeepLaneKernel kernel = deepLaneKernel(instructionSetInUse);
+    const DeepLaneKernel kernel = instructionSetEntry(instructionSetInUse).deepLaneKernel;
     pool->run([&](int worker) {
         DeepCounts& counts = perWorker[static_cast<std::size_t>(worker)].counts;
-        long long chunkNext = 0, chunkEnd = 0;
+        ClaimedTexels texels;
+        TexelFeed feed(batch, claimed, chunkLength, texels.columns, texels.rows);
         Lane lanes[lanesPerThread];
         // Takes the lane's next texel; false when none is left or the
         // render was abandoned.
@@ -113,13 +84,14 @@ void DeepEvaluator::evaluate(const EvalParams& params, const TexelRun* runs, int
                 stopped.store(true, std::memory_order_relaxed);
                 return false;
             }
-            const long long i = queue.next(chunkNext, chunkEnd);
-            if (i < 0)
-                return false;
-            double column = 0.0, row = 0.0;
-            queue.position(i, column, row);
-            lane.walk.emplace(ref, column, row, withDistance);
-            lane.texel = i;
+            if (texels.used == texels.chunk.count) {
+                if (!feed.next(texels.chunk))
+                    return false;
+                texels.used = 0;
+            }
+            const int k = texels.used++;
+            lane.walk.emplace(ref, texels.chunk.columns[k], texels.chunk.rows[k], withDistance);
+            lane.texel = texels.chunk.first + k;
             return true;
         };
         const auto finish = [&](Lane& lane, const DeepOutcome& o) {
@@ -128,7 +100,7 @@ void DeepEvaluator::evaluate(const EvalParams& params, const TexelRun* runs, int
             return load(lane);
         };
         // Runs the lane by the whole rule until fast steps can take over.
-        const auto settle = [&](Lane& lane) {
+        const auto walkUntilFast = [&](Lane& lane) {
             DeepOutcome o;
             while (lane.texel >= 0 && !lane.walk->fast())
                 if (lane.walk->advance(o))
@@ -147,7 +119,7 @@ void DeepEvaluator::evaluate(const EvalParams& params, const TexelRun* runs, int
         int active = 0;
         for (int l = 0; l < lanesPerThread; ++l) {
             if (load(lanes[l]))
-                settle(lanes[l]);
+                walkUntilFast(lanes[l]);
             place(l);
             active += lanes[l].texel >= 0;
         }
@@ -168,7 +140,7 @@ void DeepEvaluator::evaluate(const EvalParams& params, const TexelRun* runs, int
                 // A skip or the end of the orbit may be due here too.
                 if (lane.walk->finishStep(o) || lane.walk->advance(o))
                     finish(lane, o);
-                settle(lane);
+                walkUntilFast(lane);
                 active -= lane.texel < 0;
                 place(l);
             }

@@ -54,5 +54,5 @@ private:
         DeepCounts counts;
     };
     std::vector<WorkerCounts> perWorker;
-    std::vector<long long> runStarts;
+    std::vector<int> runStarts;
 };

@@ -1,4 +1,4 @@
-// The escape-time kernels behind BatchEvaluator, and how they receive points.
+// The escape-time kernels behind BatchEvaluator, and how they receive positions.
 #pragma once
 
 // This header is included by files compiled for different instruction sets
@@ -7,39 +7,32 @@
 // then picked by the linker for callers on a CPU without AVX-512.
 
 #include "fractal/Evaluator.h"
-
-// Consecutive positions first .. first + count - 1 of a batch, given by
-// their columns and rows.
-struct PointRun {
-    const double* columns;
-    const double* rows;
-    int first;
-    int count;
-};
+#include "fractal/engine/TexelChunk.h"
+#include "fractal/kernels/InstructionSets.h"
 
 // Positions are claimed this many at a time: small enough that the workers
 // finish a batch together, large enough that claiming costs nothing.
-constexpr int pointChunk = 128;
+constexpr int kernelChunkLength = 128;
 
-// Hands out the positions of one batch to the workers sharing it.
-class PointFeed;
+class TexelFeed;
 
-// Claims the next run of positions for the calling worker; false once every
-// position of the batch has been handed out.
-bool nextPoints(PointFeed& feed, PointRun& run);
+// Claims the next chunk of positions for the calling worker; false once
+// every position of the batch has been handed out.
+bool nextChunk(TexelFeed& feed, TexelChunk& chunk);
 
 // Each kernel evaluates the positions it claims from `feed` until the batch
 // is used up, writes indexes[p] for every position p it took, and returns
 // the iterations it ran (maxIterations + 1 for a point that stays inside).
-// The results equal evaluatePoint's exactly. indexOfCount[n], for n from 1
-// to iterationCap(params), is the index of an escape after n iterations in
-// the modes where it depends on n alone, and indexOfCount[cap + 1] is
-// insideIndex; nullptr in the other modes.
-long long runScalarKernel(const EvalParams& params, PointFeed& feed, int* indexes,
-                          double* orbitXs, double* orbitYs);
-long long runSse2Kernel(const EvalParams& params, PointFeed& feed, int* indexes,
-                        const int* indexOfCount);
-long long runAvx2Kernel(const EvalParams& params, PointFeed& feed, int* indexes,
-                        const int* indexOfCount);
-long long runAvx512Kernel(const EvalParams& params, PointFeed& feed, int* indexes,
-                          const int* indexOfCount);
+// The results equal evaluatePoint's exactly. workspace.indexOfCount[n], for
+// n from 1 to iterationCap(params), is the index of an escape after n
+// iterations in the modes where it depends on n alone, and
+// indexOfCount[cap + 1] is insideIndex; nullptr in the other modes. Only
+// the scalar kernel uses the orbit arrays, and it colours without the table.
+long long runScalarKernel(const EvalParams& params, TexelFeed& feed, int* indexes,
+                          const KernelWorkspace& workspace);
+long long runSse2Kernel(const EvalParams& params, TexelFeed& feed, int* indexes,
+                        const KernelWorkspace& workspace);
+long long runAvx2Kernel(const EvalParams& params, TexelFeed& feed, int* indexes,
+                        const KernelWorkspace& workspace);
+long long runAvx512Kernel(const EvalParams& params, TexelFeed& feed, int* indexes,
+                          const KernelWorkspace& workspace);

@@ -1,5 +1,6 @@
 // The AVX2 escape-time kernel: four lanes per vector.
 #include "fractal/kernels/EscapeKernels.h"
+#include "fractal/vectors/VectorAvx2.h"
 #include "fractal/kernels/LaneLoop.h"
 
 #include <immintrin.h>
@@ -25,33 +26,29 @@ struct ExpandTable {
 constexpr ExpandTable expandTable;
 
 struct Avx2 {
-    using Vec = __m256d;
+    using Vec = F64x4;
     using Cmp = __m256d; // all ones in the lanes that hold
     using Count = __m256i;
     static constexpr int width = 4;
 
-    static Vec broadcast(double value) { return _mm256_set1_pd(value); }
-    static Vec load(const double* p) { return _mm256_loadu_pd(p); }
-    static void store(double* out, Vec v) { _mm256_storeu_pd(out, v); }
+    static Vec broadcast(double value) { return Vec::broadcast(value); }
+    static Vec load(const double* p) { return Vec::load(p); }
+    static void store(double* out, Vec v) { v.store(out); }
 
     static Cmp noLanes() { return _mm256_setzero_pd(); }
-    static Cmp fromBits(unsigned b) {
-        const __m256i bit = _mm256_set_epi64x(8, 4, 2, 1);
-        const __m256i set = _mm256_and_si256(_mm256_set1_epi64x(b), bit);
-        return _mm256_castsi256_pd(_mm256_cmpeq_epi64(set, bit));
-    }
+    static Cmp fromBits(unsigned b) { return Vec::maskOf(b); }
     static unsigned bits(Cmp c) { return static_cast<unsigned>(_mm256_movemask_pd(c)); }
     static Cmp either(Cmp a, Cmp b) { return _mm256_or_pd(a, b); }
     static Cmp without(Cmp c, unsigned lanes) { return _mm256_andnot_pd(fromBits(lanes), c); }
-    static Cmp notBelow(Vec s, Vec limit) { return _mm256_cmp_pd(s, limit, _CMP_NLT_UQ); }
+    static Cmp notBelow(Vec s, Vec limit) { return _mm256_cmp_pd(s.v, limit.v, _CMP_NLT_UQ); }
     static Cmp notBelowIn(Cmp m, Vec s, Vec limit) { return _mm256_and_pd(m, notBelow(s, limit)); }
     static Cmp absAboveIn(Cmp m, Vec v, Vec limit) {
-        const Vec magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), v);
-        return _mm256_and_pd(m, _mm256_cmp_pd(magnitude, limit, _CMP_GT_OQ));
+        const __m256d magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), v.v);
+        return _mm256_and_pd(m, _mm256_cmp_pd(magnitude, limit.v, _CMP_GT_OQ));
     }
 
     static Vec select(Vec v, unsigned lanes, Vec w) { return merge(v, fromBits(lanes), w); }
-    static Vec merge(Vec v, Cmp m, Vec w) { return _mm256_blendv_pd(v, w, m); }
+    static Vec merge(Vec v, Cmp m, Vec w) { return _mm256_blendv_pd(v.v, w.v, m); }
     static Vec expand(Vec v, unsigned lanes, const double* src) {
         const __m256i slots =
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(expandTable.slots[lanes]));
@@ -66,9 +63,10 @@ struct Avx2 {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), n);
     }
 
-    static Vec min(Vec a, Vec b) { return _mm256_min_pd(a, b); }
+    static Vec min(Vec a, Vec b) { return _mm256_min_pd(a.v, b.v); }
     static double lowest(Vec v) {
-        const __m128d half = _mm_min_pd(_mm256_castpd256_pd128(v), _mm256_extractf128_pd(v, 1));
+        const __m128d half =
+            _mm_min_pd(_mm256_castpd256_pd128(v.v), _mm256_extractf128_pd(v.v, 1));
         return _mm_cvtsd_f64(_mm_min_sd(half, _mm_unpackhi_pd(half, half)));
     }
     static void colourByCount(int* out, unsigned lanes, Count n, const int* table) {
@@ -80,8 +78,9 @@ struct Avx2 {
 
 } // namespace
 
-long long runAvx2Kernel(const EvalParams& params, PointFeed& feed, int* indexes,
-                        const int* indexOfCount) {
+long long runAvx2Kernel(const EvalParams& params, TexelFeed& feed, int* indexes,
+                        const KernelWorkspace& workspace) {
+    const int* indexOfCount = workspace.indexOfCount;
     // Vectors in flight, as measured fastest on a Zen 5 core: mode 7 carries
     // twice the state, and more vectors of it only spill.
     if (params.colourMode == static_cast<int>(ColourMode::distanceEstimate))

@@ -1,5 +1,6 @@
 // The AVX-512 escape-time kernel: eight lanes per vector.
 #include "fractal/kernels/EscapeKernels.h"
+#include "fractal/vectors/VectorAvx512.h"
 #include "fractal/kernels/LaneLoop.h"
 
 #include <immintrin.h>
@@ -7,37 +8,37 @@
 namespace {
 
 struct Avx512 {
-    using Vec = __m512d;
+    using Vec = F64x8;
     using Cmp = __mmask8;
     using Count = __m512i;
     static constexpr int width = 8;
 
-    static Vec broadcast(double value) { return _mm512_set1_pd(value); }
-    static Vec load(const double* p) { return _mm512_loadu_pd(p); }
-    static void store(double* out, Vec v) { _mm512_storeu_pd(out, v); }
+    static Vec broadcast(double value) { return Vec::broadcast(value); }
+    static Vec load(const double* p) { return Vec::load(p); }
+    static void store(double* out, Vec v) { v.store(out); }
 
     static Cmp noLanes() { return 0; }
     static Cmp fromBits(unsigned b) { return static_cast<Cmp>(b); }
     static unsigned bits(Cmp c) { return c; }
     static Cmp either(Cmp a, Cmp b) { return static_cast<Cmp>(a | b); }
     static Cmp without(Cmp c, unsigned lanes) { return static_cast<Cmp>(c & ~lanes); }
-    static Cmp notBelow(Vec s, Vec limit) { return _mm512_cmp_pd_mask(s, limit, _CMP_NLT_UQ); }
+    static Cmp notBelow(Vec s, Vec limit) { return _mm512_cmp_pd_mask(s.v, limit.v, _CMP_NLT_UQ); }
     static Cmp notBelowIn(Cmp m, Vec s, Vec limit) {
-        return _mm512_mask_cmp_pd_mask(m, s, limit, _CMP_NLT_UQ);
+        return _mm512_mask_cmp_pd_mask(m, s.v, limit.v, _CMP_NLT_UQ);
     }
     static Cmp absAboveIn(Cmp m, Vec v, Vec limit) {
-        return _mm512_mask_cmp_pd_mask(m, _mm512_abs_pd(v), limit, _CMP_GT_OQ);
+        return _mm512_mask_cmp_pd_mask(m, _mm512_abs_pd(v.v), limit.v, _CMP_GT_OQ);
     }
 
     static Vec select(Vec v, unsigned lanes, Vec w) {
-        return _mm512_mask_mov_pd(v, static_cast<Cmp>(lanes), w);
+        return _mm512_mask_mov_pd(v.v, static_cast<Cmp>(lanes), w.v);
     }
     // Merge masking costs nothing extra here; the compiler folds it into the
     // arithmetic that produces w.
-    static Vec merge(Vec v, Cmp m, Vec w) { return _mm512_mask_mov_pd(v, m, w); }
+    static Vec merge(Vec v, Cmp m, Vec w) { return _mm512_mask_mov_pd(v.v, m, w.v); }
     // The register form: expanding straight from memory is slow on some cores.
     static Vec expand(Vec v, unsigned lanes, const double* src) {
-        return _mm512_mask_expand_pd(v, static_cast<Cmp>(lanes), _mm512_loadu_pd(src));
+        return _mm512_mask_expand_pd(v.v, static_cast<Cmp>(lanes), _mm512_loadu_pd(src));
     }
 
     static Count noCounts() { return _mm512_setzero_si512(); }
@@ -48,10 +49,10 @@ struct Avx512 {
 
     // Spelt out with defined sources: the library's plain forms of these
     // start from undefined vectors, which this compiler warns about.
-    static Vec min(Vec a, Vec b) { return _mm512_mask_min_pd(a, 0xFF, a, b); }
+    static Vec min(Vec a, Vec b) { return _mm512_mask_min_pd(a.v, 0xFF, a.v, b.v); }
     static double lowest(Vec v) {
-        const __m256d low = _mm512_mask_extractf64x4_pd(_mm256_setzero_pd(), 0xF, v, 0);
-        const __m256d high = _mm512_mask_extractf64x4_pd(_mm256_setzero_pd(), 0xF, v, 1);
+        const __m256d low = _mm512_mask_extractf64x4_pd(_mm256_setzero_pd(), 0xF, v.v, 0);
+        const __m256d high = _mm512_mask_extractf64x4_pd(_mm256_setzero_pd(), 0xF, v.v, 1);
         const __m256d half = _mm256_min_pd(low, high);
         const __m128d quarter =
             _mm_min_pd(_mm256_castpd256_pd128(half), _mm256_extractf128_pd(half, 1));
@@ -73,8 +74,9 @@ struct Avx512 {
 
 } // namespace
 
-long long runAvx512Kernel(const EvalParams& params, PointFeed& feed, int* indexes,
-                          const int* indexOfCount) {
+long long runAvx512Kernel(const EvalParams& params, TexelFeed& feed, int* indexes,
+                          const KernelWorkspace& workspace) {
+    const int* indexOfCount = workspace.indexOfCount;
     // Vectors in flight, as measured fastest on a Zen 5 core: mode 7 carries
     // twice the state, and more vectors of it only spill.
     if (params.colourMode == static_cast<int>(ColourMode::distanceEstimate))

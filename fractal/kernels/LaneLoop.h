@@ -7,7 +7,8 @@
 // another's at link time.
 //
 // An Isa type supplies, for its vectors of `width` doubles:
-//   Vec, Cmp (a per-lane condition), broadcast(d), load(p), store(p, v),
+//   Vec (a vector type of fractal/vectors, with +, - and *), Cmp (a per-lane
+//   condition), broadcast(d), load(p), store(p, v),
 //   noLanes(), fromBits(b), bits(c) (lane i is bit i), either(a, b),
 //   without(c, lanes),
 //   notBelow(s, limit)    lanes where !(s < limit), NaN included,
@@ -24,8 +25,9 @@
 //   m), storeCounts(p, n),
 //   colourByCount(out, lanes, n, table)
 //                         out[i] = table[n[i]] for the lanes i in `lanes`.
-// Arithmetic is written with the vector operators. The build never fuses a
-// multiply and an add, so every lane rounds exactly as the scalar code does.
+// Arithmetic is written with Vec's operators, one intrinsic each. The build
+// never fuses a multiply and an add, so every lane rounds exactly as the
+// scalar code does.
 
 #include "fractal/platform/Compiler.h"
 #include "fractal/kernels/EscapeKernels.h"
@@ -171,13 +173,13 @@ inline int colourOf(const EvalParams& params, const int* indexOfCount, long long
 // past count, and their positions in the batch.
 struct Survivors {
     static constexpr int padding = 8;
-    double re[pointChunk + padding];
-    double im[pointChunk + padding];
-    int position[pointChunk];
+    double re[kernelChunkLength + padding];
+    double im[kernelChunkLength + padding];
+    int position[kernelChunkLength];
     int count;
 };
 
-// What the screening of one run needs besides the orbits.
+// What the screening of one chunk needs besides the orbits.
 template <class Isa>
 struct ScreenSetup {
     using Vec = typename Isa::Vec;
@@ -194,32 +196,32 @@ struct ScreenSetup {
           originY(Isa::broadcast(p.originY)), cap(iterationCap(p)), passes(passCount) {}
 };
 
-// S vectors of a run being screened together, and the lanes of each that
-// hold one of the run's points.
+// S vectors of a chunk being screened together, and the lanes of each that
+// hold one of the chunk's points.
 template <class Isa, int S>
 struct ScreenGroup {
     Orbits<Isa> o[arrayLength(S)];
     unsigned valid[arrayLength(S)];
 };
 
-// Starts the group at the run's points first .. first + S * W - 1; lanes
-// past the run's end stay empty.
+// Starts the group at the chunk's points first .. first + S * W - 1; lanes
+// past the chunk's end stay empty.
 template <class Isa, int S, bool withDerivative>
 FRACTAL_ALWAYS_INLINE void loadGroup(ScreenGroup<Isa, S>& g,
                                      const ScreenSetup<Isa>& setup,
-                                     const PointRun& run, int first) {
+                                     const TexelChunk& chunk, int first) {
     constexpr int W = Isa::width;
     const Constants<Isa>& k = setup.k;
     FRACTAL_UNROLL_8
     for (int s = 0; s < S; ++s) {
         Orbits<Isa>& o = g.o[s];
         const int base = first + s * W;
-        const int left = run.count - base;
+        const int left = chunk.count - base;
         g.valid[s] = left <= 0 ? 0u : left >= W ? (1u << W) - 1 : (1u << left) - 1;
         // The same mapping as evaluatePoint: product first, then sum.
-        o.x = left > 0 ? loadSome<Isa>(run.columns + base, left) * setup.stepX + setup.originX
+        o.x = left > 0 ? loadSome<Isa>(chunk.columns + base, left) * setup.stepX + setup.originX
                        : k.zero;
-        o.y = left > 0 ? loadSome<Isa>(run.rows + base, left) * setup.stepY + setup.originY
+        o.y = left > 0 ? loadSome<Isa>(chunk.rows + base, left) * setup.stepY + setup.originY
                        : k.zero;
         o.cx = o.cy = k.zero;
         o.dx = o.dy = o.ox = o.oy = k.zero;
@@ -254,8 +256,8 @@ FRACTAL_ALWAYS_INLINE void screenPasses(ScreenGroup<Isa, S>& g,
 // the points it coloured.
 template <class Isa, int S, bool withDerivative>
 FRACTAL_ALWAYS_INLINE long long
-settleGroup(const ScreenGroup<Isa, S>& g, const ScreenSetup<Isa>& setup, const PointRun& run,
-            int first, int* indexes, Survivors& out) {
+colourEscapedKeepSurvivors(const ScreenGroup<Isa, S>& g, const ScreenSetup<Isa>& setup,
+                           const TexelChunk& chunk, int first, int* indexes, Survivors& out) {
     constexpr int W = Isa::width;
     const EvalParams& params = setup.params;
     const int* indexOfCount = setup.indexOfCount;
@@ -281,7 +283,7 @@ settleGroup(const ScreenGroup<Isa, S>& g, const ScreenSetup<Isa>& setup, const P
         const unsigned overflowed = withDerivative ? Isa::bits(o.overflow) : 0u;
         const unsigned escaped = g.valid[s] & ~left;
         if (indexOfCount != nullptr)
-            Isa::colourByCount(indexes + run.first + base, escaped, o.count, indexOfCount);
+            Isa::colourByCount(indexes + chunk.first + base, escaped, o.count, indexOfCount);
         for (unsigned rest = escaped; rest != 0; rest &= rest - 1) {
             const int lane = lowestSetBit(rest);
             const int n = static_cast<int>(counts[lane]);
@@ -291,20 +293,20 @@ settleGroup(const ScreenGroup<Isa, S>& g, const ScreenSetup<Isa>& setup, const P
             const OrbitDerivative derivative{withDerivative ? dxs[lane] : 0.0,
                                              withDerivative ? dys[lane] : 0.0,
                                              ((overflowed >> lane) & 1u) != 0};
-            indexes[run.first + base + lane] =
+            indexes[chunk.first + base + lane] =
                 colourOf(params, indexOfCount, setup.cap, n, r2s[lane], derivative);
         }
         for (unsigned rest = left; rest != 0; rest &= rest - 1) {
             const int lane = lowestSetBit(rest);
             if (setup.passes == setup.cap + 1) {
                 // It has run past the cap already: inside.
-                indexes[run.first + base + lane] = insideIndex;
+                indexes[chunk.first + base + lane] = insideIndex;
                 iterations += setup.passes;
                 continue;
             }
-            out.re[out.count] = run.columns[base + lane] * params.stepX + params.originX;
-            out.im[out.count] = run.rows[base + lane] * params.stepY + params.originY;
-            out.position[out.count++] = run.first + base + lane;
+            out.re[out.count] = chunk.columns[base + lane] * params.stepX + params.originX;
+            out.im[out.count] = chunk.rows[base + lane] * params.stepY + params.originY;
+            out.position[out.count++] = chunk.first + base + lane;
         }
     }
     return iterations;
@@ -312,23 +314,24 @@ settleGroup(const ScreenGroup<Isa, S>& g, const ScreenSetup<Isa>& setup, const P
 
 // Most texels of a shallow view escape within a few iterations, where the
 // per-point work of the refilling lanes would cost more than the iterations.
-// The screening runs a whole run of points S vectors at a time for up to
+// The screening runs a whole chunk of points S vectors at a time for up to
 // `passes` passes, without refilling, freezing the lanes that escape; it
 // colours those and leaves the others in `out`, to be iterated again from
 // the start by the lanes. Returns the iterations of the points it coloured.
 template <class Isa, int S, bool withDerivative>
-FRACTAL_NOINLINE long long screenRun(const EvalParams& params, const int* indexOfCount,
-                                     const PointRun& run, int passes, int* indexes,
-                                     Survivors& out) {
+FRACTAL_NOINLINE long long screenChunk(const EvalParams& params, const int* indexOfCount,
+                                       const TexelChunk& chunk, int passes, int* indexes,
+                                       Survivors& out) {
     static_assert(Isa::width <= Survivors::padding, "survivors are read a vector at a time");
     const ScreenSetup<Isa> setup(params, indexOfCount, passes);
     long long iterations = 0;
     out.count = 0;
-    for (int first = 0; first < run.count; first += S * Isa::width) {
+    for (int first = 0; first < chunk.count; first += S * Isa::width) {
         ScreenGroup<Isa, S> group;
-        loadGroup<Isa, S, withDerivative>(group, setup, run, first);
+        loadGroup<Isa, S, withDerivative>(group, setup, chunk, first);
         screenPasses<Isa, S, withDerivative>(group, setup);
-        iterations += settleGroup<Isa, S, withDerivative>(group, setup, run, first, indexes, out);
+        iterations += colourEscapedKeepSurvivors<Isa, S, withDerivative>(group, setup, chunk, first,
+                                                                         indexes, out);
     }
     return iterations;
 }
@@ -380,26 +383,26 @@ struct LaneState {
 };
 
 // The points on their way from the feed to the lanes: the survivors of the
-// run screened last, of which `used` have been handed out.
-struct PointQueue {
+// chunk screened last, of which `used` have been handed out.
+struct SurvivorQueue {
     Survivors survivors;
     int used;
     bool feedOpen;
 };
 
-// Whether the queue holds a point, screening the next runs of the feed
+// Whether the queue holds a point, screening the next chunks of the feed
 // until one survives or the feed is used up.
 template <class Isa, int S, bool withDerivative>
-FRACTAL_ALWAYS_INLINE bool pointsQueued(PointQueue& queue, PointFeed& feed,
+FRACTAL_ALWAYS_INLINE bool pointsQueued(SurvivorQueue& queue, TexelFeed& feed,
                                         const LaneSetup<Isa>& setup, int* indexes,
                                         long long& iterations) {
     while (queue.feedOpen && queue.used == queue.survivors.count) {
-        PointRun run;
-        queue.feedOpen = nextPoints(feed, run);
+        TexelChunk chunk;
+        queue.feedOpen = nextChunk(feed, chunk);
         if (queue.feedOpen) {
-            iterations += screenRun<Isa, S, withDerivative>(setup.params, setup.indexOfCount, run,
-                                                            setup.passesToScreen, indexes,
-                                                            queue.survivors);
+            iterations += screenChunk<Isa, S, withDerivative>(setup.params, setup.indexOfCount,
+                                                              chunk, setup.passesToScreen, indexes,
+                                                              queue.survivors);
             queue.used = 0;
         }
     }
@@ -409,7 +412,7 @@ FRACTAL_ALWAYS_INLINE bool pointsQueued(PointQueue& queue, PointFeed& feed,
 // Gives the freed lanes the next points; lanes left without one go idle.
 template <class Isa, int V, int S, bool withDerivative>
 FRACTAL_ALWAYS_INLINE void refillLanes(LaneState<Isa, V>& st, int* position,
-                                       PointQueue& queue, PointFeed& feed,
+                                       SurvivorQueue& queue, TexelFeed& feed,
                                        const LaneSetup<Isa>& setup,
                                        int* indexes) {
     constexpr int W = Isa::width;
@@ -519,10 +522,10 @@ FRACTAL_ALWAYS_INLINE void colourFinished(LaneState<Isa, V>& st,
 
 // Evaluates the feed's points on V vectors of Isa::width lanes, iterated side
 // by side so that the latency of one pass is hidden behind the others. Each
-// run of points claimed from the feed is screened first, S vectors at a
+// chunk of points claimed from the feed is screened first, S vectors at a
 // time; the points left then go to the lanes. A lane whose point escapes or passes the cap is
 // coloured and takes the next point; the vectors run until every lane has
-// drained. The orbits stay in registers while the lanes run.
+// drained. The orbits stay in registers while the lanes chunk.
 //
 // A lane's n is the number of passes since it took its point; no count is
 // kept in the pass itself. The cap is checked only when the earliest lane
@@ -537,10 +540,10 @@ FRACTAL_ALWAYS_INLINE void colourFinished(LaneState<Isa, V>& st,
 //
 // The phases share the lanes through LaneState, which after inlining the
 // compiler keeps in registers. position[] and the queue live apart from it:
-// one is indexed at run time and the other's survivors go to screenRun by
+// one is indexed at run time and the other's survivors go to screenChunk by
 // address, and either would pin the whole state to memory.
 template <class Isa, int V, int S, bool withDerivative>
-long long runLanes(const EvalParams& params, PointFeed& feed, int* indexes,
+long long runLanes(const EvalParams& params, TexelFeed& feed, int* indexes,
                    const int* indexOfCount) {
     constexpr int W = Isa::width;
     const LaneSetup<Isa> setup(params, indexOfCount);
@@ -563,7 +566,7 @@ long long runLanes(const EvalParams& params, PointFeed& feed, int* indexes,
     int position[arrayLength(V * W)];
     for (int lane = 0; lane < V * W; ++lane)
         position[lane] = 0;
-    PointQueue queue{};
+    SurvivorQueue queue{};
     queue.feedOpen = true;
 
     for (;;) {

@@ -1,9 +1,11 @@
-// The deep lanes' step loop, written once over groups of native vectors and compiled once per instruction set.
-// Included by one file per instruction set; everything here has internal
-// linkage, so no copy built for one instruction set can stand in for another.
+// The deep lanes' step loop, written once over groups of vectors and compiled once per instruction set.
+// Included by one file per instruction set, after the header of its vector
+// type (fractal/vectors); everything here has internal linkage, so no copy
+// built for one instruction set can stand in for another.
 #pragma once
 
 #include "fractal/platform/Compiler.h"
+#include "fractal/vectors/LaneArray.h"
 #include "fractal/deep/lanes/DeepLanes.h"
 #include "fractal/deep/DeepSkip.h"
 #include "fractal/deep/PerturbedStep.h"
@@ -14,128 +16,40 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
-
 namespace {
 
-// The deepLaneCount lanes as groups of `width` lanes, one native vector each:
-// vectors wider than the instruction set's would be split by the compiler,
-// and their comparisons taken apart lane by lane.
-template <int width>
+// The deepLaneCount lanes as groups of V::width lanes, one vector each:
+// V is the instruction set's own vector (or its plain-array stand-in), as
+// wider ones would be split, and their comparisons taken apart lane by lane.
+template <class V>
 struct LaneGroups {
-    using Vec = LaneVector<double, width>;
-    using Mask = LaneVector<long long, width>;
+    using Vec = V;
+    static constexpr int width = V::width;
     static constexpr std::size_t groups = deepLaneCount / width;
 
     Vec v[groups];
 
+    // Whole arrays at once, which keeps the loop's vectors in registers.
     void load(const double* p) { std::memcpy(v, p, sizeof v); }
     void store(double* p) const { std::memcpy(p, v, sizeof v); }
 };
 
 // Both parts of each lane's reference entry `step`: one load per lane,
 // then unpacking into a vector of real parts and one of imaginary parts.
-template <int width>
-FRACTAL_ALWAYS_INLINE void loadReference(LaneGroups<width>& re,
-                                         LaneGroups<width>& im,
+template <class V>
+FRACTAL_ALWAYS_INLINE void loadReference(LaneGroups<V>& re, LaneGroups<V>& im,
                                          const double* const* z, int step) {
-    for (std::size_t g = 0; g < LaneGroups<width>::groups; ++g) {
-        const double* const* lane = z + g * width;
-        const std::size_t at = 2 * static_cast<std::size_t>(step);
-#if FRACTAL_NATIVE_VECTORS && defined(__AVX512F__)
-        if constexpr (width == 8) {
-            __m512d even = _mm512_castpd128_pd512(_mm_loadu_pd(lane[0] + at));
-            __m512d odd = _mm512_castpd128_pd512(_mm_loadu_pd(lane[1] + at));
-            even = _mm512_insertf64x2(even, _mm_loadu_pd(lane[2] + at), 1);
-            odd = _mm512_insertf64x2(odd, _mm_loadu_pd(lane[3] + at), 1);
-            even = _mm512_insertf64x2(even, _mm_loadu_pd(lane[4] + at), 2);
-            odd = _mm512_insertf64x2(odd, _mm_loadu_pd(lane[5] + at), 2);
-            even = _mm512_insertf64x2(even, _mm_loadu_pd(lane[6] + at), 3);
-            odd = _mm512_insertf64x2(odd, _mm_loadu_pd(lane[7] + at), 3);
-            // Two-source permutes rather than unpacks: GCC 12's unpack
-            // intrinsics start from an undefined vector and warn of it.
-            const __m512i reals = _mm512_set_epi64(14, 6, 12, 4, 10, 2, 8, 0);
-            const __m512i imaginaries = _mm512_set_epi64(15, 7, 13, 5, 11, 3, 9, 1);
-            re.v[g] = _mm512_permutex2var_pd(even, reals, odd);
-            im.v[g] = _mm512_permutex2var_pd(even, imaginaries, odd);
-            continue;
-        }
-#endif
-#if FRACTAL_NATIVE_VECTORS && defined(__AVX2__)
-        if constexpr (width == 4) {
-            const __m256d even =
-                _mm256_set_m128d(_mm_loadu_pd(lane[2] + at), _mm_loadu_pd(lane[0] + at));
-            const __m256d odd =
-                _mm256_set_m128d(_mm_loadu_pd(lane[3] + at), _mm_loadu_pd(lane[1] + at));
-            re.v[g] = _mm256_unpacklo_pd(even, odd);
-            im.v[g] = _mm256_unpackhi_pd(even, odd);
-            continue;
-        }
-#endif
-#if FRACTAL_NATIVE_VECTORS && defined(__SSE2__)
-        if constexpr (width == 2) {
-            const __m128d even = _mm_loadu_pd(lane[0] + at), odd = _mm_loadu_pd(lane[1] + at);
-            re.v[g] = _mm_unpacklo_pd(even, odd);
-            im.v[g] = _mm_unpackhi_pd(even, odd);
-            continue;
-        }
-#endif
-        for (int l = 0; l < width; ++l) {
-            re.v[g][l] = lane[l][at];
-            im.v[g][l] = lane[l][at + 1];
-        }
-    }
+    const std::size_t at = 2 * static_cast<std::size_t>(step);
+    for (std::size_t g = 0; g < LaneGroups<V>::groups; ++g)
+        V::loadPairs(z + g * V::width, at, re.v[g], im.v[g]);
 }
-
-// One bit per lane, lane 0 lowest: a < b, and !(a < b) (which a NaN
-// satisfies). Comparisons straight into bits: the instruction sets'
-// own mask or move-mask forms, with no vector of all-ones lanes between.
-template <int width>
-struct LaneBits {
-    using Vec = typename LaneGroups<width>::Vec;
-
-    FRACTAL_ALWAYS_INLINE static unsigned less(const Vec& a, const Vec& b) {
-        return compared<false>(a, b);
-    }
-
-    FRACTAL_ALWAYS_INLINE static unsigned notLess(const Vec& a, const Vec& b) {
-        return compared<true>(a, b);
-    }
-
-private:
-    template <bool negated>
-    FRACTAL_ALWAYS_INLINE static unsigned compared(const Vec& a, const Vec& b) {
-#if FRACTAL_NATIVE_VECTORS && defined(__AVX2__)
-        constexpr int predicate = negated ? _CMP_NLT_UQ : _CMP_LT_OQ;
-#endif
-#if FRACTAL_NATIVE_VECTORS && defined(__AVX512F__)
-        if constexpr (width == 8)
-            return _mm512_cmp_pd_mask(a, b, predicate);
-#endif
-#if FRACTAL_NATIVE_VECTORS && defined(__AVX2__)
-        if constexpr (width == 4)
-            return static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(a, b, predicate)));
-#endif
-#if FRACTAL_NATIVE_VECTORS && defined(__SSE2__)
-        if constexpr (width == 2)
-            return static_cast<unsigned>(
-                _mm_movemask_pd(negated ? _mm_cmpnlt_pd(a, b) : _mm_cmplt_pd(a, b)));
-#endif
-        unsigned bits = 0;
-        for (int l = 0; l < width; ++l)
-            bits |= static_cast<unsigned>((a[l] < b[l]) != negated) << l;
-        return bits;
-    }
-};
 
 // A lane that reported after a step, taken on here as deep::Walk would take
 // it (finishStep, then advance, while something is due), as long as all it
 // needs are rebases and runs of the table that keep z in the double range.
 // Every return to the walk (false) leaves the lane just after a step or a
 // run, where the walk's finishStep comes next; true: plain steps are next.
-inline bool settleInPlace(DeepLaneState& s, int l) {
+inline bool rebaseAndSkipInPlace(DeepLaneState& s, int l) {
     for (;;) {
         const DeepLaneState::Orbit& o = s.orbit[l];
         const long long m = s.m[l];
@@ -248,10 +162,10 @@ inline int nextLook(const DeepLaneState& s, const LaneTrack& t, int steps, int m
 // What the loop stops for at step `steps`, with the lanes' values x, y:
 // lanes that reported on their values (`reported`), lanes at their
 // `until`, and on the clock, every stepping lane whose mark lets a run
-// start. Each settles in place and goes on, or is due for the walk;
-// returns the lanes due, and in `changed` the lanes whose vectors must be
-// set anew from the state (zeros where they do not step), their values in
-// x and y already set anew.
+// start. Each takes its rebases and runs of the table in place and goes
+// on, or is due for the walk; returns the lanes due, and in `changed` the
+// lanes whose vectors must be set anew from the state (zeros where they do
+// not step), their values in x and y already set anew.
 FRACTAL_NOINLINE inline unsigned lookAtLanes(DeepLaneState& s, LaneTrack& t,
                                              double* x, double* y,
                                              unsigned reported, int steps,
@@ -283,7 +197,7 @@ FRACTAL_NOINLINE inline unsigned lookAtLanes(DeepLaneState& s, LaneTrack& t,
         s.zx[l] = x[l];
         s.zy[l] = y[l];
         syncLane(s, t, l, steps);
-        if (settleInPlace(s, l)) {
+        if (rebaseAndSkipInPlace(s, l)) {
             armLane(s, t, l, steps, maxSteps);
         } else {
             due |= 1u << l;
@@ -298,51 +212,42 @@ FRACTAL_NOINLINE inline unsigned lookAtLanes(DeepLaneState& s, LaneTrack& t,
     return due;
 }
 
-// Lane l of the vectors set to `value`.
-template <int width>
-FRACTAL_ALWAYS_INLINE void setLane(LaneGroups<width>& v, int l, double value) {
-    using Lanes = LaneGroups<width>;
-    typename Lanes::Mask ids;
-    for (int i = 0; i < width; ++i)
-        ids[i] = i;
-    const std::size_t g = static_cast<std::size_t>(l / width);
-    v.v[g] = blend(ids == (l % width), typename Lanes::Vec{} + value, v.v[g]);
+// Lane l of the vectors set to `value`. As 0 + value: a negative zero
+// enters positive, and a zero's sign can reach the colours, which are held
+// bit for bit.
+template <class V>
+FRACTAL_ALWAYS_INLINE void setLane(LaneGroups<V>& v, int l, double value) {
+    const std::size_t g = static_cast<std::size_t>(l / V::width);
+    v.v[g] = select(1u << (l % V::width), V::broadcast(0.0 + value), v.v[g]);
 }
 
 // The lanes `lanes` rebase where they stand, at step `steps`, as
-// settleInPlace would: z becomes Z + z, and the lane goes on from the start
+// rebaseAndSkipInPlace would: z becomes Z + z, and the lane goes on from the start
 // of the orbit rebasing leads to, which has no marks to wait for. False,
 // changing nothing, where one of them needs more (a value below the double
 // range).
-template <int width>
+template <class V>
 FRACTAL_ALWAYS_INLINE bool rebaseInLoop(DeepLaneState& s, LaneTrack& t,
                                         unsigned lanes, int steps, int maxSteps,
-                                        LaneGroups<width>& zx,
-                                        LaneGroups<width>& zy,
-                                        LaneGroups<width>& Zx,
-                                        LaneGroups<width>& Zy) {
-    using Lanes = LaneGroups<width>;
-    using Vec = typename Lanes::Vec;
-    using Mask = typename Lanes::Mask;
-    constexpr std::size_t groups = Lanes::groups;
-    Vec fx[groups], fy[groups];
+                                        LaneGroups<V>& zx, LaneGroups<V>& zy,
+                                        LaneGroups<V>& Zx, LaneGroups<V>& Zy) {
+    constexpr int width = V::width;
+    constexpr std::size_t groups = LaneGroups<V>::groups;
+    V fx[groups], fy[groups];
     unsigned tiny = 0;
-    const Vec smallest = Vec{} + deepSmallestDoubleNorm;
+    const V smallest = V::broadcast(deepSmallestDoubleNorm);
     for (std::size_t g = 0; g < groups; ++g) {
         fx[g] = Zx.v[g] + zx.v[g];
         fy[g] = Zy.v[g] + zy.v[g];
-        const Vec r2 = fx[g] * fx[g] + fy[g] * fy[g];
-        tiny |= LaneBits<width>::less(r2, smallest) << static_cast<unsigned>(g * width);
+        const V r2 = fx[g] * fx[g] + fy[g] * fy[g];
+        tiny |= lessBits(r2, smallest) << static_cast<unsigned>(g * width);
     }
     if ((tiny & lanes) != 0)
         return false;
-    Mask bit;
-    for (int i = 0; i < width; ++i)
-        bit[i] = 1LL << i;
     for (std::size_t g = 0; g < groups; ++g) {
-        const Mask chosen = (bit & static_cast<long long>(lanes >> (g * width))) != 0;
-        zx.v[g] = blend(chosen, fx[g], zx.v[g]);
-        zy.v[g] = blend(chosen, fy[g], zy.v[g]);
+        const unsigned chosen = lanes >> (g * width);
+        zx.v[g] = select(chosen, fx[g], zx.v[g]);
+        zy.v[g] = select(chosen, fy[g], zy.v[g]);
     }
     for (; lanes != 0; lanes &= lanes - 1) {
         const int l = lowestSetBit(lanes);
@@ -364,11 +269,12 @@ FRACTAL_ALWAYS_INLINE bool rebaseInLoop(DeepLaneState& s, LaneTrack& t,
     return true;
 }
 
-template <int width>
+// The loop of one instruction set: its vector type V.
+template <class V>
 int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
-    using Lanes = LaneGroups<width>;
-    using Vec = typename Lanes::Vec;
-    using Bits = LaneBits<width>;
+    using Lanes = LaneGroups<V>;
+    using Vec = V;
+    constexpr int width = V::width;
     constexpr std::size_t groups = Lanes::groups;
     if (maxSteps > deepLaneMaxSteps)
         maxSteps = deepLaneMaxSteps;
@@ -403,9 +309,8 @@ int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
         Zx.load(values[4]);
         Zy.load(values[5]);
     }
-    const Vec zero = Vec{};
-    const Vec bailout = zero + s.bailout;
-    const Vec smallest = zero + deepSmallestDoubleNorm;
+    const Vec bailout = Vec::broadcast(s.bailout);
+    const Vec smallest = Vec::broadcast(deepSmallestDoubleNorm);
     int steps = 0;
     due = 0;
     alignas(64) double x[deepLaneCount], y[deepLaneCount];
@@ -424,8 +329,8 @@ int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
                 const Vec z2 = zx.v[g] * zx.v[g] + zy.v[g] * zy.v[g];
                 const unsigned shift = static_cast<unsigned>(g * width);
                 // !(r2 < bailout) rather than r2 >= bailout: a NaN reports too.
-                other |= (Bits::notLess(r2, bailout) | Bits::less(z2, smallest)) << shift;
-                rebase |= Bits::less(r2, z2) << shift;
+                other |= (notLessBits(r2, bailout) | lessBits(z2, smallest)) << shift;
+                rebase |= lessBits(r2, z2) << shift;
             }
             reported = (other | rebase) & t.stepping;
             if (reported == 0)

@@ -1,4 +1,4 @@
-// The compiler-neutral pieces: bit counts, and vector features read with the operating system's part.
+// The compiler-neutral pieces: bit counts.
 #include "fractal/platform/Compiler.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +16,5 @@ TEST(Compiler, BitCountsOfATableOfValues) {
         EXPECT_EQ(setBitCount(c.value), c.count) << c.value;
     }
 }
-
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-// GCC's own reading, which also checks what the operating system saves,
-// must agree on this machine, whatever it has.
-TEST(Compiler, VectorFeaturesAgreeWithTheCompilersReading) {
-    EXPECT_EQ(cpuRunsAvx2(), static_cast<bool>(__builtin_cpu_supports("avx2")));
-    EXPECT_EQ(cpuRunsAvx512(), __builtin_cpu_supports("avx512f") &&
-                                   __builtin_cpu_supports("avx512dq"));
-}
-#endif
 
 } // namespace

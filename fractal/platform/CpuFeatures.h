@@ -1,0 +1,8 @@
+// Which vector instruction sets this processor and its operating system let the program run.
+#pragma once
+
+// Whether this processor and its operating system run AVX2 code, and
+// AVX-512 F and DQ code: the processor's feature bits and the registers'
+// state that the operating system saves on a switch (XCR0) alike.
+bool cpuRunsAvx2();
+bool cpuRunsAvx512();

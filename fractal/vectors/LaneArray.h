@@ -1,0 +1,94 @@
+// Vectors of doubles as plain arrays: the form every compiler builds, with the same results lane by lane.
+#pragma once
+
+// The scalar lanes use it with one lane, and with FRACTAL_PORTABLE_VECTORS
+// (the sanitizer build of scripts/test asks for it, so that this form is
+// tested too) it stands in for every instruction set's vector: the same
+// operations as the intrinsic vectors of the other headers here, written
+// out as loops for the optimiser to turn into vector code. Internal
+// linkage, like theirs.
+
+#include "fractal/platform/Compiler.h"
+
+#include <cstddef>
+
+namespace {
+
+template <int n>
+struct LaneArray {
+    static constexpr int width = n;
+    double lane[static_cast<std::size_t>(n)];
+
+    FRACTAL_ALWAYS_INLINE static LaneArray broadcast(double value) {
+        LaneArray r;
+        for (int i = 0; i < n; ++i)
+            r.lane[i] = value;
+        return r;
+    }
+    FRACTAL_ALWAYS_INLINE static LaneArray zero() { return broadcast(0.0); }
+    FRACTAL_ALWAYS_INLINE static LaneArray load(const double* p) {
+        LaneArray r;
+        for (int i = 0; i < n; ++i)
+            r.lane[i] = p[i];
+        return r;
+    }
+    FRACTAL_ALWAYS_INLINE void store(double* p) const {
+        for (int i = 0; i < n; ++i)
+            p[i] = lane[i];
+    }
+
+// Loops written out, with no function call per lane.
+#define FRACTAL_LANE_OPERATOR(op)                                                          \
+    friend FRACTAL_ALWAYS_INLINE LaneArray operator op(const LaneArray& a, const LaneArray& b) { \
+        LaneArray r;                                                                       \
+        for (int i = 0; i < n; ++i)                                                        \
+            r.lane[i] = a.lane[i] op b.lane[i];                                            \
+        return r;                                                                          \
+    }
+    FRACTAL_LANE_OPERATOR(+)
+    FRACTAL_LANE_OPERATOR(-)
+    FRACTAL_LANE_OPERATOR(*)
+#undef FRACTAL_LANE_OPERATOR
+
+    // Lane i of a < b, and of !(a < b) (which a NaN satisfies), as bit i.
+    friend FRACTAL_ALWAYS_INLINE unsigned lessBits(const LaneArray& a, const LaneArray& b) {
+        unsigned bits = 0;
+        for (int i = 0; i < n; ++i)
+            bits |= static_cast<unsigned>(a.lane[i] < b.lane[i]) << i;
+        return bits;
+    }
+    friend FRACTAL_ALWAYS_INLINE unsigned notLessBits(const LaneArray& a, const LaneArray& b) {
+        return ~lessBits(a, b) & ((1u << n) - 1);
+    }
+
+    // a in the lanes whose bit is set in `lanes`, b in the others.
+    friend FRACTAL_ALWAYS_INLINE LaneArray select(unsigned lanes, const LaneArray& a,
+                                                  const LaneArray& b) {
+        LaneArray r;
+        for (int i = 0; i < n; ++i)
+            r.lane[i] = ((lanes >> i) & 1u) != 0 ? a.lane[i] : b.lane[i];
+        return r;
+    }
+
+    // From lane i's pair at pairs[i] + at, the first values into re and the
+    // second into im.
+    FRACTAL_ALWAYS_INLINE static void loadPairs(const double* const* pairs, std::size_t at,
+                                                LaneArray& re, LaneArray& im) {
+        for (int i = 0; i < n; ++i) {
+            re.lane[i] = pairs[i][at];
+            im.lane[i] = pairs[i][at + 1];
+        }
+    }
+};
+
+// Native, an instruction set's vector, or with FRACTAL_PORTABLE_VECTORS
+// the plain arrays of as many lanes.
+#if defined(FRACTAL_PORTABLE_VECTORS)
+template <class Native>
+using NativeOrPortable = LaneArray<Native::width>;
+#else
+template <class Native>
+using NativeOrPortable = Native;
+#endif
+
+} // namespace

@@ -1,0 +1,65 @@
+// Four doubles in an AVX2 register, with arithmetic written as for numbers over the intrinsics.
+#pragma once
+
+// Internal linkage: only the files compiled for AVX2 include it, and no
+// copy of theirs may stand in for another file's.
+
+#include "fractal/platform/Compiler.h"
+
+#include <cstddef>
+#include <immintrin.h>
+
+namespace {
+
+struct F64x4 {
+    static constexpr int width = 4;
+    __m256d v;
+
+    F64x4() = default;
+    FRACTAL_ALWAYS_INLINE F64x4(__m256d value) : v(value) {}
+
+    FRACTAL_ALWAYS_INLINE static F64x4 broadcast(double value) { return _mm256_set1_pd(value); }
+    FRACTAL_ALWAYS_INLINE static F64x4 zero() { return _mm256_setzero_pd(); }
+    FRACTAL_ALWAYS_INLINE static F64x4 load(const double* p) { return _mm256_loadu_pd(p); }
+    FRACTAL_ALWAYS_INLINE void store(double* p) const { _mm256_storeu_pd(p, v); }
+
+    // All ones in the lanes whose bit is set in `lanes`.
+    FRACTAL_ALWAYS_INLINE static __m256d maskOf(unsigned lanes) {
+        const __m256i bit = _mm256_set_epi64x(8, 4, 2, 1);
+        const __m256i set = _mm256_and_si256(_mm256_set1_epi64x(lanes), bit);
+        return _mm256_castsi256_pd(_mm256_cmpeq_epi64(set, bit));
+    }
+
+    // From lane i's pair at pairs[i] + at, the first values into re and the
+    // second into im.
+    FRACTAL_ALWAYS_INLINE static void loadPairs(const double* const* pairs, std::size_t at,
+                                                F64x4& re, F64x4& im) {
+        const __m256d even =
+            _mm256_set_m128d(_mm_loadu_pd(pairs[2] + at), _mm_loadu_pd(pairs[0] + at));
+        const __m256d odd =
+            _mm256_set_m128d(_mm_loadu_pd(pairs[3] + at), _mm_loadu_pd(pairs[1] + at));
+        re = _mm256_unpacklo_pd(even, odd);
+        im = _mm256_unpackhi_pd(even, odd);
+    }
+};
+
+FRACTAL_ALWAYS_INLINE F64x4 operator+(F64x4 a, F64x4 b) { return _mm256_add_pd(a.v, b.v); }
+FRACTAL_ALWAYS_INLINE F64x4 operator-(F64x4 a, F64x4 b) { return _mm256_sub_pd(a.v, b.v); }
+FRACTAL_ALWAYS_INLINE F64x4 operator*(F64x4 a, F64x4 b) { return _mm256_mul_pd(a.v, b.v); }
+
+// Lane i of a < b, and of !(a < b) (which a NaN satisfies), as bit i.
+FRACTAL_ALWAYS_INLINE unsigned lessBits(F64x4 a, F64x4 b) {
+    return static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(a.v, b.v, _CMP_LT_OQ)));
+}
+FRACTAL_ALWAYS_INLINE unsigned notLessBits(F64x4 a, F64x4 b) {
+    return static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(a.v, b.v, _CMP_NLT_UQ)));
+}
+
+// a in the lanes whose bit is set in `lanes`, b in the others.
+FRACTAL_ALWAYS_INLINE F64x4 select(unsigned lanes, F64x4 a, F64x4 b) {
+    return _mm256_blendv_pd(b.v, a.v, F64x4::maskOf(lanes));
+}
+
+FRACTAL_ALWAYS_INLINE F64x4 opaqueToOptimiser(F64x4 a) { return opaqueToOptimiser(a.v); }
+
+} // namespace
