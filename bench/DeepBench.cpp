@@ -1,4 +1,4 @@
-// Deep renders of the public locations: where the time goes (reference orbit, table, texels) and how many iterations the table skips.
+// Deep renders of the public locations: where the time goes (reference orbit, table, texels) and how many iterations runs of the table take.
 #include "fractal/deep/DeepEvaluator.h"
 #include "fractal/precise/Location.h"
 
@@ -144,8 +144,8 @@ bool benchLocation(const std::filesystem::path& file, const Options& o, DeepEval
     std::printf("%-8s %9lld %8.2f %8.2f %8.2f %8.2f %15lld %13lld %15lld %6.1f%% %8.1f %7.1f%%\n",
                 file.stem().string().c_str(), request.maxIterations, reference->orbitSeconds(),
                 reference->tableSeconds(), texelSeconds, buildSeconds + texelSeconds, c.iterations,
-                c.stepped, c.skipped,
-                100.0 * static_cast<double>(c.skipped) / static_cast<double>(c.iterations),
+                c.stepped, c.inRuns,
+                100.0 * static_cast<double>(c.inRuns) / static_cast<double>(c.iterations),
                 static_cast<double>(reference->bytes()) / (1 << 20), 100.0 * inside);
     std::fflush(stdout);
     return true;
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
     std::printf("%d x %d texels, %d threads; times in seconds, the reference in MiB\n", o.size,
                 o.size, evaluator.threadCount());
     std::printf("%-8s %9s %8s %8s %8s %8s %15s %13s %15s %7s %8s %8s\n", "location", "limit",
-                "orbit", "table", "texels", "total", "iterations", "stepped", "skipped", "share",
+                "orbit", "table", "texels", "total", "iterations", "stepped", "in runs", "share",
                 "ref", "inside");
     bool allRendered = true;
     for (const std::filesystem::path& file : files)

@@ -1,4 +1,4 @@
-// Bilinear approximations of runs of reference steps: how a deep texel skips iterations.
+// Bilinear approximations of runs of reference steps: how a deep texel takes many iterations at once.
 #include "fractal/deep/BlaTable.h"
 
 #include <algorithm>
@@ -31,7 +31,7 @@ Run singleStep(const ReferenceOrbit& orbit, long long m, bool mandelbrot, FloatE
     const double landing = orbit.re(m + 1) * orbit.re(m + 1) + orbit.im(m + 1) * orbit.im(m + 1);
     const FloatExp a = magnitude(step.a);
     // A texel may escape where the reference comes near the bailout: such a
-    // step is never skipped, so the escape is seen where it happens.
+    // step is never inside a run, so the escape is seen where it happens.
     if (a.isZero() || !(landing < nearBailout))
         return step;
     step.r = mandelbrot ? nonNegative(epsilon * a - cMax / a) : epsilon * a;
@@ -54,8 +54,8 @@ void split(const ComplexExp& z, double& re, double& im, std::int32_t& exponent) 
     im = z.im.scaledBy(-exponent);
 }
 
-BlaStep stored(const Run& run) {
-    BlaStep s;
+BlaRun stored(const Run& run) {
+    BlaRun s;
     split(run.a, s.ar, s.ai, s.ae);
     split(run.b, s.br, s.bi, s.be);
     s.radius = run.r.mantissa;
@@ -65,7 +65,7 @@ BlaStep stored(const Run& run) {
     return s;
 }
 
-Run unstored(const BlaStep& s) { return Run{s.a(), s.b(), s.r()}; }
+Run unstored(const BlaRun& s) { return Run{s.a(), s.b(), s.r()}; }
 
 } // namespace
 
@@ -79,7 +79,7 @@ bool BlaTable::build(const ReferenceOrbit& orbit, bool mandelbrot, FloatExp cMax
     if (steps < length)
         return true;
     const double nearBailout = bailout * (1.0 - std::ldexp(1.0, -30));
-    std::vector<BlaStep> level;
+    std::vector<BlaRun> level;
     level.reserve(static_cast<std::size_t>(steps / length));
     for (long long m = start; m + length <= orbit.last(); m += length) {
         if (cancel && cancel->load(std::memory_order_relaxed))
@@ -91,14 +91,14 @@ bool BlaTable::build(const ReferenceOrbit& orbit, bool mandelbrot, FloatExp cMax
     }
     table.push_back(std::move(level));
     while (table.back().size() >= 2) {
-        const std::vector<BlaStep>& below = table.back();
-        std::vector<BlaStep> above;
+        const std::vector<BlaRun>& below = table.back();
+        std::vector<BlaRun> above;
         above.reserve(below.size() / 2);
         for (std::size_t i = 0; i + 1 < below.size(); i += 2)
             above.push_back(stored(merged(unstored(below[i]), unstored(below[i + 1]), cMax)));
         table.push_back(std::move(above));
     }
-    for (const std::vector<BlaStep>& runs : table) {
+    for (const std::vector<BlaRun>& runs : table) {
         std::vector<double> r(runs.size());
         for (std::size_t i = 0; i < runs.size(); ++i)
             r[i] = runs[i].radius2;
@@ -122,8 +122,8 @@ BlaArrays BlaTable::arrays() const {
 
 std::size_t BlaTable::bytes() const {
     std::size_t total = 0;
-    for (const std::vector<BlaStep>& level : table)
-        total += level.capacity() * sizeof(BlaStep);
+    for (const std::vector<BlaRun>& level : table)
+        total += level.capacity() * sizeof(BlaRun);
     for (const std::vector<double>& level : radii2)
         total += level.capacity() * sizeof(double);
     return total;

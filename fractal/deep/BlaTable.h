@@ -1,4 +1,4 @@
-// Bilinear approximations of runs of reference steps: how a deep texel skips iterations.
+// Bilinear approximations of runs of reference steps: how a deep texel takes many iterations at once.
 #pragma once
 
 #include "fractal/deep/FloatExp.h"
@@ -12,7 +12,7 @@
 // no texel can escape or need rebasing inside the run). A, B and R are kept
 // with exponents of their own since long runs leave the double range;
 // radius2 is R^2 as a double where that is at least 2^-1000, else 0.
-struct BlaStep {
+struct BlaRun {
     double ar, ai, br, bi;
     double radius, radius2;
     std::int32_t ae, be, re;
@@ -30,7 +30,7 @@ struct BlaArrays {
     long long start = 0;
     int levels = 0;
     const double* radius2[maxLevels] = {};
-    const BlaStep* runs[maxLevels] = {};
+    const BlaRun* runs[maxLevels] = {};
     long long count[maxLevels] = {};
 };
 
@@ -55,10 +55,10 @@ public:
 
     // The run of 2^level steps starting at m, or null when none starts
     // there (m not aligned, or the run would pass the reference's end).
-    const BlaStep* at(int level, long long m) const {
+    const BlaRun* at(int level, long long m) const {
         const long long offset = m - first;
         const long long length = 1LL << level;
-        const std::vector<BlaStep>& steps = table[static_cast<std::size_t>(level - firstLevel)];
+        const std::vector<BlaRun>& steps = table[static_cast<std::size_t>(level - firstLevel)];
         if (offset < 0 || (offset & (length - 1)) != 0)
             return nullptr;
         const long long i = offset >> level;
@@ -75,7 +75,7 @@ public:
     BlaArrays arrays() const;
 
 private:
-    std::vector<std::vector<BlaStep>> table; // by level - firstLevel
+    std::vector<std::vector<BlaRun>> table; // by level - firstLevel
     std::vector<std::vector<double>> radii2;  // the same, R^2 only
     long long first = 0;
 };

@@ -1,4 +1,4 @@
-// One texel of a deep view: perturbation against the reference, rebasing, and skips through the table.
+// One texel of a deep view: perturbation against the reference, rebasing, and runs of the table.
 #include "fractal/deep/DeepEscape.h"
 
 #include "fractal/platform/DecimalLog.h"

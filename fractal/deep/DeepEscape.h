@@ -1,4 +1,4 @@
-// One texel of a deep view: perturbation against the reference, rebasing, and skips through the table.
+// One texel of a deep view: perturbation against the reference, rebasing, and runs of the table.
 #pragma once
 
 #include "fractal/deep/DeepReference.h"
@@ -15,16 +15,16 @@ struct DeepOutcome {
 };
 
 // What a texel's iterations were: represented in all, done one by one,
-// and skipped through the table (in how many runs).
+// and taken in runs of the table (in how many runs).
 struct DeepCounts {
-    long long iterations = 0, stepped = 0, skipped = 0;
-    long long skips = 0; // runs of the table taken
+    long long iterations = 0, stepped = 0, inRuns = 0;
+    long long runsTaken = 0;
 
     DeepCounts& operator+=(const DeepCounts& o) {
         iterations += o.iterations;
         stepped += o.stepped;
-        skipped += o.skipped;
-        skips += o.skips;
+        inRuns += o.inRuns;
+        runsTaken += o.runsTaken;
         return *this;
     }
 };

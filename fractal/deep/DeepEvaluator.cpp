@@ -108,7 +108,7 @@ void DeepEvaluator::evaluate(const EvalParams& params, const TexelRun* runs, int
         };
         DeepLaneState state;
         state.bailout = ref.bailout();
-        state.markSpacing = 1LL << DeepReference::fastSkipLevel;
+        state.markSpacing = 1LL << DeepReference::markLevel;
         const auto place = [&](int l) {
             Lane& lane = lanes[l];
             if (lane.texel >= 0)
@@ -137,7 +137,7 @@ void DeepEvaluator::evaluate(const EvalParams& params, const TexelRun* runs, int
                 Lane& lane = lanes[l];
                 lane.walk->fromLane(state, l);
                 DeepOutcome o;
-                // A skip or the end of the orbit may be due here too.
+                // A run or the end of the orbit may be due here too.
                 if (lane.walk->finishStep(o) || lane.walk->advance(o))
                     finish(lane, o);
                 walkUntilFast(lane);

@@ -22,18 +22,18 @@ FloatExp largestOffset(FloatExp step, GridSize grid) {
     return step * half;
 }
 
-// Where plain steps must stop for a skip or for the end of the orbit. The
+// Where plain steps must stop for a run or for the end of the orbit. The
 // last entry and the entries near the bailout win over a run's mark: there
 // the walk must look first.
-void markStops(DeepReference::Orbit& o, int level) {
+void setMarks(DeepReference::Orbit& o, int level) {
     const std::size_t length = static_cast<std::size_t>(o.orbit.length());
-    o.fastSkip.assign(length, -1.0);
+    o.marks.assign(length, -1.0);
     o.marked = false;
     if (o.table.levels() > 0) {
         level = std::min(level, o.table.topLevel());
         for (long long m = o.table.start(); m < o.orbit.last(); m += 1LL << level)
-            if (const BlaStep* s = o.table.at(level, m)) {
-                o.fastSkip[static_cast<std::size_t>(m)] = s->radius2;
+            if (const BlaRun* s = o.table.at(level, m)) {
+                o.marks[static_cast<std::size_t>(m)] = s->radius2;
                 o.marked = o.marked || s->radius2 > 0.0;
             }
     }
@@ -44,7 +44,7 @@ void markStops(DeepReference::Orbit& o, int level) {
             o.specials.push_back(near.first);
     o.specials.push_back(o.orbit.last());
     for (long long m : o.specials)
-        o.fastSkip[static_cast<std::size_t>(m)] = HUGE_VAL;
+        o.marks[static_cast<std::size_t>(m)] = HUGE_VAL;
 }
 
 // The bits by which the orbit's derivative from its start, the product of
@@ -83,7 +83,7 @@ std::size_t DeepReference::bytes() const {
                  o->orbit.tiny.capacity() * sizeof(o->orbit.tiny[0]) +
                  o->orbit.nearBailout.capacity() * sizeof(o->orbit.nearBailout[0]) +
                  o->table.bytes() +
-                 o->fastSkip.capacity() * sizeof(double) +
+                 o->marks.capacity() * sizeof(double) +
                  o->specials.capacity() * sizeof(long long);
     return total;
 }
@@ -159,9 +159,9 @@ Preparation DeepReference::build(const DeepRequest& request,
             return Preparation::cancelled;
         r->centre.arrays = r->centre.table.arrays();
         r->critical.arrays = r->critical.table.arrays();
-        markStops(r->centre, fastSkipLevel);
+        setMarks(r->centre, markLevel);
         if (r->julia)
-            markStops(r->critical, fastSkipLevel);
+            setMarks(r->critical, markLevel);
         r->tableTime = secondsSince(tableStart);
     } catch (const std::bad_alloc&) {
         return Preparation::tooLarge;

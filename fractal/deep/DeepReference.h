@@ -31,11 +31,11 @@ struct DeepProgress {
     std::atomic<int> stage{0}; // 0 reference orbit, 1 critical orbit, 2 table
 };
 
-// Reference orbits (two doubles and a stop mark) and tables (runs of 16, 32,
+// Reference orbits (two doubles and a mark) and tables (runs of 16, 32,
 // ... steps: one entry per 8 iterations) take this many bytes per iteration of the limit
 // (twice as many for a Julia set, which has two references).
 constexpr std::size_t deepBytesPerIteration =
-    3 * sizeof(double) + (sizeof(BlaStep) + sizeof(double)) / 8;
+    3 * sizeof(double) + (sizeof(BlaRun) + sizeof(double)) / 8;
 
 // The memory a request needs at most, by its limit: not by the image.
 std::size_t deepBytesNeeded(const DeepRequest& request);
@@ -64,10 +64,10 @@ public:
         BlaTable table;
         long long firstIndex = 0; // where a texel starts on it
         // For each index, the |z|^2 below which a run of at least
-        // 2^fastSkipLevel steps starts there (-1: none), and infinity at the
+        // 2^markLevel steps starts there (-1: none), and infinity at the
         // last entry and at entries near the bailout: where the lanes' plain
         // steps must stop and look.
-        std::vector<double> fastSkip;
+        std::vector<double> marks;
         // The entries whose mark is infinity, ascending, and whether any
         // mark lets a run start.
         std::vector<long long> specials;
@@ -81,7 +81,7 @@ public:
     // bench/DeepBench.cpp: levels 4 to 8 over four locations, 7 the best
     // balance; with the lanes on the clock 5, 6 and 7 within the noise, and
     // 7 keeps a lane out of step waiting least).
-    static constexpr int fastSkipLevel = 7;
+    static constexpr int markLevel = 7;
 
     // The request's numbers are exact decimal text that passed
     // isDecimalNumber. Any thread may build; MPFR's caches for the thread

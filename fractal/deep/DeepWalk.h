@@ -3,7 +3,7 @@
 
 #include "fractal/deep/DeepEscape.h"
 #include "fractal/deep/lanes/DeepLanes.h"
-#include "fractal/deep/DeepSkip.h"
+#include "fractal/deep/DeepRuns.h"
 #include "fractal/deep/PerturbedStep.h"
 
 #include <algorithm>
@@ -16,10 +16,10 @@ inline ComplexExp complexExp(double re, double im) {
 }
 
 // One texel's walk along the references. advance() is the whole rule, one
-// iteration (a step or a skip) at a time. Where nothing but plain steps in
+// iteration (a step or a run) at a time. Where nothing but plain steps in
 // doubles is due (fast()), the evaluator's lanes take them instead, with the
 // same arithmetic (PerturbedStep.h), and the rebases and runs of the table
-// that stay in doubles as well (DeepLaneLoop.h, DeepSkip.h); when they hand
+// that stay in doubles as well (DeepLaneLoop.h, DeepRuns.h); when they hand
 // a texel back, finishStep() does the checks its last step or run is owed
 // and advance() goes on. run() walks a texel alone the same way, so that
 // both take the very same steps and runs.
@@ -42,7 +42,7 @@ public:
         setDerivative(ComplexExp{step, FloatExp()});
     }
 
-    // The whole texel, taking the same steps and skips as the evaluator's
+    // The whole texel, taking the same steps and runs as the evaluator's
     // lanes: plain steps wherever they would, the rule where they stop.
     DeepOutcome run() {
         DeepOutcome outcome;
@@ -65,16 +65,16 @@ public:
                 rebase(orbit->orbit.re(m) + zx, orbit->orbit.im(m) + zy);
             }
         }
-        if (!skip())
+        if (!takeRun())
             plainStep();
         return finishStep(outcome);
     }
 
     // Whether fastStep may run: the double range, no derivative, and no
-    // skip or end of the orbit due at this index.
+    // run or end of the orbit due at this index.
     bool fast() const {
         return !extended && !distance &&
-               !(zx * zx + zy * zy < orbit->fastSkip[static_cast<std::size_t>(m)]);
+               !(zx * zx + zy * zy < orbit->marks[static_cast<std::size_t>(m)]);
     }
 
     // One plain step as a lane takes it (DeepLaneLoop.h), true where the
@@ -88,7 +88,7 @@ public:
         const double r2 = fx * fx + fy * fy;
         const double z2 = zx * zx + zy * zy;
         return n > limit || !(r2 < bailout) || r2 < z2 || z2 < deepSmallestDoubleNorm ||
-               z2 < orbit->fastSkip[static_cast<std::size_t>(m)];
+               z2 < orbit->marks[static_cast<std::size_t>(m)];
     }
 
     // Hands the state that plain steps change to lane `l` of the lanes...
@@ -105,7 +105,7 @@ public:
         s.cx[l] = dcMx;
         s.cy[l] = dcMy;
         s.cExponent[l] = dcExponent;
-        s.stepped[l] = s.skipped[l] = s.skips[l] = 0;
+        s.stepped[l] = s.inRuns[l] = s.runsTaken[l] = 0;
     }
 
     // ... and takes it back.
@@ -117,13 +117,13 @@ public:
         // The lanes rebase and take runs on their own.
         if (s.orbit[l].z != orbit->orbit.values.data())
             orbit = &ref.rebased();
-        n += steps + s.skipped[l];
+        n += steps + s.inRuns[l];
         counts.stepped += steps;
-        counts.skipped += s.skipped[l];
-        counts.skips += s.skips[l];
+        counts.inRuns += s.inRuns[l];
+        counts.runsTaken += s.runsTaken[l];
     }
 
-    // The checks after a step or a skip. A skip never passes the limit, an
+    // The checks after a step or a run. A run never passes the limit, an
     // escape or a rebase, but its landing is checked like any step's.
     bool finishStep(DeepOutcome& outcome) {
         if (!extended)
@@ -165,9 +165,9 @@ private:
     }
 
     static DeepLaneState::Orbit laneOrbit(const DeepReference::Orbit& o) {
-        const long long spacing = 1LL << DeepReference::fastSkipLevel;
+        const long long spacing = 1LL << DeepReference::markLevel;
         return DeepLaneState::Orbit{o.orbit.values.data(),
-                                    o.fastSkip.data(),
+                                    o.marks.data(),
                                     o.orbit.last(),
                                     o.orbit.bailoutGap(o.orbit.last()) != nullptr,
                                     &o.arrays,
@@ -183,7 +183,7 @@ private:
             return false;
         const bool escaped = n <= limit;
         outcome = DeepOutcome{n, r2, escaped, escaped && distance ? distanceInTexels(r2) : 0.0};
-        counts.iterations = counts.stepped + counts.skipped;
+        counts.iterations = counts.stepped + counts.inRuns;
         return true;
     }
 
@@ -231,47 +231,33 @@ private:
 
     // The longest run of the table that starts here, fits under the limit
     // and holds for this |z|.
-    bool skip() {
-        const BlaStep* run = nullptr;
-        long long length = 0;
+    bool takeRun() {
+        const BlaArrays& arrays = orbit->arrays;
+        const double remaining = static_cast<double>(limit - n);
+        int level = 0;
         if (extended) {
-            run = longestRunInExtendedRange(length);
+            // |z| and the radii in extended range.
+            const FloatExp z2 = z.norm();
+            level = longestRunWhere(arrays, m, remaining, [&](int k, long long i) {
+                const FloatExp r = arrays.runs[k][i].r();
+                return z2 < r * r;
+            });
         } else {
-            const int level = longestRun(orbit->arrays, m, static_cast<double>(limit - n),
-                                         zx * zx + zy * zy);
-            run = level > 0 ? &runAt(orbit->arrays, m, level) : nullptr;
-            length = 1LL << level;
+            level = longestRun(arrays, m, remaining, zx * zx + zy * zy);
         }
-        if (run == nullptr)
+        if (level == 0)
             return false;
+        const BlaRun* run = &runAt(arrays, m, level);
+        const long long length = 1LL << level;
         if (distance)
             setDerivative(run->a() * derivative() + run->b() * ComplexExp{step, FloatExp()});
         if (extended || !runInDoubles(*run, zx, zy, dcMx, dcMy, dcExponent))
             setZ(run->a() * zExp() + run->b() * dc);
         m += length;
         n += length;
-        counts.skipped += length;
-        ++counts.skips;
+        counts.inRuns += length;
+        ++counts.runsTaken;
         return true;
-    }
-
-    // The same search as longestRun, with |z| and the radii in extended range.
-    const BlaStep* longestRunInExtendedRange(long long& length) const {
-        const BlaTable& table = orbit->table;
-        const long long offset = m - table.start();
-        if (table.levels() == 0 || offset < 0 ||
-            (offset & ((1LL << BlaTable::firstLevel) - 1)) != 0)
-            return nullptr;
-        const FloatExp z2 = z.norm();
-        const BlaStep* best = nullptr;
-        for (int level = BlaTable::firstLevel; level <= table.topLevel(); ++level) {
-            const BlaStep* s = table.at(level, m);
-            if (n + (1LL << level) > limit || s == nullptr || !(z2 < s->r() * s->r()))
-                break;
-            best = s;
-            length = 1LL << level;
-        }
-        return best;
     }
 
     // z <- 2 Z z + z^2 + c, in doubles where z is in their range.

@@ -5,7 +5,7 @@
 
 // The spirals about the Misiurewicz point i, 1e-120 wide on a 64 x 64 grid
 // with a limit of 10000: every texel escapes after some three hundred
-// iterations, most of them skipped through the table, and filaments run
+// iterations, most of them taken in runs of the table, and filaments run
 // between the spirals. |Z| stays between 1 and 2 along the reference, so
 // runs of thousands of steps hold.
 DeepRequest misiurewiczSpirals();

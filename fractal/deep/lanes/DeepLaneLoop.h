@@ -7,7 +7,7 @@
 #include "fractal/platform/Compiler.h"
 #include "fractal/vectors/LaneArray.h"
 #include "fractal/deep/lanes/DeepLanes.h"
-#include "fractal/deep/DeepSkip.h"
+#include "fractal/deep/DeepRuns.h"
 #include "fractal/deep/PerturbedStep.h"
 
 #include <algorithm>
@@ -49,7 +49,7 @@ FRACTAL_ALWAYS_INLINE void loadReference(LaneGroups<V>& re, LaneGroups<V>& im,
 // needs are rebases and runs of the table that keep z in the double range.
 // Every return to the walk (false) leaves the lane just after a step or a
 // run, where the walk's finishStep comes next; true: plain steps are next.
-inline bool rebaseAndSkipInPlace(DeepLaneState& s, int l) {
+inline bool rebaseOrTakeRunInPlace(DeepLaneState& s, int l) {
     for (;;) {
         const DeepLaneState::Orbit& o = s.orbit[l];
         const long long m = s.m[l];
@@ -61,10 +61,10 @@ inline bool rebaseAndSkipInPlace(DeepLaneState& s, int l) {
         if (s.remaining[l] < 0.0 || !(r2 < s.bailout) || !(z2 >= deepSmallestDoubleNorm))
             return false; // the limit, an escape, or extended range
         const bool atEnd = m == o.last;
-        const double stop = o.stop[m];
+        const double mark = o.marks[m];
         // Infinity marks the end, and an entry near the bailout, whose escape
         // the walk decides on the exact gap.
-        if (stop == HUGE_VAL && !(atEnd && !o.lastNearBailout))
+        if (mark == HUGE_VAL && !(atEnd && !o.lastNearBailout))
             return false;
         if (r2 < z2 || atEnd) {
             if (!(r2 >= deepSmallestDoubleNorm))
@@ -75,7 +75,7 @@ inline bool rebaseAndSkipInPlace(DeepLaneState& s, int l) {
             s.m[l] = 0; // no run starts at 0: a plain step is next
             return true;
         }
-        if (!(z2 < stop))
+        if (!(z2 < mark))
             return true;
         const int level = longestRun(*o.table, m, s.remaining[l], z2);
         if (level == 0)
@@ -88,8 +88,8 @@ inline bool rebaseAndSkipInPlace(DeepLaneState& s, int l) {
         s.zy[l] = y;
         s.m[l] = m + length;
         s.remaining[l] -= static_cast<double>(length);
-        s.skipped[l] += length;
-        ++s.skips[l];
+        s.inRuns[l] += length;
+        ++s.runsTaken[l];
     }
 }
 
@@ -180,7 +180,7 @@ FRACTAL_NOINLINE inline unsigned lookAtLanes(DeepLaneState& s, LaneTrack& t,
         for (unsigned left = t.stepping & ~look; left != 0; left &= left - 1) {
             const int l = lowestSetBit(left);
             const double z2 = x[l] * x[l] + y[l] * y[l];
-            if (z2 < s.orbit[l].stop[t.start[l] + steps])
+            if (z2 < s.orbit[l].marks[t.start[l] + steps])
                 look |= 1u << l;
         }
     changed = look;
@@ -197,7 +197,7 @@ FRACTAL_NOINLINE inline unsigned lookAtLanes(DeepLaneState& s, LaneTrack& t,
         s.zx[l] = x[l];
         s.zy[l] = y[l];
         syncLane(s, t, l, steps);
-        if (rebaseAndSkipInPlace(s, l)) {
+        if (rebaseOrTakeRunInPlace(s, l)) {
             armLane(s, t, l, steps, maxSteps);
         } else {
             due |= 1u << l;
@@ -222,7 +222,7 @@ FRACTAL_ALWAYS_INLINE void setLane(LaneGroups<V>& v, int l, double value) {
 }
 
 // The lanes `lanes` rebase where they stand, at step `steps`, as
-// rebaseAndSkipInPlace would: z becomes Z + z, and the lane goes on from the start
+// rebaseOrTakeRunInPlace would: z becomes Z + z, and the lane goes on from the start
 // of the orbit rebasing leads to, which has no marks to wait for. False,
 // changing nothing, where one of them needs more (a value below the double
 // range).

@@ -18,6 +18,6 @@ void DeepLaneState::makeIdle(int lane) {
                                         &noRuns, noSpecials, 0, 0, 0};
     cx[lane] = cy[lane] = 0.0;
     cExponent[lane] = 0;
-    stepped[lane] = skipped[lane] = skips[lane] = 0;
+    stepped[lane] = inRuns[lane] = runsTaken[lane] = 0;
     m[lane] = 0;
 }

@@ -29,7 +29,7 @@ struct DeepLaneState {
     // The reference each lane follows, and where rebasing leads it.
     struct Orbit {
         const double* z;    // re and im side by side
-        const double* stop; // the fastSkip marks
+        const double* marks; // DeepReference::Orbit::marks
         long long last;     // the index of the last entry
         bool lastNearBailout;
         const BlaArrays* table;
@@ -46,9 +46,9 @@ struct DeepLaneState {
     // c over one exponent, for runs of the table.
     double cx[deepLaneCount], cy[deepLaneCount];
     int cExponent[deepLaneCount];
-    // Since the lane took its texel: plain steps, iterations skipped in
+    // Since the lane took its texel: plain steps, iterations taken in
     // runs, and runs.
-    long long stepped[deepLaneCount], skipped[deepLaneCount], skips[deepLaneCount];
+    long long stepped[deepLaneCount], inRuns[deepLaneCount], runsTaken[deepLaneCount];
     double bailout;
     // The lanes' steps since the start, which sets when all of them look at
     // their marks together: wherever the count is a multiple of the marks'

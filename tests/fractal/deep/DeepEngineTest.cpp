@@ -1,4 +1,4 @@
-// Deep texels against the MPFR oracle: rebasing, skips, distances and the needle's tip, each where a fault would show.
+// Deep texels against the MPFR oracle: rebasing, runs of the table, distances and the needle's tip, each where a fault would show.
 #include "fractal/deep/DeepEscape.h"
 #include "fractal/deep/DeepReference.h"
 #include "tests/support/DeepOracle.h"
@@ -74,7 +74,7 @@ TEST(DeepEngine, SkipsThroughTheTableLandExactly) {
     const struct {
         const char* what;
         DeepRequest request;
-        double skippedShare; // of all iterations, at least
+        double inRunsShare; // of all iterations, at least
     } cases[] = {
         // Runs of thousands of steps hold for these tiny texels.
         {"Misiurewicz point i", misiurewiczSpirals(), 0.5},
@@ -86,15 +86,15 @@ TEST(DeepEngine, SkipsThroughTheTableLandExactly) {
         const OracleTally tally =
             expectOracleCounts(c.what, c.request,
                                sampledTexels(c.request.grid, 6));
-        EXPECT_GE(static_cast<double>(tally.counts.skipped),
-                  c.skippedShare * static_cast<double>(tally.counts.iterations))
+        EXPECT_GE(static_cast<double>(tally.counts.inRuns),
+                  c.inRunsShare * static_cast<double>(tally.counts.iterations))
             << c.what;
         EXPECT_LE(tally.excused, tally.sampled / 2) << c.what;
     }
 }
 
 // The distance estimate follows the texel's derivative through single
-// steps and skips alike, in texels of the view.
+// steps and runs alike, in texels of the view.
 TEST(DeepEngine, DistanceEstimateFollowsTheExactDerivative) {
     const struct {
         const char* what;

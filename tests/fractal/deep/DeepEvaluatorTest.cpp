@@ -163,9 +163,9 @@ std::vector<TexelRun> mixedRuns(GridSize grid) {
 }
 
 // Every instruction set's lanes, on several threads, take the very steps and
-// skips of a texel walked alone: the same index and the same counts. The
-// shallow minibrot view rebases often and never skips; the deep one skips
-// across the reference's near-zero passes; the short reference ends within
+// runs of a texel walked alone: the same index and the same counts. The
+// shallow minibrot view rebases often and never takes a run; the deep one
+// takes runs across the reference's near-zero passes; the short reference ends within
 // a hundred steps, and its one mark starts a run shorter than 128.
 TEST(DeepEvaluator, ThreadsAndLanesGiveEachTexelsOwnIndexAndCounts) {
     for (const DeepRequest& request : {besideMinibrot(), deepBesideMinibrot(), shortReference()}) {
@@ -199,7 +199,7 @@ TEST(DeepEvaluator, ThreadsAndLanesGiveEachTexelsOwnIndexAndCounts) {
                     ASSERT_EQ(got[i], expected[i]) << what << ", texel " << i << " of the runs";
                 EXPECT_EQ(evaluator.counts().iterations, expectedCounts.iterations) << what;
                 EXPECT_EQ(evaluator.counts().stepped, expectedCounts.stepped) << what;
-                EXPECT_EQ(evaluator.counts().skipped, expectedCounts.skipped) << what;
+                EXPECT_EQ(evaluator.counts().inRuns, expectedCounts.inRuns) << what;
             }
         }
     }

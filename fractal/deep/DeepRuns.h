@@ -21,10 +21,12 @@ inline double runScale(int e) {
 }
 
 // The level of the longest run that starts at m, fits in `remaining`
-// iterations and holds for |z|^2 = z2, or 0 if none does. A run holds only
-// where its first half does, so radii shrink as runs grow: the longest
-// valid run is the last one found going up.
-inline int longestRun(const BlaArrays& t, long long m, double remaining, double z2) {
+// iterations and holds by `holds(k, i)` (run i of level firstLevel + k), or
+// 0 if none does. A run holds only where its first half does, so radii
+// shrink as runs grow: the longest valid run is the last one found going
+// up. The one search for a texel in doubles and in extended range alike.
+template <class Holds>
+inline int longestRunWhere(const BlaArrays& t, long long m, double remaining, Holds holds) {
     const long long offset = m - t.start;
     if (t.levels == 0 || offset < 0 || (offset & ((1LL << BlaTable::firstLevel) - 1)) != 0)
         return 0;
@@ -35,15 +37,21 @@ inline int longestRun(const BlaArrays& t, long long m, double remaining, double 
             (offset & ((1LL << level) - 1)) != 0)
             break;
         const long long i = offset >> level;
-        if (i >= t.count[k] || !(z2 < t.radius2[k][i]))
+        if (i >= t.count[k] || !holds(k, i))
             break;
         best = level;
     }
     return best;
 }
 
+// The same for |z|^2 = z2 in doubles, against the radii squared.
+inline int longestRun(const BlaArrays& t, long long m, double remaining, double z2) {
+    return longestRunWhere(t, m, remaining,
+                           [&](int k, long long i) { return z2 < t.radius2[k][i]; });
+}
+
 // The run of `level` that starts at m (which longestRun found).
-inline const BlaStep& runAt(const BlaArrays& t, long long m, int level) {
+inline const BlaRun& runAt(const BlaArrays& t, long long m, int level) {
     const int k = level - BlaTable::firstLevel;
     return t.runs[k][(m - t.start) >> level];
 }
@@ -51,7 +59,7 @@ inline const BlaStep& runAt(const BlaArrays& t, long long m, int level) {
 // z <- A z + B c with every product in doubles, when A's and B c's scales
 // are normal doubles and the result stays in the double range (c given as
 // a mantissa pair over one exponent); false, changing nothing, otherwise.
-inline bool runInDoubles(const BlaStep& s, double& zx, double& zy, double cx, double cy,
+inline bool runInDoubles(const BlaRun& s, double& zx, double& zy, double cx, double cy,
                          int cExponent) {
     const int bcExponent = s.be + cExponent;
     if (s.ae < -1022 || s.ae > 1023 || bcExponent < -1022 || bcExponent > 1023)
