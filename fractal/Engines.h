@@ -20,9 +20,6 @@ public:
     Engine& prepare(const Picture& picture);
     // The engine of the last picture prepared.
     Engine& current() { return deepInUse ? static_cast<Engine&>(deep) : plain; }
-    const Engine& current() const {
-        return deepInUse ? static_cast<const Engine&>(deep) : plain;
-    }
 
 private:
     PlainEngine plain;

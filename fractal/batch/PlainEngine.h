@@ -38,7 +38,6 @@ public:
     std::string description() const override {
         return instructionSetName(evaluator.instructionSet());
     }
-    int threadCount() const override { return evaluator.threadCount(); }
 
 private:
     BatchEvaluator evaluator;

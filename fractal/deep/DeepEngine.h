@@ -49,7 +49,6 @@ public:
     bool slowTexels() const override { return true; }
     std::unique_ptr<Engine> sibling(int threads) const override;
     std::string description() const override;
-    int threadCount() const override { return evaluator.threadCount(); }
 
     // What the last prepare() asked for.
     const DeepRequest& request() const;

@@ -72,5 +72,4 @@ public:
     virtual std::unique_ptr<Engine> sibling(int threads) const = 0;
     // What evaluates: the instruction set, or the deep engine and its reference.
     virtual std::string description() const = 0;
-    virtual int threadCount() const = 0;
 };
