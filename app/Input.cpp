@@ -37,15 +37,24 @@ void onMouse(int button, int state, int x, int y) {
     case MouseCommand::zoomOut: theViewer->zoomOut(x, y); break;
     case MouseCommand::none: break;
     }
+    // The idle loop draws only when something changed.
+    glutPostRedisplay();
 }
 
 void onKeyboard(unsigned char key, int, int) {
-    if (endsProgram(key))
+    if (endsProgram(key)) {
+        // No thread may be evaluating while the program's statics go.
+        theViewer->stopEvaluating();
         std::exit(0);
+    }
     theViewer->handleKey(key);
+    glutPostRedisplay();
 }
 
-void onSpecial(int key, int, int) { theViewer->handleSpecialKey(key); }
+void onSpecial(int key, int, int) {
+    theViewer->handleSpecialKey(key);
+    glutPostRedisplay();
+}
 
 void FractalViewer::handleKey(int key) { carryOut(*this, keyCommand(key)); }
 

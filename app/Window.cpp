@@ -59,8 +59,8 @@ static void keepFullScreenInStep() {
 
 void onIdle() {
     keepFullScreenInStep();
-    theViewer->renderStep();
-    glutPostRedisplay();
+    if (theViewer->renderStep())
+        glutPostRedisplay();
 }
 
 void FractalViewer::toggleFullScreen() {

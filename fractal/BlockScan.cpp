@@ -102,31 +102,41 @@ void paint(PixelImage& image, const ScanCursor& c, const PaletteEntry& entry) {
     }
 }
 
-// A slice's positions, as runs along its rows, and their indexes; kept from
-// call to call so that a slice allocates nothing once they have grown.
-struct SliceBatch {
-    std::vector<TexelRun> runs;
-    std::vector<int> indexes;
-    int count = 0;
-
-    // The positions of a row come in steps of the block size, or of twice
-    // the block size where every other one was computed in a coarser pass.
-    void add(int column, int row) {
-        ++count;
-        if (!runs.empty() && runs.back().row == row) {
-            TexelRun& last = runs.back();
-            if (last.count == 1)
-                last.step = column - last.column;
-            if (column == last.column + last.step * last.count) {
-                ++last.count;
-                return;
-            }
-        }
-        runs.push_back(TexelRun{column, row, 1, 1});
-    }
-};
-
 } // namespace
+
+void ScanPositions::clear() {
+    runs.clear();
+    count = 0;
+}
+
+// The positions of a row come in steps of the block size, or of twice the
+// block size where every other one was computed in a coarser pass.
+void ScanPositions::add(int column, int row) {
+    ++count;
+    if (!runs.empty() && runs.back().row == row) {
+        TexelRun& last = runs.back();
+        if (last.count == 1)
+            last.step = column - last.column;
+        if (column == last.column + last.step * last.count) {
+            ++last.count;
+            return;
+        }
+    }
+    runs.push_back(TexelRun{column, row, 1, 1});
+}
+
+void collectSlice(ScanCursor& c, int budget, ScanPositions& positions) {
+    positions.clear();
+    walkSlice(c, budget, [&](const ScanCursor& at) { positions.add(at.scanX, at.scanY); });
+}
+
+ScanSlice paintSlice(ScanCursor& c, int budget, const PaletteEntry* palette, PixelImage& image,
+                     const int* indexes) {
+    std::size_t next = 0;
+    return walkSlice(c, budget, [&](const ScanCursor& at) {
+        paint(image, at, palette[indexes[next++]]);
+    });
+}
 
 ScanSlice scanSlice(ScanCursor& c, int budget, const EvalParams& params,
                     const PaletteEntry* palette, PixelImage& image) {
@@ -137,18 +147,14 @@ ScanSlice scanSlice(ScanCursor& c, int budget, const EvalParams& params,
 
 ScanSlice scanSlice(ScanCursor& c, int budget, const EvalParams& params,
                     const PaletteEntry* palette, PixelImage& image, TexelEvaluator& evaluator) {
-    thread_local SliceBatch batch;
-    batch.runs.clear();
-    batch.count = 0;
+    thread_local ScanPositions positions;
+    thread_local std::vector<int> indexes;
     // A first walk on a copy of the cursor collects the positions, a second
     // one paints them in the same order once they are all evaluated.
     ScanCursor ahead = c;
-    walkSlice(ahead, budget, [&](const ScanCursor& at) { batch.add(at.scanX, at.scanY); });
-    batch.indexes.resize(static_cast<std::size_t>(batch.count));
-    evaluator.evaluate(params, batch.runs.data(), static_cast<int>(batch.runs.size()),
-                       batch.indexes.data());
-    std::size_t next = 0;
-    return walkSlice(c, budget, [&](const ScanCursor& at) {
-        paint(image, at, palette[batch.indexes[next++]]);
-    });
+    collectSlice(ahead, budget, positions);
+    indexes.resize(static_cast<std::size_t>(positions.count));
+    evaluator.evaluate(params, positions.runs.data(), static_cast<int>(positions.runs.size()),
+                       indexes.data());
+    return paintSlice(c, budget, palette, image, indexes.data());
 }

@@ -4,8 +4,10 @@
 #include "fractal/Evaluator.h"
 #include "fractal/Palette.h"
 #include "fractal/PixelImage.h"
+#include "fractal/engine/TexelEvaluator.h"
 
 #include <cstdint>
+#include <vector>
 
 // Covers rows top .. bottom - 1 and columns left .. right - 1.
 struct BlockRect {
@@ -42,7 +44,24 @@ struct ScanSlice {
 ScanSlice scanSlice(ScanCursor& cursor, int budget, const EvalParams& params,
                     const PaletteEntry* palette, PixelImage& image);
 
-class TexelEvaluator;
+// The positions a slice computes, as runs along rows in scan order; kept
+// from slice to slice so that a slice allocates nothing once they have grown.
+struct ScanPositions {
+    std::vector<TexelRun> runs;
+    int count = 0;
+
+    void clear();
+    void add(int column, int row);
+};
+
+// The positions the next slice of up to `budget` scan positions computes;
+// moves the cursor past them.
+void collectSlice(ScanCursor& cursor, int budget, ScanPositions& positions);
+
+// Paints the next slice of up to `budget` scan positions with the indexes of
+// the positions collectSlice gave for the same cursor and budget, in order.
+ScanSlice paintSlice(ScanCursor& cursor, int budget, const PaletteEntry* palette,
+                     PixelImage& image, const int* indexes);
 
 // The same slice, with the same result and the same pixels: the positions to
 // compute are collected first, as runs along rows in scan order, and

@@ -32,6 +32,7 @@ FractalViewer::FractalViewer(int width, int height)
 }
 
 FractalViewer::~FractalViewer() {
+    ahead.stop();
     delete surfaceA;
     delete surfaceB;
     if (theViewer == this)
@@ -39,6 +40,8 @@ FractalViewer::~FractalViewer() {
 }
 
 void FractalViewer::updateView() {
+    // The engine is about to take another picture: the old one's texels go.
+    ahead.stop();
     pixelBudget = 12000;
     scan = ScanCursor{};
     geometry = view.geometryIn(toolkitWindowSize());

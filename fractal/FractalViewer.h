@@ -5,6 +5,7 @@
 #include "display/Transition.h"
 #include "fractal/BlockScan.h"
 #include "fractal/Palette.h"
+#include "fractal/ScanAhead.h"
 #include "fractal/SteeredView.h"
 #include "fractal/engine/Engine.h"
 
@@ -58,7 +59,11 @@ public:
 
     // Engine
     int evaluate(double x, double y);
-    void renderStep();
+    // One idle call's share of the render; whether the window should draw
+    // a frame for it.
+    bool renderStep();
+    // Abandons the evaluation under way off this thread, as the program ends.
+    void stopEvaluating() { ahead.stop(); }
     void buildPalette();
     EvalParams evalParams() const { return ::evalParams(view.plain(), geometry); }
     // The engine of the view, prepared or under way.
@@ -84,7 +89,6 @@ public:
     SteeredView view;
     ViewGeometry geometry; // of `view` at the last updateView
     Picture picture;       // what the engine draws, from the last updateView
-    int timedBudget = 256; // scan positions per slice where texels are slow, tuned by time
     ScanCursor scan;
     int pixelBudget; // scan positions per idle call
     ZoomTransition transition;
@@ -101,6 +105,11 @@ private:
     // The plain engine and the deep one, each with its threads; the view's
     // picture picks one.
     std::unique_ptr<Engines> engines;
+    // Where texels may be slow, the scan evaluated off this thread; declared
+    // after the engines, so that it lets go of them before they go.
+    ScanAhead ahead;
     // One slice of the scan with the view's engine, and its upload.
     void renderSlice(Engine& engine, int budget);
+    // The slices evaluated ahead, painted and uploaded; whether there were any.
+    bool paintEvaluatedSlices();
 };

@@ -1,4 +1,4 @@
-// The progressive renderer: budgeted slices of the scan on each idle call, each followed by its upload.
+// The progressive renderer: on each idle call, budgeted slices of the scan or the slices evaluated ahead, each followed by its upload.
 #include "fractal/FractalViewer.h"
 
 #include "display/GL.h"
@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <vector>
 
 int FractalViewer::evaluate(double x, double y) {
     return evaluatePoint(evalParams(), x, y, orbitX, orbitY);
@@ -26,49 +27,55 @@ void uploadRows(RenderSurface& front, const ScanSlice& slice) {
                                        static_cast<std::size_t>(front.rowBytes));
 }
 
-// Where one texel may take millions of iterations, an idle call evaluates
-// for about this long, then returns so that the window draws; half of it
-// while a zoom animates. Each slice aims at a fifth of it, so that one slow
-// slice cannot hold the window much longer.
-constexpr double timedCallSeconds = 0.025;
-constexpr int timedSlicesPerCall = 5;
-constexpr int timedBudgetLimit = 1 << 16;
-
-// The next slice's budget: doubled after a slice well under its time,
-// halved after one well over it.
-int retunedBudget(int budget, double took, double sliceSeconds) {
-    if (took < sliceSeconds / 2)
-        return std::min(budget * 2, timedBudgetLimit);
-    if (took > sliceSeconds * 2)
-        return std::max(budget / 2, 1);
-    return budget;
-}
+// While texels come from the threads ahead and no zoom animates, the
+// window draws at most this often: under a software GL driver every frame
+// takes cores from the evaluation.
+constexpr double framePeriod = 1.0 / 60;
 
 } // namespace
 
 // While the engine prepares (a deep view's reference, on its own thread)
-// nothing is evaluated and nothing waits. Where texels are quick, each call
-// visits a fixed count of scan positions; where they may be slow, each
-// call is bounded by time instead.
-void FractalViewer::renderStep() {
+// nothing is evaluated. Where texels are quick, each call visits a fixed
+// count of scan positions on this thread; where they may be slow, they are
+// evaluated ahead on the engine's threads, and each call only paints those
+// that are finished.
+bool FractalViewer::renderStep() {
     Engine& drawing = engine();
-    if (!drawing.ready())
-        return;
     const bool animating = transition.transitionActive;
+    if (!drawing.ready()) {
+        // The panel shows how far the preparation has come: a frame per
+        // period is enough.
+        if (!animating)
+            drawing.awaitPreparation(framePeriod);
+        return true;
+    }
     if (!drawing.slowTexels()) {
         // Half the budget while a zoom animates, so the frames stay smooth.
         renderSlice(drawing, animating ? pixelBudget / 2 : pixelBudget);
-        return;
+        return true;
     }
-    const double callSeconds = animating ? timedCallSeconds / 2 : timedCallSeconds;
-    const double sliceSeconds = callSeconds / timedSlicesPerCall;
-    const auto callStart = std::chrono::steady_clock::now();
-    while (!scan.renderDone && secondsSince(callStart) < callSeconds) {
-        const auto sliceStart = std::chrono::steady_clock::now();
-        renderSlice(drawing, timedBudget);
-        timedBudget = retunedBudget(timedBudget, secondsSince(sliceStart), sliceSeconds);
+    if (scan.renderDone)
+        return true;
+    if (!ahead.started())
+        ahead.start(drawing, picture.params);
+    if (!animating) {
+        // Texels came: the frame waits out its period, unless the picture
+        // completes first.
+        const auto began = std::chrono::steady_clock::now();
+        if (ahead.awaitSlices(framePeriod, false))
+            ahead.awaitSlices(framePeriod - secondsSince(began), true);
     }
+    return paintEvaluatedSlices() || animating;
 }
+
+namespace {
+
+ScanSlice joined(const ScanSlice& a, const ScanSlice& b) {
+    return ScanSlice{std::min(a.firstRow, b.firstRow), std::max(a.endRow, b.endRow),
+                     a.completed || b.completed};
+}
+
+} // namespace
 
 // The engine's threads only compute palette indexes; painting, the upload
 // and the viewer's state stay on this thread.
@@ -79,4 +86,21 @@ void FractalViewer::renderSlice(Engine& drawing, int budget) {
     if (slice.completed)
         stats.renderSeconds = static_cast<double>(stats.clockSeconds) - stats.renderStart;
     uploadRows(front, slice);
+}
+
+bool FractalViewer::paintEvaluatedSlices() {
+    std::vector<EvaluatedSlice> slices;
+    ahead.take(slices);
+    if (slices.empty())
+        return false;
+    RenderSurface& front = *transition.frontSurface;
+    PixelImage image = front.image();
+    ScanSlice painted{renderGridSize, 0, false};
+    for (const EvaluatedSlice& evaluated : slices)
+        painted = joined(painted, paintSlice(scan, evaluated.budget, palette, image,
+                                             evaluated.indexes.data()));
+    if (painted.completed)
+        stats.renderSeconds = static_cast<double>(stats.clockSeconds) - stats.renderStart;
+    uploadRows(front, painted);
+    return true;
 }

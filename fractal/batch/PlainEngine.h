@@ -31,6 +31,7 @@ public:
         evaluator.evaluate(params, runs, runCount, indexes);
     }
 
+    void cancelWith(const std::atomic<bool>*) override {}
     bool slowTexels() const override { return false; }
     std::unique_ptr<Engine> sibling(int threads) const override {
         return std::make_unique<PlainEngine>(threads);

@@ -46,6 +46,7 @@ public:
     void evaluate(const EvalParams& params, const TexelRun* runs, int runCount,
                   int* indexes) override;
 
+    void cancelWith(const std::atomic<bool>* flag) override { evaluator.cancelWith(flag); }
     bool slowTexels() const override { return true; }
     std::unique_ptr<Engine> sibling(int threads) const override;
     std::string description() const override;

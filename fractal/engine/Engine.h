@@ -6,6 +6,7 @@
 #include "fractal/engine/TexelEvaluator.h"
 #include "fractal/precise/PreciseView.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -63,6 +64,11 @@ public:
     // Waits up to `seconds` for the preparation to end, ready or failed;
     // whether it has.
     virtual bool awaitPreparation(double seconds) = 0;
+
+    // A flag that, once set, makes evaluate() return early, its indexes
+    // incomplete; null for none. An engine whose calls always end within
+    // milliseconds may ignore it.
+    virtual void cancelWith(const std::atomic<bool>* flag) = 0;
 
     // Whether a texel may take so long that a caller should bound its calls
     // by time rather than by a count of texels.

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -32,20 +31,13 @@ class DeepViewer : public testing::Test {
 
     // Render calls until the picture is complete, as the idle loop makes
     // them; false if it takes longer than the guard. A guard against a
-    // render that never ends, not a speed check. The sanitizer build
-    // (scripts/test sets FRACTAL_SANITIZED) pays so much for every slice
-    // that the viewer's timed slices shrink to a texel each, and a picture
-    // took over twenty minutes on a 2 GHz machine: there each call starts
-    // from slices of a few thousand texels, which changes when texels are
-    // computed, never what they come out as, and the guard waits fifteen
-    // minutes (one picture took over three on both cores).
+    // render that never ends, not a speed check: the sanitizer build
+    // (scripts/test sets FRACTAL_SANITIZED) runs many times slower.
     bool finishRender() {
         const bool sanitized = std::getenv("FRACTAL_SANITIZED") != nullptr;
         const auto guard = std::chrono::seconds(sanitized ? 900 : 180);
         const auto start = std::chrono::steady_clock::now();
         while (!v.scan.renderDone) {
-            if (sanitized)
-                v.timedBudget = std::max(v.timedBudget, 4096);
             v.renderStep();
             if (std::chrono::steady_clock::now() - start > guard)
                 return false;
