@@ -4,6 +4,7 @@
 #include "display/FrameClock.h"
 #include "display/Transition.h"
 #include "fractal/BlockScan.h"
+#include "fractal/FramePacing.h"
 #include "fractal/Palette.h"
 #include "fractal/ScanAhead.h"
 #include "fractal/SteeredView.h"
@@ -108,6 +109,9 @@ private:
     // Where texels may be slow, the scan evaluated off this thread; declared
     // after the engines, so that it lets go of them before they go.
     ScanAhead ahead;
+    FramePacing pacing;
+    // renderStep's work: whether the window should draw.
+    bool renderOrWait();
     // One slice of the scan with the view's engine, and its upload.
     void renderSlice(Engine& engine, int budget);
     // The slices evaluated ahead, painted and uploaded; whether there were any.

@@ -5,10 +5,8 @@
 #include "display/RenderSurface.h"
 #include "fractal/BlockScan.h"
 #include "fractal/Engines.h"
-#include "fractal/platform/Seconds.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstddef>
 #include <vector>
 
@@ -27,26 +25,28 @@ void uploadRows(RenderSurface& front, const ScanSlice& slice) {
                                        static_cast<std::size_t>(front.rowBytes));
 }
 
-// While texels come from the threads ahead and no zoom animates, the
-// window draws at most this often: under a software GL driver every frame
-// takes cores from the evaluation.
-constexpr double framePeriod = 1.0 / 60;
-
 } // namespace
 
 // While the engine prepares (a deep view's reference, on its own thread)
 // nothing is evaluated. Where texels are quick, each call visits a fixed
 // count of scan positions on this thread; where they may be slow, they are
 // evaluated ahead on the engine's threads, and each call only paints those
-// that are finished.
+// that are finished. Either way a zoom's animation gets a frame at every
+// call.
 bool FractalViewer::renderStep() {
+    pacing.callBegins(FramePacing::Clock::now());
+    const bool frame = renderOrWait();
+    pacing.callEnds(frame, FramePacing::Clock::now());
+    return frame;
+}
+
+bool FractalViewer::renderOrWait() {
     Engine& drawing = engine();
     const bool animating = transition.transitionActive;
     if (!drawing.ready()) {
-        // The panel shows how far the preparation has come: a frame per
-        // period is enough.
+        // The panel shows how far the preparation has come.
         if (!animating)
-            drawing.awaitPreparation(framePeriod);
+            drawing.awaitPreparation(pacing.secondsToNextFrame(FramePacing::Clock::now()));
         return true;
     }
     if (!drawing.slowTexels()) {
@@ -59,11 +59,12 @@ bool FractalViewer::renderStep() {
     if (!ahead.started())
         ahead.start(drawing, picture.params);
     if (!animating) {
-        // Texels came: the frame waits out its period, unless the picture
-        // completes first.
-        const auto began = std::chrono::steady_clock::now();
-        if (ahead.awaitSlices(framePeriod, false))
-            ahead.awaitSlices(framePeriod - secondsSince(began), true);
+        // No frame before its time unless the picture completes; then none
+        // until there is something new to show.
+        const double wait = pacing.secondsToNextFrame(FramePacing::Clock::now());
+        if (wait > 0)
+            ahead.awaitSlices(wait, true);
+        ahead.awaitSlices(FramePacing::shortestPeriod, false);
     }
     return paintEvaluatedSlices() || animating;
 }

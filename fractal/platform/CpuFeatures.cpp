@@ -75,3 +75,24 @@ bool cpuRunsAvx512() {
     return false;
 #endif
 }
+
+std::string processorName() {
+#if defined(FRACTAL_HAS_CPUID)
+    if (cpuid(0x80000000u, 0).a >= 0x80000004u) {
+        char brand[49] = {};
+        for (unsigned k = 0; k < 3; ++k) {
+            const CpuidResult r = cpuid(0x80000002u + k, 0);
+            const unsigned parts[4] = {r.a, r.b, r.c, r.d};
+            for (unsigned p = 0; p < 4; ++p)
+                for (unsigned byte = 0; byte < 4; ++byte)
+                    brand[16 * k + 4 * p + byte] = static_cast<char>((parts[p] >> (8 * byte)) & 0xff);
+        }
+        std::string name(brand);
+        const auto first = name.find_first_not_of(' ');
+        const auto last = name.find_last_not_of(' ');
+        if (first != std::string::npos)
+            return name.substr(first, last - first + 1);
+    }
+#endif
+    return "unknown processor";
+}

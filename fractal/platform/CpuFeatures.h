@@ -1,4 +1,4 @@
-// Which vector instruction sets this processor and its operating system let the program run.
+// Which vector instruction sets this processor and its operating system let the program run, and its name.
 #pragma once
 
 // Whether this processor and its operating system run AVX2 code, and
@@ -6,3 +6,9 @@
 // state that the operating system saves on a switch (XCR0) alike.
 bool cpuRunsAvx2();
 bool cpuRunsAvx512();
+
+#include <string>
+
+// The processor's own name (its brand string), for benchmark reports;
+// "unknown processor" where it does not tell.
+std::string processorName();

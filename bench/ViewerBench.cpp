@@ -1,0 +1,153 @@
+// The viewer's full render of a deep location against fractal-render's, for the same view and size, alternating.
+//
+// Runs the real viewer in a real 1024 x 1024 window (under Xvfb, Mesa's
+// software renderer) with the program's own idle loop, from the moment the
+// location is opened until its picture is complete; then runs the renderer
+// program on the same view at 1024 x 1024, from start to exit. Between two
+// rounds the viewer goes back to its start view, so every round builds its
+// reference anew, as the renderer does.
+#include "app/Glut.h"
+#include "app/ViewArguments.h"
+#include "app/Window.h"
+#include "fractal/FractalViewer.h"
+#include "fractal/kernels/InstructionSets.h"
+#include "fractal/platform/CpuFeatures.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const usage =
+    "usage: viewer_bench [--rounds N] [NAME...]\n"
+    "  Times the viewer's full render of each location " FRACTAL_LOCATIONS_DIR "/NAME.txt\n"
+    "  (default: 1e14 5e113) in a 1024 x 1024 window against fractal-render's at\n"
+    "  1024 x 1024, N rounds each (default 3), alternating. Needs a display: run\n"
+    "  it under xvfb-run -s '-screen 0 1400x1400x24'.\n";
+
+constexpr int side = 1024;
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string locationFile(const std::string& name) {
+    return std::string(FRACTAL_LOCATIONS_DIR) + "/" + name + ".txt";
+}
+
+bool viewOf(const std::string& name, PreciseView& view) {
+    std::string option = "--location=" + locationFile(name);
+    char program[] = "viewer_bench";
+    std::vector<char*> argv{program, option.data(), nullptr};
+    int argc = 2;
+    bool given = false;
+    std::string error;
+    if (!takeViewArguments(argc, argv.data(), view, given, error)) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The window at side x side, as the toolkit reports it to the viewer.
+bool resizeWindow() {
+    glutReshapeWindow(side, side);
+    for (int turn = 0; turn < 1000; ++turn) {
+        glutMainLoopEvent();
+        if (theViewer->windowWidth == side && theViewer->windowHeight == side)
+            return true;
+    }
+    return false;
+}
+
+struct ViewerTimes {
+    double seconds = 0;     // from opening the view to its complete picture
+    double drawing = 0;     // of which the window's thread spent drawing frames
+};
+
+// The program's own loop (idle call, then the window's events and frame)
+// from opening the view until its picture is complete.
+ViewerTimes viewerTimes(const PreciseView& view) {
+    theViewer->resetView();
+    while (!theViewer->scan.renderDone) {
+        onIdle();
+        glutMainLoopEvent();
+    }
+    ViewerTimes times;
+    const auto start = std::chrono::steady_clock::now();
+    theViewer->openAt(view);
+    while (!theViewer->scan.renderDone) {
+        onIdle();
+        const auto frame = std::chrono::steady_clock::now();
+        glutMainLoopEvent();
+        times.drawing += secondsSince(frame);
+    }
+    times.seconds = secondsSince(start);
+    return times;
+}
+
+double rendererSeconds(const std::string& name) {
+    const std::string command = std::string("\"") + FRACTAL_RENDER_PATH + "\" --location=\"" +
+                                locationFile(name) + "\" --width=1024 --height=1024" +
+                                " --output=viewer_bench.png 2>/dev/null";
+    const auto start = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "%s: the renderer failed\n", name.c_str());
+        return -1;
+    }
+    const double seconds = secondsSince(start);
+    std::remove("viewer_bench.png");
+    return seconds;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int rounds = 3;
+    std::vector<std::string> names;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--rounds" && i + 1 < argc) {
+            rounds = std::atoi(argv[++i]);
+        } else if (!a.empty() && a[0] != '-') {
+            names.push_back(a);
+        } else {
+            std::fputs(usage, stderr);
+            return 2;
+        }
+    }
+    if (names.empty())
+        names = {"1e14", "5e113"};
+    if (rounds < 1) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    int toolkitArgc = 1;
+    openViewerWindow(&toolkitArgc, argv);
+    if (!resizeWindow()) {
+        std::fputs("viewer_bench: the window did not take 1024 x 1024\n", stderr);
+        return 1;
+    }
+    std::printf("%s, deep lanes: %s\n", processorName().c_str(),
+                instructionSetName(runnableInstructionSet(bestInstructionSet())));
+    std::printf("%-8s %6s %10s %10s %10s %7s\n", "location", "round", "viewer s", "drawing s",
+                "renderer s", "ratio");
+    for (const std::string& name : names) {
+        PreciseView view;
+        if (!viewOf(name, view))
+            return 1;
+        for (int round = 1; round <= rounds; ++round) {
+            const ViewerTimes viewer = viewerTimes(view);
+            const double renderer = rendererSeconds(name);
+            if (renderer < 0)
+                return 1;
+            std::printf("%-8s %6d %10.2f %10.2f %10.2f %7.3f\n", name.c_str(), round,
+                        viewer.seconds, viewer.drawing, renderer, viewer.seconds / renderer);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
