@@ -11,10 +11,21 @@
 
 namespace {
 
-// 65,536 pixels a slice: a few milliseconds of evaluation at most, so that
-// the encoder's thread is never long away from encoding when it helps out,
-// and a 16384-pixel-wide poster still reports progress every 4 rows.
-constexpr size_t pixelsPerSlice = size_t{1} << 16;
+// 65,536 pixels a slice at most: a few milliseconds of plain evaluation,
+// so that the encoder's thread is never long away from encoding when it
+// helps out, and a 16384-pixel-wide poster still reports progress every 4
+// rows.
+constexpr size_t maxPixelsPerSlice = size_t{1} << 16;
+// A small image still gives each thread a few slices, so that all of them
+// work on it (a deep 256 x 256 image is one such slice) and none waits long
+// for another's last one.
+constexpr size_t slicesPerThread = 16;
+
+// Whole rows, at least one.
+size_t rowsPerSlice(size_t width, size_t height, int threads) {
+    const size_t spread = width * height / (slicesPerThread * static_cast<size_t>(threads));
+    return std::clamp<size_t>(std::min(maxPixelsPerSlice, spread) / width, 1, height);
+}
 // About half a million pixels held in slices, 8 slices at most: enough for
 // the evaluation to run ahead through rows that cost more to evaluate than
 // to encode, and to catch up in those that cost less.
@@ -47,8 +58,8 @@ BandPipeline::~BandPipeline() {
 }
 
 bool BandPipeline::allocate() {
-    const size_t rows = std::clamp<size_t>(pixelsPerSlice / static_cast<size_t>(width), 1,
-                                           static_cast<size_t>(height));
+    const size_t rows = rowsPerSlice(static_cast<size_t>(width), static_cast<size_t>(height),
+                                     evaluator.threadCount());
     sliceRows = static_cast<int>(rows);
     sliceCount = static_cast<int>((static_cast<size_t>(height) + rows - 1) / rows);
     size_t pixels = 0, rgbBytes = 0, dumpSize = 0;
