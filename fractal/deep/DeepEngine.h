@@ -12,12 +12,10 @@
 //   as deep as the Mandelbrot set, with limits up to 1,000,000,000;
 // - every texel exactly, as a per-texel MPFR computation finds it (see
 //   DeepReference for the rules that keep the doubles exact);
-// - all eight colouring modes; modes 0 to 6 in the vector lanes;
+// - all eight colouring modes in the vector lanes, the distance estimate's
+//   derivative stepped beside z;
 // - preparation and evaluation cancellable at any point.
 // What it does not do:
-// - mode 7 (the distance estimate) carries its derivative only in the
-//   one-texel code, outside the lanes: it costs about ten times the other
-//   modes;
 // - a picture's preparation is not shared between engines except by
 //   sibling(); a second engine prepares anew.
 //

@@ -109,6 +109,9 @@ void DeepEvaluator::evaluate(const EvalParams& params, const TexelRun* runs, int
         DeepLaneState state;
         state.bailout = ref.bailout();
         state.markSpacing = 1LL << DeepReference::markLevel;
+        state.withDerivative = withDistance;
+        state.mandelbrot = !ref.juliaSet();
+        state.step = ref.step();
         const auto place = [&](int l) {
             Lane& lane = lanes[l];
             if (lane.texel >= 0)

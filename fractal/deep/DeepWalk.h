@@ -5,6 +5,7 @@
 #include "fractal/deep/lanes/DeepLanes.h"
 #include "fractal/deep/DeepRuns.h"
 #include "fractal/deep/PerturbedStep.h"
+#include "fractal/deep/ScaledDerivative.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,16 +71,17 @@ public:
         return finishStep(outcome);
     }
 
-    // Whether fastStep may run: the double range, no derivative, and no
-    // run or end of the orbit due at this index.
+    // Whether laneStep may run: the double range, and no run or end of the
+    // orbit due at this index.
     bool fast() const {
-        return !extended && !distance &&
-               !(zx * zx + zy * zy < orbit->marks[static_cast<std::size_t>(m)]);
+        return !extended && !(zx * zx + zy * zy < orbit->marks[static_cast<std::size_t>(m)]);
     }
 
     // One plain step as a lane takes it (DeepLaneLoop.h), true where the
     // lane would stop: the same arithmetic and the same conditions.
     bool laneStep() {
+        if (distance)
+            derivativeStep();
         perturbedStep(orbit->orbit.re(m), orbit->orbit.im(m), zx, zy, addX, addY);
         ++m;
         ++n;
@@ -106,6 +108,10 @@ public:
         s.cy[l] = dcMy;
         s.cExponent[l] = dcExponent;
         s.stepped[l] = s.inRuns[l] = s.runsTaken[l] = 0;
+        s.dx[l] = d.x;
+        s.dy[l] = d.y;
+        s.dStep[l] = d.stepOverScale;
+        s.dExponent[l] = d.exponent;
     }
 
     // ... and takes it back.
@@ -118,6 +124,7 @@ public:
         if (s.orbit[l].z != orbit->orbit.values.data())
             orbit = &ref.rebased();
         n += steps + s.inRuns[l];
+        d = ScaledDerivative{s.dx[l], s.dy[l], s.dStep[l], s.dExponent[l]};
         counts.stepped += steps;
         counts.inRuns += s.inRuns[l];
         counts.runsTaken += s.runsTaken[l];
@@ -250,7 +257,7 @@ private:
         const BlaRun* run = &runAt(arrays, m, level);
         const long long length = 1LL << level;
         if (distance)
-            setDerivative(run->a() * derivative() + run->b() * ComplexExp{step, FloatExp()});
+            d = d.afterRun(*run, step, mandelbrot);
         if (extended || !runInDoubles(*run, zx, zy, dcMx, dcMy, dcExponent))
             setZ(run->a() * zExp() + run->b() * dc);
         m += length;
@@ -287,18 +294,9 @@ private:
         return (FloatExp(std::log(r2) * std::sqrt(r2)) / size).toDouble();
     }
 
-    ComplexExp derivative() const {
-        return ComplexExp{FloatExp(ux, ue), FloatExp(uy, ue)};
-    }
+    ComplexExp derivative() const { return d.value(); }
 
-    // The derivative over a scale of its own, renormalised to a mantissa
-    // near 1 so that plain steps can carry it in doubles.
-    void setDerivative(const ComplexExp& d) {
-        ue = d.sharedExponent();
-        ux = d.re.scaledBy(-ue);
-        uy = d.im.scaledBy(-ue);
-        stepOverScale = mandelbrot ? step.scaledBy(-ue) : 0.0;
-    }
+    void setDerivative(const ComplexExp& value) { d = ScaledDerivative::of(value, step, mandelbrot); }
 
     // d <- 2 (Z + z) d + one texel, in doubles while the scale allows.
     void derivativeStep() {
@@ -310,12 +308,8 @@ private:
             return;
         }
         const double wx = orbit->orbit.re(m) + zx, wy = orbit->orbit.im(m) + zy;
-        const double x = 2.0 * (wx * ux - wy * uy) + stepOverScale;
-        const double y = 2.0 * (wx * uy + wy * ux);
-        ux = x;
-        uy = y;
-        const double size = std::fabs(x) + std::fabs(y);
-        if (!(size < 0x1p400 && size > 0x1p-400))
+        deep::derivativeStep(wx, wy, d.x, d.y, d.stepOverScale, 2.0);
+        if (ScaledDerivative::outOfRange(d.x, d.y))
             setDerivative(derivative());
     }
 
@@ -334,11 +328,7 @@ private:
     bool extended = false;
     double zx = 0.0, zy = 0.0;
     ComplexExp z;
-    // d(full value)/d(texel) times the texel's width: (ux, uy) 2^ue, with
-    // the texel's width over the same scale (0 for a Julia set, whose steps
-    // add no c) beside it.
-    double ux = 0.0, uy = 0.0, stepOverScale = 0.0;
-    int ue = 0;
+    ScaledDerivative d;
 };
 
 

@@ -10,6 +10,7 @@
 
 #include "fractal/platform/Compiler.h"
 
+#include <cmath>
 #include <cstddef>
 
 namespace {
@@ -49,6 +50,13 @@ struct LaneArray {
     FRACTAL_LANE_OPERATOR(-)
     FRACTAL_LANE_OPERATOR(*)
 #undef FRACTAL_LANE_OPERATOR
+
+    friend FRACTAL_ALWAYS_INLINE LaneArray abs(const LaneArray& a) {
+        LaneArray r;
+        for (int i = 0; i < n; ++i)
+            r.lane[i] = std::fabs(a.lane[i]);
+        return r;
+    }
 
     // Lane i of a < b, and of !(a < b) (which a NaN satisfies), as bit i.
     friend FRACTAL_ALWAYS_INLINE unsigned lessBits(const LaneArray& a, const LaneArray& b) {

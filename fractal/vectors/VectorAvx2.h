@@ -46,6 +46,8 @@ struct F64x4 {
 FRACTAL_ALWAYS_INLINE F64x4 operator+(F64x4 a, F64x4 b) { return _mm256_add_pd(a.v, b.v); }
 FRACTAL_ALWAYS_INLINE F64x4 operator-(F64x4 a, F64x4 b) { return _mm256_sub_pd(a.v, b.v); }
 FRACTAL_ALWAYS_INLINE F64x4 operator*(F64x4 a, F64x4 b) { return _mm256_mul_pd(a.v, b.v); }
+// |a|: the sign bit cleared, as std::fabs does.
+FRACTAL_ALWAYS_INLINE F64x4 abs(F64x4 a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a.v); }
 
 // Lane i of a < b, and of !(a < b) (which a NaN satisfies), as bit i.
 FRACTAL_ALWAYS_INLINE unsigned lessBits(F64x4 a, F64x4 b) {

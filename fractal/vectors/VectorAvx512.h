@@ -47,6 +47,8 @@ struct F64x8 {
 FRACTAL_ALWAYS_INLINE F64x8 operator+(F64x8 a, F64x8 b) { return _mm512_add_pd(a.v, b.v); }
 FRACTAL_ALWAYS_INLINE F64x8 operator-(F64x8 a, F64x8 b) { return _mm512_sub_pd(a.v, b.v); }
 FRACTAL_ALWAYS_INLINE F64x8 operator*(F64x8 a, F64x8 b) { return _mm512_mul_pd(a.v, b.v); }
+// |a|: the sign bit cleared, as std::fabs does.
+FRACTAL_ALWAYS_INLINE F64x8 abs(F64x8 a) { return _mm512_abs_pd(a.v); }
 
 // Lane i of a < b, and of !(a < b) (which a NaN satisfies), as bit i.
 FRACTAL_ALWAYS_INLINE unsigned lessBits(F64x8 a, F64x8 b) {

@@ -42,6 +42,8 @@ struct F64x2 {
 FRACTAL_ALWAYS_INLINE F64x2 operator+(F64x2 a, F64x2 b) { return _mm_add_pd(a.v, b.v); }
 FRACTAL_ALWAYS_INLINE F64x2 operator-(F64x2 a, F64x2 b) { return _mm_sub_pd(a.v, b.v); }
 FRACTAL_ALWAYS_INLINE F64x2 operator*(F64x2 a, F64x2 b) { return _mm_mul_pd(a.v, b.v); }
+// |a|: the sign bit cleared, as std::fabs does.
+FRACTAL_ALWAYS_INLINE F64x2 abs(F64x2 a) { return _mm_andnot_pd(_mm_set1_pd(-0.0), a.v); }
 
 // Lane i of a < b, and of !(a < b) (which a NaN satisfies), as bit i.
 FRACTAL_ALWAYS_INLINE unsigned lessBits(F64x2 a, F64x2 b) {

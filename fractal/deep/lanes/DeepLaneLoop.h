@@ -9,6 +9,7 @@
 #include "fractal/deep/lanes/DeepLanes.h"
 #include "fractal/deep/DeepRuns.h"
 #include "fractal/deep/PerturbedStep.h"
+#include "fractal/deep/ScaledDerivative.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +43,17 @@ FRACTAL_ALWAYS_INLINE void loadReference(LaneGroups<V>& re, LaneGroups<V>& im,
     const std::size_t at = 2 * static_cast<std::size_t>(step);
     for (std::size_t g = 0; g < LaneGroups<V>::groups; ++g)
         V::loadPairs(z + g * V::width, at, re.v[g], im.v[g]);
+}
+
+inline deep::ScaledDerivative laneDerivative(const DeepLaneState& s, int l) {
+    return deep::ScaledDerivative{s.dx[l], s.dy[l], s.dStep[l], s.dExponent[l]};
+}
+
+inline void setLaneDerivative(DeepLaneState& s, int l, const deep::ScaledDerivative& d) {
+    s.dx[l] = d.x;
+    s.dy[l] = d.y;
+    s.dStep[l] = d.stepOverScale;
+    s.dExponent[l] = d.exponent;
 }
 
 // A lane that reported after a step, taken on here as deep::Walk would take
@@ -81,8 +93,11 @@ inline bool rebaseOrTakeRunInPlace(DeepLaneState& s, int l) {
         if (level == 0)
             return true;
         double x = zx, y = zy;
-        if (!runInDoubles(runAt(*o.table, m, level), x, y, s.cx[l], s.cy[l], s.cExponent[l]))
+        const BlaRun& run = runAt(*o.table, m, level);
+        if (!runInDoubles(run, x, y, s.cx[l], s.cy[l], s.cExponent[l]))
             return false;
+        if (s.withDerivative)
+            setLaneDerivative(s, l, laneDerivative(s, l).afterRun(run, s.step, s.mandelbrot));
         const long long length = 1LL << level;
         s.zx[l] = x;
         s.zy[l] = y;
@@ -159,15 +174,22 @@ inline int nextLook(const DeepLaneState& s, const LaneTrack& t, int steps, int m
     return static_cast<int>(next);
 }
 
-// What the loop stops for at step `steps`, with the lanes' values x, y:
-// lanes that reported on their values (`reported`), lanes at their
-// `until`, and on the clock, every stepping lane whose mark lets a run
-// start. Each takes its rebases and runs of the table in place and goes
-// on, or is due for the walk; returns the lanes due, and in `changed` the
-// lanes whose vectors must be set anew from the state (zeros where they do
-// not step), their values in x and y already set anew.
+// The lanes' derivatives as the loop holds them, between two vector loads.
+struct LaneDerivatives {
+    alignas(64) double x[deepLaneCount], y[deepLaneCount], step[deepLaneCount];
+};
+
+// What the loop stops for at step `steps`, with the lanes' values x, y (and
+// derivatives d, where the state carries them): lanes that reported on
+// their values (`reported`), lanes at their `until`, and on the clock,
+// every stepping lane whose mark lets a run start. Each brings its
+// derivative back to scale if it left it, takes its rebases and runs of the
+// table in place and goes on, or is due for the walk; returns the lanes
+// due, and in `changed` the lanes whose vectors must be set anew from the
+// state (zeros where they do not step), their values in x, y and d already
+// set anew.
 FRACTAL_NOINLINE inline unsigned lookAtLanes(DeepLaneState& s, LaneTrack& t,
-                                             double* x, double* y,
+                                             double* x, double* y, LaneDerivatives* d,
                                              unsigned reported, int steps,
                                              int maxSteps, unsigned& changed) {
     unsigned look = reported;
@@ -196,6 +218,14 @@ FRACTAL_NOINLINE inline unsigned lookAtLanes(DeepLaneState& s, LaneTrack& t,
         const int l = lowestSetBit(look);
         s.zx[l] = x[l];
         s.zy[l] = y[l];
+        if (d) {
+            s.dx[l] = d->x[l];
+            s.dy[l] = d->y[l];
+            if (deep::ScaledDerivative::outOfRange(s.dx[l], s.dy[l]))
+                setLaneDerivative(s, l,
+                                  deep::ScaledDerivative::of(laneDerivative(s, l).value(), s.step,
+                                                             s.mandelbrot));
+        }
         syncLane(s, t, l, steps);
         if (rebaseOrTakeRunInPlace(s, l)) {
             armLane(s, t, l, steps, maxSteps);
@@ -208,6 +238,11 @@ FRACTAL_NOINLINE inline unsigned lookAtLanes(DeepLaneState& s, LaneTrack& t,
         const int l = lowestSetBit(left);
         x[l] = s.zx[l];
         y[l] = s.zy[l];
+        if (d) {
+            d->x[l] = s.dx[l];
+            d->y[l] = s.dy[l];
+            d->step[l] = s.dStep[l];
+        }
     }
     return due;
 }
@@ -269,9 +304,10 @@ FRACTAL_ALWAYS_INLINE bool rebaseInLoop(DeepLaneState& s, LaneTrack& t,
     return true;
 }
 
-// The loop of one instruction set: its vector type V.
-template <class V>
-int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
+// The loop of one instruction set, its vector type V, with the derivative
+// stepped beside z or not.
+template <class V, bool withDerivative>
+int stepLanesOf(DeepLaneState& s, int maxSteps, unsigned& due) {
     using Lanes = LaneGroups<V>;
     using Vec = V;
     constexpr int width = V::width;
@@ -289,9 +325,9 @@ int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
     unsigned quickRebase = 0;
     for (int l = 0; l < deepLaneCount; ++l)
         quickRebase |= static_cast<unsigned>(s.rebased[l].markMask == 0) << l;
-    Lanes zx, zy, addX, addY, Zx, Zy;
+    Lanes zx, zy, addX, addY, Zx, Zy, dx, dy, dStep;
     {
-        alignas(64) double values[6][deepLaneCount] = {};
+        alignas(64) double values[9][deepLaneCount] = {};
         for (unsigned left = t.stepping; left != 0; left &= left - 1) {
             const int l = lowestSetBit(left);
             const double* Z = s.orbit[l].z + 2 * s.m[l];
@@ -301,6 +337,9 @@ int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
             values[3][l] = s.addY[l];
             values[4][l] = Z[0];
             values[5][l] = Z[1];
+            values[6][l] = s.dx[l];
+            values[7][l] = s.dy[l];
+            values[8][l] = s.dStep[l];
         }
         zx.load(values[0]);
         zy.load(values[1]);
@@ -308,18 +347,31 @@ int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
         addY.load(values[3]);
         Zx.load(values[4]);
         Zy.load(values[5]);
+        if (withDerivative) {
+            dx.load(values[6]);
+            dy.load(values[7]);
+            dStep.load(values[8]);
+        }
     }
     const Vec bailout = Vec::broadcast(s.bailout);
     const Vec smallest = Vec::broadcast(deepSmallestDoubleNorm);
+    const Vec two = Vec::broadcast(2.0);
+    const Vec scaleTop = Vec::broadcast(0x1p400), scaleBottom = Vec::broadcast(0x1p-400);
     int steps = 0;
     due = 0;
     alignas(64) double x[deepLaneCount], y[deepLaneCount];
+    LaneDerivatives d;
     for (;;) {
         int next = nextLook(s, t, steps, maxSteps);
         unsigned reported = 0;
         while (steps < next) {
-            for (std::size_t g = 0; g < groups; ++g)
+            for (std::size_t g = 0; g < groups; ++g) {
+                if (withDerivative) {
+                    const Vec wx = Zx.v[g] + zx.v[g], wy = Zy.v[g] + zy.v[g];
+                    deep::derivativeStep(wx, wy, dx.v[g], dy.v[g], dStep.v[g], two);
+                }
                 perturbedStep(Zx.v[g], Zy.v[g], zx.v[g], zy.v[g], addX.v[g], addY.v[g]);
+            }
             ++steps;
             loadReference(Zx, Zy, t.z, steps);
             unsigned other = 0, rebase = 0;
@@ -331,6 +383,12 @@ int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
                 // !(r2 < bailout) rather than r2 >= bailout: a NaN reports too.
                 other |= (notLessBits(r2, bailout) | lessBits(z2, smallest)) << shift;
                 rebase |= lessBits(r2, z2) << shift;
+                if (withDerivative) {
+                    // ScaledDerivative::outOfRange, lane by lane.
+                    const Vec size = abs(dx.v[g]) + abs(dy.v[g]);
+                    other |= (notLessBits(size, scaleTop) | notLessBits(scaleBottom, size))
+                             << shift;
+                }
             }
             reported = (other | rebase) & t.stepping;
             if (reported == 0)
@@ -352,8 +410,14 @@ int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
         addY.store(v[1]);
         Zx.store(v[2]);
         Zy.store(v[3]);
+        if (withDerivative) {
+            dx.store(d.x);
+            dy.store(d.y);
+            dStep.store(d.step);
+        }
         unsigned changed = 0;
-        due = lookAtLanes(s, t, x, y, reported, steps, maxSteps, changed);
+        due = lookAtLanes(s, t, x, y, withDerivative ? &d : nullptr, reported, steps, maxSteps,
+                          changed);
         if (due != 0 || steps >= maxSteps)
             break;
         zx.load(x);
@@ -362,6 +426,11 @@ int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
         addY.load(v[1]);
         Zx.load(v[2]);
         Zy.load(v[3]);
+        if (withDerivative) {
+            dx.load(d.x);
+            dy.load(d.y);
+            dStep.load(d.step);
+        }
         for (; changed != 0; changed &= changed - 1) {
             const int l = lowestSetBit(changed);
             const bool on = (t.stepping >> l) & 1u;
@@ -372,16 +441,32 @@ int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
             setLane(addY, l, on ? s.addY[l] : 0.0);
             setLane(Zx, l, Z[0]);
             setLane(Zy, l, Z[1]);
+            if (withDerivative) {
+                setLane(dx, l, on ? s.dx[l] : 0.0);
+                setLane(dy, l, on ? s.dy[l] : 0.0);
+                setLane(dStep, l, on ? s.dStep[l] : 0.0);
+            }
         }
     }
     for (unsigned left = t.stepping; left != 0; left &= left - 1) {
         const int l = lowestSetBit(left);
         s.zx[l] = x[l];
         s.zy[l] = y[l];
+        if (withDerivative) {
+            s.dx[l] = d.x[l];
+            s.dy[l] = d.y[l];
+        }
         syncLane(s, t, l, steps);
     }
     s.clock += steps;
     return steps;
+}
+
+// The loop of one instruction set: its vector type V.
+template <class V>
+int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
+    return s.withDerivative ? stepLanesOf<V, true>(s, maxSteps, due)
+                            : stepLanesOf<V, false>(s, maxSteps, due);
 }
 
 } // namespace

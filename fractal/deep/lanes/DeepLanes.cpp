@@ -19,5 +19,7 @@ void DeepLaneState::makeIdle(int lane) {
     cx[lane] = cy[lane] = 0.0;
     cExponent[lane] = 0;
     stepped[lane] = inRuns[lane] = runsTaken[lane] = 0;
+    dx[lane] = dy[lane] = dStep[lane] = 0.0;
+    dExponent[lane] = 0;
     m[lane] = 0;
 }

@@ -49,6 +49,14 @@ struct DeepLaneState {
     // Since the lane took its texel: plain steps, iterations taken in
     // runs, and runs.
     long long stepped[deepLaneCount], inRuns[deepLaneCount], runsTaken[deepLaneCount];
+    // With withDerivative (the distance estimate), each lane's derivative
+    // as deep::ScaledDerivative holds it, stepped beside z; the texel's
+    // width and the kind of set, for bringing it back to scale.
+    alignas(64) double dx[deepLaneCount], dy[deepLaneCount], dStep[deepLaneCount];
+    int dExponent[deepLaneCount];
+    bool withDerivative = false;
+    bool mandelbrot = true;
+    FloatExp step;
     double bailout;
     // The lanes' steps since the start, which sets when all of them look at
     // their marks together: wherever the count is a multiple of the marks'
@@ -61,7 +69,8 @@ struct DeepLaneState {
 
 
 // Steps every lane with a texel, z <- 2 Z z + z^2 + add with the arithmetic
-// of deep::Walk's plain steps, until a step leaves some lane with something
+// of deep::Walk's plain steps (and its derivative before z, where the state
+// asks for it), until a step leaves some lane with something
 // else due (the limit passed, an escape, z below the double range, a mark
 // where a run of the table may start that leaves the double range, or an
 // entry whose mark is infinity: the reference's end where its last value
