@@ -182,12 +182,11 @@ struct LaneDerivatives {
 // What the loop stops for at step `steps`, with the lanes' values x, y (and
 // derivatives d, where the state carries them): lanes that reported on
 // their values (`reported`), lanes at their `until`, and on the clock,
-// every stepping lane whose mark lets a run start. Each brings its
-// derivative back to scale if it left it, takes its rebases and runs of the
-// table in place and goes on, or is due for the walk; returns the lanes
-// due, and in `changed` the lanes whose vectors must be set anew from the
-// state (zeros where they do not step), their values in x, y and d already
-// set anew.
+// every stepping lane whose mark lets a run start. Each takes its rebases
+// and runs of the table in place and goes on, or is due for the walk;
+// returns the lanes due, and in `changed` the lanes whose vectors must be
+// set anew from the state (zeros where they do not step), their values in
+// x, y and d already set anew.
 FRACTAL_NOINLINE inline unsigned lookAtLanes(DeepLaneState& s, LaneTrack& t,
                                              double* x, double* y, LaneDerivatives* d,
                                              unsigned reported, int steps,
@@ -221,10 +220,6 @@ FRACTAL_NOINLINE inline unsigned lookAtLanes(DeepLaneState& s, LaneTrack& t,
         if (d) {
             s.dx[l] = d->x[l];
             s.dy[l] = d->y[l];
-            if (deep::ScaledDerivative::outOfRange(s.dx[l], s.dy[l]))
-                setLaneDerivative(s, l,
-                                  deep::ScaledDerivative::of(laneDerivative(s, l).value(), s.step,
-                                                             s.mandelbrot));
         }
         syncLane(s, t, l, steps);
         if (rebaseOrTakeRunInPlace(s, l)) {
@@ -304,6 +299,26 @@ FRACTAL_ALWAYS_INLINE bool rebaseInLoop(DeepLaneState& s, LaneTrack& t,
     return true;
 }
 
+// The lanes `lanes`, whose derivatives left their scale at the step just
+// taken, brought back to it there, as deep::Walk does after the same step:
+// the loop goes on without stopping. The scale's exponent and the texel's
+// width over it live in the state.
+template <class V>
+FRACTAL_NOINLINE void rescaleInLoop(DeepLaneState& s, unsigned lanes, LaneGroups<V>& dx,
+                                    LaneGroups<V>& dy, LaneGroups<V>& dStep) {
+    LaneDerivatives d;
+    dx.store(d.x);
+    dy.store(d.y);
+    for (; lanes != 0; lanes &= lanes - 1) {
+        const int l = lowestSetBit(lanes);
+        const deep::ScaledDerivative now{d.x[l], d.y[l], s.dStep[l], s.dExponent[l]};
+        setLaneDerivative(s, l, deep::ScaledDerivative::of(now.value(), s.step, s.mandelbrot));
+        setLane(dx, l, s.dx[l]);
+        setLane(dy, l, s.dy[l]);
+        setLane(dStep, l, s.dStep[l]);
+    }
+}
+
 // The loop of one instruction set, its vector type V, with the derivative
 // stepped beside z or not.
 template <class V, bool withDerivative>
@@ -353,6 +368,17 @@ int stepLanesOf(DeepLaneState& s, int maxSteps, unsigned& due) {
             dStep.load(values[8]);
         }
     }
+    // With the derivative, each lane's Z + z before its next step: the
+    // checks after a step compute it anyway.
+    Lanes wx, wy;
+    const auto takeW = [&] {
+        for (std::size_t g = 0; g < groups; ++g) {
+            wx.v[g] = Zx.v[g] + zx.v[g];
+            wy.v[g] = Zy.v[g] + zy.v[g];
+        }
+    };
+    if (withDerivative)
+        takeW();
     const Vec bailout = Vec::broadcast(s.bailout);
     const Vec smallest = Vec::broadcast(deepSmallestDoubleNorm);
     const Vec two = Vec::broadcast(2.0);
@@ -366,17 +392,19 @@ int stepLanesOf(DeepLaneState& s, int maxSteps, unsigned& due) {
         unsigned reported = 0;
         while (steps < next) {
             for (std::size_t g = 0; g < groups; ++g) {
-                if (withDerivative) {
-                    const Vec wx = Zx.v[g] + zx.v[g], wy = Zy.v[g] + zy.v[g];
-                    deep::derivativeStep(wx, wy, dx.v[g], dy.v[g], dStep.v[g], two);
-                }
+                if (withDerivative)
+                    deep::derivativeStep(wx.v[g], wy.v[g], dx.v[g], dy.v[g], dStep.v[g], two);
                 perturbedStep(Zx.v[g], Zy.v[g], zx.v[g], zy.v[g], addX.v[g], addY.v[g]);
             }
             ++steps;
             loadReference(Zx, Zy, t.z, steps);
-            unsigned other = 0, rebase = 0;
+            unsigned other = 0, rebase = 0, rescale = 0;
             for (std::size_t g = 0; g < groups; ++g) {
                 const Vec fx = Zx.v[g] + zx.v[g], fy = Zy.v[g] + zy.v[g];
+                if (withDerivative) {
+                    wx.v[g] = fx;
+                    wy.v[g] = fy;
+                }
                 const Vec r2 = fx * fx + fy * fy;
                 const Vec z2 = zx.v[g] * zx.v[g] + zy.v[g] * zy.v[g];
                 const unsigned shift = static_cast<unsigned>(g * width);
@@ -386,10 +414,12 @@ int stepLanesOf(DeepLaneState& s, int maxSteps, unsigned& due) {
                 if (withDerivative) {
                     // ScaledDerivative::outOfRange, lane by lane.
                     const Vec size = abs(dx.v[g]) + abs(dy.v[g]);
-                    other |= (notLessBits(size, scaleTop) | notLessBits(scaleBottom, size))
-                             << shift;
+                    rescale |= (notLessBits(size, scaleTop) | notLessBits(scaleBottom, size))
+                               << shift;
                 }
             }
+            if (withDerivative && (rescale & t.stepping) != 0)
+                rescaleInLoop(s, rescale & t.stepping, dx, dy, dStep);
             reported = (other | rebase) & t.stepping;
             if (reported == 0)
                 continue;
@@ -399,6 +429,8 @@ int stepLanesOf(DeepLaneState& s, int maxSteps, unsigned& due) {
                 !rebaseInLoop(s, t, reported, steps, maxSteps, zx, zy, Zx, Zy))
                 break;
             reported = 0;
+            if (withDerivative)
+                takeW();
             next = std::min(next, nextLook(s, t, steps, maxSteps));
         }
         // Through memory, so that no vector lives across the call and the
@@ -447,6 +479,8 @@ int stepLanesOf(DeepLaneState& s, int maxSteps, unsigned& due) {
                 setLane(dStep, l, on ? s.dStep[l] : 0.0);
             }
         }
+        if (withDerivative)
+            takeW();
     }
     for (unsigned left = t.stepping; left != 0; left &= left - 1) {
         const int l = lowestSetBit(left);
