@@ -1,5 +1,7 @@
 // Deep renders of the public locations: where the time goes (reference orbit, table, texels) and how many iterations runs of the table take.
 #include "fractal/deep/DeepEvaluator.h"
+#include "fractal/kernels/InstructionSets.h"
+#include "fractal/platform/CpuFeatures.h"
 #include "fractal/precise/Location.h"
 
 #include <algorithm>
@@ -15,15 +17,20 @@
 namespace {
 
 const char* const usage =
-    "usage: deep_bench [--size N] [--threads N] [--locations DIR] [NAME...]\n"
+    "usage: deep_bench [--size N] [--threads N] [--mode M] [--isa NAME] [--locations DIR]\n"
+    "                  [NAME...]\n"
     "  Renders each location file DIR/NAME.txt (default: every file in DIR, by\n"
     "  default " FRACTAL_LOCATIONS_DIR ")\n"
     "  on an N x N grid (default 1024) with the location's own iteration limit,\n"
-    "  in colour mode 5 on N threads (default: every core).\n";
+    "  in colour mode M (default 5) on N threads (default: every core), with the\n"
+    "  lanes of instruction set NAME (scalar, sse2, avx2, avx512; default: the\n"
+    "  best this processor runs).\n";
 
 struct Options {
     int size = 1024;
     int threads = 0;
+    int mode = static_cast<int>(ColourMode::oddEvenBy4);
+    InstructionSet isa = bestInstructionSet();
     std::filesystem::path directory = FRACTAL_LOCATIONS_DIR;
     std::vector<std::string> names;
 };
@@ -47,6 +54,26 @@ bool parseOptions(int argc, char** argv, Options& o) {
         } else if (a == "--threads" && hasValue) {
             if (!positiveNumber(argv[++i], o.threads))
                 return false;
+        } else if (a == "--mode" && hasValue) {
+            int mode = 0;
+            if (!positiveNumber(argv[++i], mode) && std::string(argv[i]) != "0")
+                return false;
+            if (mode > 7)
+                return false;
+            o.mode = mode;
+        } else if (a == "--isa" && hasValue) {
+            const std::string name = argv[++i];
+            bool known = false;
+            for (const InstructionSet isa : supportedInstructionSets())
+                if (name == instructionSetName(isa)) {
+                    o.isa = isa;
+                    known = true;
+                }
+            if (!known) {
+                std::fprintf(stderr, "%s: not an instruction set this processor runs\n",
+                             name.c_str());
+                return false;
+            }
         } else if (a == "--locations" && hasValue) {
             o.directory = argv[++i];
         } else if (!a.empty() && a[0] != '-') {
@@ -94,13 +121,13 @@ bool readLocation(const std::filesystem::path& file, Location& location) {
     return true;
 }
 
-DeepRequest requestFor(const Location& location, int size) {
+DeepRequest requestFor(const Location& location, int size, int mode) {
     DeepRequest request;
     request.view.centerX = location.real;
     request.view.centerY = location.imag;
     request.view.viewWidth.clear();
     request.view.zoom = location.zoom;
-    request.view.colourMode = static_cast<int>(ColourMode::oddEvenBy4);
+    request.view.colourMode = mode;
     request.grid = GridSize{size, size};
     request.maxIterations = location.iterations > 0
                                 ? location.iterations
@@ -110,13 +137,14 @@ DeepRequest requestFor(const Location& location, int size) {
 
 // Every texel of the grid in one call, a run per row; returns the share of
 // texels that stayed inside.
-double renderTexels(DeepEvaluator& evaluator, const DeepReference& reference, int size) {
+double renderTexels(DeepEvaluator& evaluator, const DeepReference& reference, int size,
+                    int mode) {
     std::vector<TexelRun> runs;
     for (int row = 0; row < size; ++row)
         runs.push_back(TexelRun{0, row, 1, size});
     std::vector<int> indexes(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
     EvalParams params{};
-    params.colourMode = static_cast<int>(ColourMode::oddEvenBy4);
+    params.colourMode = mode;
     params.maxIterations = static_cast<int>(reference.maxIterations());
     evaluator.evaluate(params, runs.data(), size, indexes.data());
     const long long inside = std::count(indexes.begin(), indexes.end(), insideIndex);
@@ -127,7 +155,7 @@ bool benchLocation(const std::filesystem::path& file, const Options& o, DeepEval
     Location location;
     if (!readLocation(file, location))
         return false;
-    const DeepRequest request = requestFor(location, o.size);
+    const DeepRequest request = requestFor(location, o.size, o.mode);
     const auto buildStart = std::chrono::steady_clock::now();
     std::shared_ptr<const DeepReference> reference;
     const Preparation status = DeepReference::build(request, reference);
@@ -138,7 +166,7 @@ bool benchLocation(const std::filesystem::path& file, const Options& o, DeepEval
     }
     evaluator.use(reference);
     const auto texelStart = std::chrono::steady_clock::now();
-    const double inside = renderTexels(evaluator, *reference, o.size);
+    const double inside = renderTexels(evaluator, *reference, o.size, o.mode);
     const double texelSeconds = secondsSince(texelStart);
     const DeepCounts c = evaluator.counts();
     std::printf("%-8s %9lld %8.2f %8.2f %8.2f %8.2f %15lld %13lld %15lld %6.1f%% %8.1f %7.1f%%\n",
@@ -164,9 +192,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no location files in %s\n", o.directory.string().c_str());
         return 1;
     }
-    DeepEvaluator evaluator(o.threads);
-    std::printf("%d x %d texels, %d threads; times in seconds, the reference in MiB\n", o.size,
-                o.size, evaluator.threadCount());
+    DeepEvaluator evaluator(o.threads, o.isa);
+    std::printf("%s; lanes: %s\n", processorName().c_str(),
+                instructionSetName(evaluator.instructionSet()));
+    std::printf("%d x %d texels, colour mode %d, %d threads; times in seconds, the reference in "
+                "MiB\n",
+                o.size, o.size, o.mode, evaluator.threadCount());
     std::printf("%-8s %9s %8s %8s %8s %8s %15s %13s %15s %7s %8s %8s\n", "location", "limit",
                 "orbit", "table", "texels", "total", "iterations", "stepped", "in runs", "share",
                 "ref", "inside");
