@@ -42,11 +42,8 @@ void onMouse(int button, int state, int x, int y) {
 }
 
 void onKeyboard(unsigned char key, int, int) {
-    if (endsProgram(key)) {
-        // No thread may be evaluating while the program's statics go.
-        theViewer->stopEvaluating();
+    if (endsProgram(key))
         std::exit(0);
-    }
     theViewer->handleKey(key);
     glutPostRedisplay();
 }

@@ -6,6 +6,7 @@
 #include "fractal/FractalViewer.h"
 
 #include <cctype>
+#include <cstdlib>
 
 bool startFullScreen = false;
 int savedWindowX = 0, savedWindowY = 0;
@@ -77,6 +78,13 @@ void FractalViewer::toggleFullScreen() {
     updateView();
 }
 
+// However the program ends (Escape, the window closed), no thread may still
+// be evaluating while its statics go.
+static void stopEvaluatingAtExit() {
+    if (theViewer)
+        theViewer->stopEvaluating();
+}
+
 void openViewerWindow(int* argc, char** argv) {
     startFullScreen = scanCommandLine(*argc, argv);
     glutInit(argc, argv);
@@ -86,6 +94,7 @@ void openViewerWindow(int* argc, char** argv) {
     glutCreateWindow(argv[0]);
     useWindowToolkit(glutToolkit);
     theViewer = new FractalViewer(800, 600);
+    std::atexit(stopEvaluatingAtExit);
     glutDisplayFunc(onDisplay);
     glutReshapeFunc(onReshape);
     glutPassiveMotionFunc(onPassiveMotion);

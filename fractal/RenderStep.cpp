@@ -8,7 +8,16 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <system_error>
 #include <vector>
+
+namespace {
+
+// Scan positions per call where no thread could be started for the
+// evaluation ahead: small, since a deep texel can be slow.
+constexpr int fallbackBudget = 64;
+
+} // namespace
 
 int FractalViewer::evaluate(double x, double y) {
     return evaluatePoint(evalParams(), x, y, orbitX, orbitY);
@@ -56,8 +65,16 @@ bool FractalViewer::renderOrWait() {
     }
     if (scan.renderDone)
         return true;
-    if (!ahead.started())
-        ahead.start(drawing, picture.params);
+    if (!ahead.started()) {
+        try {
+            ahead.start(drawing, picture.params);
+        } catch (const std::system_error&) {
+            // No thread to spare: this one evaluates a small slice per call,
+            // as a last resort, and tries again at the next.
+            renderSlice(drawing, fallbackBudget);
+            return true;
+        }
+    }
     if (!animating) {
         // No frame before its time unless the picture completes; then none
         // until there is something new to show.

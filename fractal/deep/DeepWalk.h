@@ -308,7 +308,7 @@ private:
             return;
         }
         const double wx = orbit->orbit.re(m) + zx, wy = orbit->orbit.im(m) + zy;
-        deep::derivativeStep(wx, wy, d.x, d.y, d.stepOverScale, 2.0);
+        ::derivativeStep(wx, wy, d.x, d.y, d.stepOverScale, 2.0);
         if (ScaledDerivative::outOfRange(d.x, d.y))
             setDerivative(derivative());
     }

@@ -1,4 +1,4 @@
-// A deep texel's derivative over a scale of its own, and its plain step, written once for the texel alone and for the lanes.
+// A deep texel's derivative over a scale of its own: the texel alone and the lanes keep it alike.
 #pragma once
 
 #include "fractal/deep/BlaTable.h"
@@ -10,8 +10,11 @@ namespace deep {
 
 // d(full value)/d(texel) times the texel's width (the distance estimate's
 // derivative), as (x, y) 2^exponent with the mantissas near 1, so that
-// plain steps carry it in doubles; the texel's width over the same scale
-// beside it (0 for a Julia set, whose steps add no c).
+// plain steps (derivativeStep, PerturbedStep.h) carry it in doubles; the
+// texel's width over the same scale beside it (0 for a Julia set, whose
+// steps add no c). The vector kernels' files must not use it: its inline
+// code, compiled for their instruction sets, could stand in for everyone's
+// (the lanes call DeepLanes.cpp for it).
 struct ScaledDerivative {
     double x = 0.0, y = 0.0;
     double stepOverScale = 0.0;
@@ -41,15 +44,5 @@ struct ScaledDerivative {
         return !(size < 0x1p400 && size > 0x1p-400);
     }
 };
-
-// One plain step of the derivative over its scale, d <- 2 w d + one texel,
-// with w = Z + z the texel's value before the step. `two` is 2 as a T.
-template <typename T>
-inline void derivativeStep(const T& wx, const T& wy, T& x, T& y, const T& stepOverScale,
-                           const T& two) {
-    const T nextX = two * (wx * x - wy * y) + stepOverScale;
-    y = two * (wx * y + wy * x);
-    x = nextX;
-}
 
 } // namespace deep

@@ -34,6 +34,9 @@ class DeepViewer : public testing::Test {
     // render that never ends, not a speed check: the sanitizer build
     // (scripts/test sets FRACTAL_SANITIZED) runs many times slower.
     bool finishRender() {
+        // The fake clock stands still, and with it a zoom's transition:
+        // as in the program, it is over long before a deep picture is.
+        v.transition.transitionActive = false;
         const bool sanitized = std::getenv("FRACTAL_SANITIZED") != nullptr;
         const auto guard = std::chrono::seconds(sanitized ? 900 : 180);
         const auto start = std::chrono::steady_clock::now();

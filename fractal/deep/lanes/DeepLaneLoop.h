@@ -9,7 +9,6 @@
 #include "fractal/deep/lanes/DeepLanes.h"
 #include "fractal/deep/DeepRuns.h"
 #include "fractal/deep/PerturbedStep.h"
-#include "fractal/deep/ScaledDerivative.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,17 +42,6 @@ FRACTAL_ALWAYS_INLINE void loadReference(LaneGroups<V>& re, LaneGroups<V>& im,
     const std::size_t at = 2 * static_cast<std::size_t>(step);
     for (std::size_t g = 0; g < LaneGroups<V>::groups; ++g)
         V::loadPairs(z + g * V::width, at, re.v[g], im.v[g]);
-}
-
-inline deep::ScaledDerivative laneDerivative(const DeepLaneState& s, int l) {
-    return deep::ScaledDerivative{s.dx[l], s.dy[l], s.dStep[l], s.dExponent[l]};
-}
-
-inline void setLaneDerivative(DeepLaneState& s, int l, const deep::ScaledDerivative& d) {
-    s.dx[l] = d.x;
-    s.dy[l] = d.y;
-    s.dStep[l] = d.stepOverScale;
-    s.dExponent[l] = d.exponent;
 }
 
 // A lane that reported after a step, taken on here as deep::Walk would take
@@ -97,7 +85,7 @@ inline bool rebaseOrTakeRunInPlace(DeepLaneState& s, int l) {
         if (!runInDoubles(run, x, y, s.cx[l], s.cy[l], s.cExponent[l]))
             return false;
         if (s.withDerivative)
-            setLaneDerivative(s, l, laneDerivative(s, l).afterRun(run, s.step, s.mandelbrot));
+            runLaneDerivative(s, l, run);
         const long long length = 1LL << level;
         s.zx[l] = x;
         s.zy[l] = y;
@@ -311,8 +299,9 @@ FRACTAL_NOINLINE void rescaleInLoop(DeepLaneState& s, unsigned lanes, LaneGroups
     dy.store(d.y);
     for (; lanes != 0; lanes &= lanes - 1) {
         const int l = lowestSetBit(lanes);
-        const deep::ScaledDerivative now{d.x[l], d.y[l], s.dStep[l], s.dExponent[l]};
-        setLaneDerivative(s, l, deep::ScaledDerivative::of(now.value(), s.step, s.mandelbrot));
+        s.dx[l] = d.x[l];
+        s.dy[l] = d.y[l];
+        rescaleLaneDerivative(s, l);
         setLane(dx, l, s.dx[l]);
         setLane(dy, l, s.dy[l]);
         setLane(dStep, l, s.dStep[l]);
@@ -369,15 +358,20 @@ int stepLanesOf(DeepLaneState& s, int maxSteps, unsigned& due) {
         }
     }
     // With the derivative, each lane's Z + z before its next step: the
-    // checks after a step compute it anyway.
+    // checks after a step compute it anyway. Carried from them where the
+    // registers hold it (one group of lanes, AVX-512's 32 registers); with
+    // more groups (AVX2's and SSE2's 16) the extra live vectors would spill,
+    // and computing it again costs less.
+    constexpr bool carryW = withDerivative && groups == 1;
     Lanes wx, wy;
     const auto takeW = [&] {
+        FRACTAL_UNROLL_8
         for (std::size_t g = 0; g < groups; ++g) {
             wx.v[g] = Zx.v[g] + zx.v[g];
             wy.v[g] = Zy.v[g] + zy.v[g];
         }
     };
-    if (withDerivative)
+    if (carryW)
         takeW();
     const Vec bailout = Vec::broadcast(s.bailout);
     const Vec smallest = Vec::broadcast(deepSmallestDoubleNorm);
@@ -391,17 +385,25 @@ int stepLanesOf(DeepLaneState& s, int maxSteps, unsigned& due) {
         int next = nextLook(s, t, steps, maxSteps);
         unsigned reported = 0;
         while (steps < next) {
+            // Unrolled, so that every group's vectors stay in registers.
+            FRACTAL_UNROLL_8
             for (std::size_t g = 0; g < groups; ++g) {
-                if (withDerivative)
-                    deep::derivativeStep(wx.v[g], wy.v[g], dx.v[g], dy.v[g], dStep.v[g], two);
+                if (withDerivative) {
+                    if (!carryW) {
+                        wx.v[g] = Zx.v[g] + zx.v[g];
+                        wy.v[g] = Zy.v[g] + zy.v[g];
+                    }
+                    derivativeStep(wx.v[g], wy.v[g], dx.v[g], dy.v[g], dStep.v[g], two);
+                }
                 perturbedStep(Zx.v[g], Zy.v[g], zx.v[g], zy.v[g], addX.v[g], addY.v[g]);
             }
             ++steps;
             loadReference(Zx, Zy, t.z, steps);
             unsigned other = 0, rebase = 0, rescale = 0;
+            FRACTAL_UNROLL_8
             for (std::size_t g = 0; g < groups; ++g) {
                 const Vec fx = Zx.v[g] + zx.v[g], fy = Zy.v[g] + zy.v[g];
-                if (withDerivative) {
+                if (carryW) {
                     wx.v[g] = fx;
                     wy.v[g] = fy;
                 }
@@ -429,7 +431,7 @@ int stepLanesOf(DeepLaneState& s, int maxSteps, unsigned& due) {
                 !rebaseInLoop(s, t, reported, steps, maxSteps, zx, zy, Zx, Zy))
                 break;
             reported = 0;
-            if (withDerivative)
+            if (carryW)
                 takeW();
             next = std::min(next, nextLook(s, t, steps, maxSteps));
         }
@@ -479,7 +481,7 @@ int stepLanesOf(DeepLaneState& s, int maxSteps, unsigned& due) {
                 setLane(dStep, l, on ? s.dStep[l] : 0.0);
             }
         }
-        if (withDerivative)
+        if (carryW)
             takeW();
     }
     for (unsigned left = t.stepping; left != 0; left &= left - 1) {

@@ -1,6 +1,8 @@
 // The deep lanes' shared state: idle lanes and the zeros they read.
 #include "fractal/deep/lanes/DeepLanes.h"
 
+#include "fractal/deep/ScaledDerivative.h"
+
 const double deepIdleEntries[2 * deepLaneMaxSteps + 2] = {};
 
 namespace {
@@ -22,4 +24,28 @@ void DeepLaneState::makeIdle(int lane) {
     dx[lane] = dy[lane] = dStep[lane] = 0.0;
     dExponent[lane] = 0;
     m[lane] = 0;
+}
+
+namespace {
+
+deep::ScaledDerivative derivativeOf(const DeepLaneState& s, int l) {
+    return deep::ScaledDerivative{s.dx[l], s.dy[l], s.dStep[l], s.dExponent[l]};
+}
+
+void setDerivative(DeepLaneState& s, int l, const deep::ScaledDerivative& d) {
+    s.dx[l] = d.x;
+    s.dy[l] = d.y;
+    s.dStep[l] = d.stepOverScale;
+    s.dExponent[l] = d.exponent;
+}
+
+} // namespace
+
+void rescaleLaneDerivative(DeepLaneState& s, int lane) {
+    setDerivative(s, lane,
+                  deep::ScaledDerivative::of(derivativeOf(s, lane).value(), s.step, s.mandelbrot));
+}
+
+void runLaneDerivative(DeepLaneState& s, int lane, const BlaRun& run) {
+    setDerivative(s, lane, derivativeOf(s, lane).afterRun(run, s.step, s.mandelbrot));
 }

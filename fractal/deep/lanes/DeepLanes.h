@@ -68,6 +68,13 @@ struct DeepLaneState {
 };
 
 
+// Lane `lane`'s derivative brought back near 1 over its scale, and carried
+// through a run of the table, as deep::ScaledDerivative does for the texel
+// alone. Compiled once, for the baseline instruction set: the vector
+// kernels' files call these rather than compile that code themselves.
+void rescaleLaneDerivative(DeepLaneState& s, int lane);
+void runLaneDerivative(DeepLaneState& s, int lane, const BlaRun& run);
+
 // Steps every lane with a texel, z <- 2 Z z + z^2 + add with the arithmetic
 // of deep::Walk's plain steps (and its derivative before z, where the state
 // asks for it), until a step leaves some lane with something
