@@ -11,9 +11,9 @@
 // `periodOverCost` times what the recent frames cost the window's thread,
 // between 1/60 s and half a second: 60 frames a second with a GPU, two
 // under Mesa's software renderer at 1024 x 1024, and the frames about a
-// seventeenth of the window thread's time or less. (At 8 times, the
-// viewer's full render at 5e113 took 1.12 times the renderer's there; at
-// 16 times, 0.98 to 1.0.)
+// seventeenth of the window thread's time or less. At 8 times the frames
+// still cost the deep view's full render about a tenth of its time there
+// (bench/ViewerBench.cpp measures it).
 class FramePacing {
 public:
     using Clock = std::chrono::steady_clock;
