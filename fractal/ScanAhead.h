@@ -30,10 +30,11 @@ struct EvaluatedSlice {
 // slice, and hands each slice's positions to the engine, which spreads
 // them over its threads. The window's thread never evaluates: it paints
 // what is finished, in the scan's order, so a slow texel can hold up only
-// the picture's progress, never the window. Slices grow while they take
-// less than about a tenth of a second and shrink when they take more, so
-// the first coarse blocks come at once and the engine then works on
-// batches long enough that waiting for a batch's last texel costs little.
+// the picture's progress, never the window. Slices start small and aim at
+// about a tenth of a second, doubling while well under it and halving when
+// well over, so the first coarse blocks come at once and the engine then
+// works on batches long enough that waiting for a batch's last texel costs
+// little.
 class ScanAhead {
 public:
     ScanAhead() = default;
