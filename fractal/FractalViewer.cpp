@@ -32,7 +32,6 @@ FractalViewer::FractalViewer(int width, int height)
 }
 
 FractalViewer::~FractalViewer() {
-    ahead.stop();
     delete surfaceA;
     delete surfaceB;
     if (theViewer == this)

@@ -26,6 +26,7 @@ size_t rowsPerSlice(size_t width, size_t height, int threads) {
     const size_t spread = width * height / (slicesPerThread * static_cast<size_t>(threads));
     return std::clamp<size_t>(std::min(maxPixelsPerSlice, spread) / width, 1, height);
 }
+
 // About half a million pixels held in slices, 8 slices at most: enough for
 // the evaluation to run ahead through rows that cost more to evaluate than
 // to encode, and to catch up in those that cost less.

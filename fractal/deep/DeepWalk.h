@@ -108,10 +108,7 @@ public:
         s.cy[l] = dcMy;
         s.cExponent[l] = dcExponent;
         s.stepped[l] = s.inRuns[l] = s.runsTaken[l] = 0;
-        s.dx[l] = d.x;
-        s.dy[l] = d.y;
-        s.dStep[l] = d.stepOverScale;
-        s.dExponent[l] = d.exponent;
+        setLaneDerivative(s, l, d);
     }
 
     // ... and takes it back.
@@ -124,7 +121,7 @@ public:
         if (s.orbit[l].z != orbit->orbit.values.data())
             orbit = &ref.rebased();
         n += steps + s.inRuns[l];
-        d = ScaledDerivative{s.dx[l], s.dy[l], s.dStep[l], s.dExponent[l]};
+        d = laneDerivative(s, l);
         counts.stepped += steps;
         counts.inRuns += s.inRuns[l];
         counts.runsTaken += s.runsTaken[l];

@@ -70,8 +70,8 @@ public:
     // milliseconds may ignore it.
     virtual void cancelWith(const std::atomic<bool>* flag) = 0;
 
-    // Whether a texel may take so long that a caller should bound its calls
-    // by time rather than by a count of texels.
+    // Whether a texel may take so long that a caller should evaluate off its
+    // own thread (the viewer's window) rather than in counted slices on it.
     virtual bool slowTexels() const = 0;
     // Another engine of this kind on `threads` threads, sharing this one's
     // finished preparation: for a second thread of callers.

@@ -26,26 +26,22 @@ void DeepLaneState::makeIdle(int lane) {
     m[lane] = 0;
 }
 
-namespace {
-
-deep::ScaledDerivative derivativeOf(const DeepLaneState& s, int l) {
+deep::ScaledDerivative laneDerivative(const DeepLaneState& s, int l) {
     return deep::ScaledDerivative{s.dx[l], s.dy[l], s.dStep[l], s.dExponent[l]};
 }
 
-void setDerivative(DeepLaneState& s, int l, const deep::ScaledDerivative& d) {
+void setLaneDerivative(DeepLaneState& s, int l, const deep::ScaledDerivative& d) {
     s.dx[l] = d.x;
     s.dy[l] = d.y;
     s.dStep[l] = d.stepOverScale;
     s.dExponent[l] = d.exponent;
 }
 
-} // namespace
-
 void rescaleLaneDerivative(DeepLaneState& s, int lane) {
-    setDerivative(s, lane,
-                  deep::ScaledDerivative::of(derivativeOf(s, lane).value(), s.step, s.mandelbrot));
+    setLaneDerivative(
+        s, lane, deep::ScaledDerivative::of(laneDerivative(s, lane).value(), s.step, s.mandelbrot));
 }
 
 void runLaneDerivative(DeepLaneState& s, int lane, const BlaRun& run) {
-    setDerivative(s, lane, derivativeOf(s, lane).afterRun(run, s.step, s.mandelbrot));
+    setLaneDerivative(s, lane, laneDerivative(s, lane).afterRun(run, s.step, s.mandelbrot));
 }

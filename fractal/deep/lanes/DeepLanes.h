@@ -68,10 +68,17 @@ struct DeepLaneState {
 };
 
 
-// Lane `lane`'s derivative brought back near 1 over its scale, and carried
-// through a run of the table, as deep::ScaledDerivative does for the texel
-// alone. Compiled once, for the baseline instruction set: the vector
-// kernels' files call these rather than compile that code themselves.
+namespace deep {
+struct ScaledDerivative;
+}
+
+// Lane `lane`'s derivative, read and written whole (deep::Walk hands it over
+// so), brought back near 1 over its scale, and carried through a run of the
+// table, as deep::ScaledDerivative does for the texel alone. Compiled once,
+// for the baseline instruction set: the vector kernels' files call these
+// rather than compile that code themselves.
+deep::ScaledDerivative laneDerivative(const DeepLaneState& s, int lane);
+void setLaneDerivative(DeepLaneState& s, int lane, const deep::ScaledDerivative& d);
 void rescaleLaneDerivative(DeepLaneState& s, int lane);
 void runLaneDerivative(DeepLaneState& s, int lane, const BlaRun& run);
 
