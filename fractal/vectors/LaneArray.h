@@ -78,6 +78,14 @@ struct LaneArray {
         return r;
     }
 
+    // Lane i from p[i][at].
+    FRACTAL_ALWAYS_INLINE static LaneArray loadEach(const double* const* p, std::size_t at) {
+        LaneArray r;
+        for (int i = 0; i < n; ++i)
+            r.lane[i] = p[i][at];
+        return r;
+    }
+
     // From lane i's pair at pairs[i] + at, the first values into re and the
     // second into im.
     FRACTAL_ALWAYS_INLINE static void loadPairs(const double* const* pairs, std::size_t at,

@@ -30,6 +30,11 @@ struct F64x4 {
         return _mm256_castsi256_pd(_mm256_cmpeq_epi64(set, bit));
     }
 
+    // Lane i from p[i][at].
+    FRACTAL_ALWAYS_INLINE static F64x4 loadEach(const double* const* p, std::size_t at) {
+        return _mm256_set_pd(p[3][at], p[2][at], p[1][at], p[0][at]);
+    }
+
     // From lane i's pair at pairs[i] + at, the first values into re and the
     // second into im.
     FRACTAL_ALWAYS_INLINE static void loadPairs(const double* const* pairs, std::size_t at,

@@ -23,6 +23,12 @@ struct F64x8 {
     FRACTAL_ALWAYS_INLINE static F64x8 load(const double* p) { return _mm512_loadu_pd(p); }
     FRACTAL_ALWAYS_INLINE void store(double* p) const { _mm512_storeu_pd(p, v); }
 
+    // Lane i from p[i][at].
+    FRACTAL_ALWAYS_INLINE static F64x8 loadEach(const double* const* p, std::size_t at) {
+        return _mm512_set_pd(p[7][at], p[6][at], p[5][at], p[4][at], p[3][at], p[2][at],
+                             p[1][at], p[0][at]);
+    }
+
     // From lane i's pair at pairs[i] + at, the first values into re and the
     // second into im.
     FRACTAL_ALWAYS_INLINE static void loadPairs(const double* const* pairs, std::size_t at,

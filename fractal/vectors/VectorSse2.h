@@ -29,6 +29,11 @@ struct F64x2 {
             _mm_set_epi64x((lanes & 2u) != 0 ? -1 : 0, (lanes & 1u) != 0 ? -1 : 0));
     }
 
+    // Lane i from p[i][at].
+    FRACTAL_ALWAYS_INLINE static F64x2 loadEach(const double* const* p, std::size_t at) {
+        return _mm_set_pd(p[1][at], p[0][at]);
+    }
+
     // From lane i's pair at pairs[i] + at, the first values into re and the
     // second into im.
     FRACTAL_ALWAYS_INLINE static void loadPairs(const double* const* pairs, std::size_t at,

@@ -29,9 +29,19 @@ struct LaneGroups {
 
     Vec v[groups];
 
-    // Whole arrays at once, which keeps the loop's vectors in registers.
-    void load(const double* p) { std::memcpy(v, p, sizeof v); }
-    void store(double* p) const { std::memcpy(p, v, sizeof v); }
+    // Every access to a group goes by a constant index, here and in the
+    // loop (unrolled): one variable index anywhere, and the compiler keeps
+    // all the groups in memory, the loop's steps included.
+    FRACTAL_ALWAYS_INLINE void load(const double* p) {
+        FRACTAL_UNROLL_8
+        for (std::size_t g = 0; g < groups; ++g)
+            std::memcpy(&v[g], p + g * width, sizeof(Vec));
+    }
+    FRACTAL_ALWAYS_INLINE void store(double* p) const {
+        FRACTAL_UNROLL_8
+        for (std::size_t g = 0; g < groups; ++g)
+            std::memcpy(p + g * width, &v[g], sizeof(Vec));
+    }
 };
 
 // Both parts of each lane's reference entry `step`: one load per lane,
@@ -40,6 +50,7 @@ template <class V>
 FRACTAL_ALWAYS_INLINE void loadReference(LaneGroups<V>& re, LaneGroups<V>& im,
                                          const double* const* z, int step) {
     const std::size_t at = 2 * static_cast<std::size_t>(step);
+    FRACTAL_UNROLL_8
     for (std::size_t g = 0; g < LaneGroups<V>::groups; ++g)
         V::loadPairs(z + g * V::width, at, re.v[g], im.v[g]);
 }
@@ -99,6 +110,7 @@ inline bool rebaseOrTakeRunInPlace(DeepLaneState& s, int l) {
 // Where each lane stands within one call of the loop.
 struct LaneTrack {
     const double* z[deepLaneCount]; // lane l's entry at loop step k: z[l] + 2 k
+    const double* marks[deepLaneCount]; // and its mark: marks[l] + k
     long long start[deepLaneCount]; // a stepping lane's index at loop step k: start + k
     int since[deepLaneCount];       // the step its counts in the state were brought up to
     // The step at which the loop must look at the lane: a stepping lane's
@@ -106,15 +118,19 @@ struct LaneTrack {
     // falls into step.
     int until[deepLaneCount];
     unsigned stepping = 0, waiting = 0;
+    unsigned marked = 0; // stepping lanes on an orbit with marks
 };
 
 // The address that, indexed by the loop's step count, reads `at` at step
-// `steps` (it may lie before the array; only the entries from `at` on are
-// read).
-inline const double* entryBase(const double* at, int steps) {
-    const std::uintptr_t back = static_cast<std::uintptr_t>(steps) * 2 * sizeof(double);
+// `steps`, for arrays of `stride` doubles a step (it may lie before the
+// array; only the entries from `at` on are read).
+inline const double* stepBase(const double* at, int steps, int stride) {
+    const std::uintptr_t back = static_cast<std::uintptr_t>(steps) * static_cast<std::uintptr_t>(stride) * sizeof(double);
     return reinterpret_cast<const double*>(reinterpret_cast<std::uintptr_t>(at) - back);
 }
+
+inline const double* entryBase(const double* at, int steps) { return stepBase(at, steps, 2); }
+inline const double* markBase(const double* at, int steps) { return stepBase(at, steps, 1); }
 
 // A stepping lane's index and counts in the state, brought up to step `steps`.
 inline void syncLane(DeepLaneState& s, LaneTrack& t, int l, int steps) {
@@ -135,13 +151,17 @@ inline void armLane(const DeepLaneState& s, LaneTrack& t, int l, int steps, int 
     if (wait != 0) {
         t.stepping &= ~bit;
         t.waiting |= bit;
+        t.marked &= ~bit;
         t.z[l] = entryBase(deepIdleEntries, steps);
+        t.marks[l] = markBase(deepIdleEntries, steps);
         t.until[l] = static_cast<int>(std::min<long long>(steps + wait, maxSteps));
         return;
     }
     t.waiting &= ~bit;
     t.stepping |= bit;
+    t.marked = o.markMask != 0 ? t.marked | bit : t.marked & ~bit;
     t.z[l] = entryBase(o.z + 2 * m, steps);
+    t.marks[l] = markBase(o.marks + m, steps);
     t.start[l] = m - steps;
     t.since[l] = steps;
     long long ahead = static_cast<long long>(s.remaining[l]) + 1;
@@ -152,14 +172,13 @@ inline void armLane(const DeepLaneState& s, LaneTrack& t, int l, int steps, int 
     t.until[l] = static_cast<int>(std::min<long long>(steps + ahead, maxSteps));
 }
 
-// The step at which the loop must next look at its lanes.
-inline int nextLook(const DeepLaneState& s, const LaneTrack& t, int steps, int maxSteps) {
-    const long long mask = s.markSpacing - 1;
-    long long next = steps + (mask + 1) - ((s.clock + steps) & mask);
-    next = std::min<long long>(next, maxSteps);
+// The step at which the loop must next look at its lanes, other than for
+// their marks.
+inline int nextLook(const LaneTrack& t, int maxSteps) {
+    int next = maxSteps;
     for (unsigned left = t.stepping | t.waiting; left != 0; left &= left - 1)
-        next = std::min<long long>(next, t.until[lowestSetBit(left)]);
-    return static_cast<int>(next);
+        next = std::min(next, t.until[lowestSetBit(left)]);
+    return next;
 }
 
 // The lanes' derivatives as the loop holds them, between two vector loads.
@@ -169,8 +188,7 @@ struct LaneDerivatives {
 
 // What the loop stops for at step `steps`, with the lanes' values x, y (and
 // derivatives d, where the state carries them): lanes that reported on
-// their values (`reported`), lanes at their `until`, and on the clock,
-// every stepping lane whose mark lets a run start. Each takes its rebases
+// their values or marks (`reported`), and lanes at their `until`. Each takes its rebases
 // and runs of the table in place and goes on, or is due for the walk;
 // returns the lanes due, and in `changed` the lanes whose vectors must be
 // set anew from the state (zeros where they do not step), their values in
@@ -185,13 +203,6 @@ FRACTAL_NOINLINE inline unsigned lookAtLanes(DeepLaneState& s, LaneTrack& t,
         if (t.until[l] == steps)
             look |= 1u << l;
     }
-    if (((s.clock + steps) & (s.markSpacing - 1)) == 0)
-        for (unsigned left = t.stepping & ~look; left != 0; left &= left - 1) {
-            const int l = lowestSetBit(left);
-            const double z2 = x[l] * x[l] + y[l] * y[l];
-            if (z2 < s.orbit[l].marks[t.start[l] + steps])
-                look |= 1u << l;
-        }
     changed = look;
     for (unsigned left = t.waiting; left != 0; left &= left - 1) {
         const int l = lowestSetBit(left);
@@ -233,10 +244,14 @@ FRACTAL_NOINLINE inline unsigned lookAtLanes(DeepLaneState& s, LaneTrack& t,
 // Lane l of the vectors set to `value`. As 0 + value: a negative zero
 // enters positive, and a zero's sign can reach the colours, which are held
 // bit for bit.
+// Every group is visited (see LaneGroups); select reads only a group's own
+// bits of the mask.
 template <class V>
 FRACTAL_ALWAYS_INLINE void setLane(LaneGroups<V>& v, int l, double value) {
-    const std::size_t g = static_cast<std::size_t>(l / V::width);
-    v.v[g] = select(1u << (l % V::width), V::broadcast(0.0 + value), v.v[g]);
+    const V wanted = V::broadcast(0.0 + value);
+    FRACTAL_UNROLL_8
+    for (std::size_t g = 0; g < LaneGroups<V>::groups; ++g)
+        v.v[g] = select((1u << l) >> (g * V::width), wanted, v.v[g]);
 }
 
 // The lanes `lanes` rebase where they stand, at step `steps`, as
@@ -254,6 +269,7 @@ FRACTAL_ALWAYS_INLINE bool rebaseInLoop(DeepLaneState& s, LaneTrack& t,
     V fx[groups], fy[groups];
     unsigned tiny = 0;
     const V smallest = V::broadcast(deepSmallestDoubleNorm);
+    FRACTAL_UNROLL_8
     for (std::size_t g = 0; g < groups; ++g) {
         fx[g] = Zx.v[g] + zx.v[g];
         fy[g] = Zy.v[g] + zy.v[g];
@@ -262,6 +278,7 @@ FRACTAL_ALWAYS_INLINE bool rebaseInLoop(DeepLaneState& s, LaneTrack& t,
     }
     if ((tiny & lanes) != 0)
         return false;
+    FRACTAL_UNROLL_8
     for (std::size_t g = 0; g < groups; ++g) {
         const unsigned chosen = lanes >> (g * width);
         zx.v[g] = select(chosen, fx[g], zx.v[g]);
@@ -273,7 +290,9 @@ FRACTAL_ALWAYS_INLINE bool rebaseInLoop(DeepLaneState& s, LaneTrack& t,
         setLane(Zx, l, to.z[0]);
         setLane(Zy, l, to.z[1]);
         s.orbit[l] = to;
+        t.marked &= ~(1u << l); // no marks on `to` (the caller's quickRebase)
         t.z[l] = entryBase(to.z, steps);
+        t.marks[l] = markBase(to.marks, steps);
         t.start[l] = -static_cast<long long>(steps);
         // The limit is where it was; the next entry whose mark is infinity
         // is the new orbit's first.
@@ -285,6 +304,21 @@ FRACTAL_ALWAYS_INLINE bool rebaseInLoop(DeepLaneState& s, LaneTrack& t,
         t.until[l] = static_cast<int>(std::min<long long>(until, maxSteps));
     }
     return true;
+}
+
+// The lanes whose |z|^2 lies below their mark at step `steps`: a run of the
+// table starts there for them.
+template <class V>
+FRACTAL_ALWAYS_INLINE unsigned lanesBelowMarks(const LaneGroups<V>& zx, const LaneGroups<V>& zy,
+                                               const double* const* marks, int steps) {
+    unsigned below = 0;
+    FRACTAL_UNROLL_8
+    for (std::size_t g = 0; g < LaneGroups<V>::groups; ++g) {
+        const V z2 = zx.v[g] * zx.v[g] + zy.v[g] * zy.v[g];
+        const V mark = V::loadEach(marks + g * V::width, static_cast<std::size_t>(steps));
+        below |= lessBits(z2, mark) << static_cast<unsigned>(g * V::width);
+    }
+    return below;
 }
 
 // The lanes `lanes`, whose derivatives left their scale at the step just
@@ -321,6 +355,7 @@ int stepLanesOf(DeepLaneState& s, int maxSteps, unsigned& due) {
     LaneTrack t;
     for (int l = 0; l < deepLaneCount; ++l) {
         t.z[l] = deepIdleEntries;
+        t.marks[l] = deepIdleEntries;
         if (s.active[l] != 0.0)
             armLane(s, t, l, 0, maxSteps);
     }
@@ -379,10 +414,14 @@ int stepLanesOf(DeepLaneState& s, int maxSteps, unsigned& due) {
     const Vec scaleTop = Vec::broadcast(0x1p400), scaleBottom = Vec::broadcast(0x1p-400);
     int steps = 0;
     due = 0;
+    // The lanes look at their marks together, every markSpacing steps of
+    // the clock.
+    const long long spacing = s.markSpacing;
+    long long markStep = spacing - (s.clock & (spacing - 1));
     alignas(64) double x[deepLaneCount], y[deepLaneCount];
     LaneDerivatives d;
     for (;;) {
-        int next = nextLook(s, t, steps, maxSteps);
+        int next = nextLook(t, maxSteps);
         unsigned reported = 0;
         while (steps < next) {
             // Unrolled, so that every group's vectors stay in registers.
@@ -422,6 +461,11 @@ int stepLanesOf(DeepLaneState& s, int maxSteps, unsigned& due) {
             }
             if (withDerivative && (rescale & t.stepping) != 0)
                 rescaleInLoop(s, rescale & t.stepping, dx, dy, dStep);
+            if (steps == markStep) {
+                markStep += spacing;
+                if ((t.stepping & t.marked) != 0)
+                    other |= lanesBelowMarks(zx, zy, t.marks, steps);
+            }
             reported = (other | rebase) & t.stepping;
             if (reported == 0)
                 continue;
@@ -433,7 +477,7 @@ int stepLanesOf(DeepLaneState& s, int maxSteps, unsigned& due) {
             reported = 0;
             if (carryW)
                 takeW();
-            next = std::min(next, nextLook(s, t, steps, maxSteps));
+            next = std::min(next, nextLook(t, maxSteps));
         }
         // Through memory, so that no vector lives across the call and the
         // loop keeps them all in registers.
