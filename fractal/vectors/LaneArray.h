@@ -5,8 +5,10 @@
 // (the sanitizer build of scripts/test asks for it, so that this form is
 // tested too) it stands in for every instruction set's vector: the same
 // operations as the intrinsic vectors of the other headers here, written
-// out as loops for the optimiser to turn into vector code. Internal
-// linkage, like theirs.
+// out as loops for the optimiser to turn into vector code. The loops are
+// unrolled, so that the lanes can live in registers rather than in memory
+// (which the sanitizers would check at every access). Internal linkage,
+// like theirs.
 
 #include "fractal/platform/Compiler.h"
 
@@ -22,6 +24,7 @@ struct LaneArray {
 
     FRACTAL_ALWAYS_INLINE static LaneArray broadcast(double value) {
         LaneArray r;
+        FRACTAL_UNROLL_8
         for (int i = 0; i < n; ++i)
             r.lane[i] = value;
         return r;
@@ -29,11 +32,13 @@ struct LaneArray {
     FRACTAL_ALWAYS_INLINE static LaneArray zero() { return broadcast(0.0); }
     FRACTAL_ALWAYS_INLINE static LaneArray load(const double* p) {
         LaneArray r;
+        FRACTAL_UNROLL_8
         for (int i = 0; i < n; ++i)
             r.lane[i] = p[i];
         return r;
     }
     FRACTAL_ALWAYS_INLINE void store(double* p) const {
+        FRACTAL_UNROLL_8
         for (int i = 0; i < n; ++i)
             p[i] = lane[i];
     }
@@ -42,6 +47,7 @@ struct LaneArray {
 #define FRACTAL_LANE_OPERATOR(op)                                                          \
     friend FRACTAL_ALWAYS_INLINE LaneArray operator op(const LaneArray& a, const LaneArray& b) { \
         LaneArray r;                                                                       \
+        FRACTAL_UNROLL_8                                                                   \
         for (int i = 0; i < n; ++i)                                                        \
             r.lane[i] = a.lane[i] op b.lane[i];                                            \
         return r;                                                                          \
@@ -53,6 +59,7 @@ struct LaneArray {
 
     friend FRACTAL_ALWAYS_INLINE LaneArray abs(const LaneArray& a) {
         LaneArray r;
+        FRACTAL_UNROLL_8
         for (int i = 0; i < n; ++i)
             r.lane[i] = std::fabs(a.lane[i]);
         return r;
@@ -61,6 +68,7 @@ struct LaneArray {
     // Lane i of a < b, and of !(a < b) (which a NaN satisfies), as bit i.
     friend FRACTAL_ALWAYS_INLINE unsigned lessBits(const LaneArray& a, const LaneArray& b) {
         unsigned bits = 0;
+        FRACTAL_UNROLL_8
         for (int i = 0; i < n; ++i)
             bits |= static_cast<unsigned>(a.lane[i] < b.lane[i]) << i;
         return bits;
@@ -73,6 +81,7 @@ struct LaneArray {
     friend FRACTAL_ALWAYS_INLINE LaneArray select(unsigned lanes, const LaneArray& a,
                                                   const LaneArray& b) {
         LaneArray r;
+        FRACTAL_UNROLL_8
         for (int i = 0; i < n; ++i)
             r.lane[i] = ((lanes >> i) & 1u) != 0 ? a.lane[i] : b.lane[i];
         return r;
@@ -81,6 +90,7 @@ struct LaneArray {
     // Lane i from p[i][at].
     FRACTAL_ALWAYS_INLINE static LaneArray loadEach(const double* const* p, std::size_t at) {
         LaneArray r;
+        FRACTAL_UNROLL_8
         for (int i = 0; i < n; ++i)
             r.lane[i] = p[i][at];
         return r;
@@ -90,6 +100,7 @@ struct LaneArray {
     // second into im.
     FRACTAL_ALWAYS_INLINE static void loadPairs(const double* const* pairs, std::size_t at,
                                                 LaneArray& re, LaneArray& im) {
+        FRACTAL_UNROLL_8
         for (int i = 0; i < n; ++i) {
             re.lane[i] = pairs[i][at];
             im.lane[i] = pairs[i][at + 1];
