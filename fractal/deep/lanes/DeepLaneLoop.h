@@ -172,10 +172,15 @@ inline void armLane(const DeepLaneState& s, LaneTrack& t, int l, int steps, int 
     t.until[l] = static_cast<int>(std::min<long long>(steps + ahead, maxSteps));
 }
 
-// The step at which the loop must next look at its lanes, other than for
-// their marks.
-inline int nextLook(const LaneTrack& t, int maxSteps) {
-    int next = maxSteps;
+// The step at which the loop must next look at its lanes: their marks on
+// the clock, their limits and entries whose mark is infinity, and waiting
+// lanes falling into step. Stopping at every look of the clock measured
+// faster, with AVX-512 and with AVX2, than staying in the loop where no run
+// was due.
+inline int nextLook(const DeepLaneState& s, const LaneTrack& t, int steps, int maxSteps) {
+    const long long mask = s.markSpacing - 1;
+    const long long tick = steps + (mask + 1) - ((s.clock + steps) & mask);
+    int next = static_cast<int>(std::min<long long>(tick, maxSteps));
     for (unsigned left = t.stepping | t.waiting; left != 0; left &= left - 1)
         next = std::min(next, t.until[lowestSetBit(left)]);
     return next;
@@ -415,13 +420,13 @@ int stepLanesOf(DeepLaneState& s, int maxSteps, unsigned& due) {
     int steps = 0;
     due = 0;
     // The lanes look at their marks together, every markSpacing steps of
-    // the clock.
+    // the clock, in one vector comparison.
     const long long spacing = s.markSpacing;
     long long markStep = spacing - (s.clock & (spacing - 1));
     alignas(64) double x[deepLaneCount], y[deepLaneCount];
     LaneDerivatives d;
     for (;;) {
-        int next = nextLook(t, maxSteps);
+        int next = nextLook(s, t, steps, maxSteps);
         unsigned reported = 0;
         while (steps < next) {
             // Unrolled, so that every group's vectors stay in registers.
@@ -477,7 +482,7 @@ int stepLanesOf(DeepLaneState& s, int maxSteps, unsigned& due) {
             reported = 0;
             if (carryW)
                 takeW();
-            next = std::min(next, nextLook(t, maxSteps));
+            next = std::min(next, nextLook(s, t, steps, maxSteps));
         }
         // Through memory, so that no vector lives across the call and the
         // loop keeps them all in registers.
