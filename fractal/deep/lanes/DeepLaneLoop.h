@@ -125,7 +125,8 @@ struct LaneTrack {
 // `steps`, for arrays of `stride` doubles a step (it may lie before the
 // array; only the entries from `at` on are read).
 inline const double* stepBase(const double* at, int steps, int stride) {
-    const std::uintptr_t back = static_cast<std::uintptr_t>(steps) * static_cast<std::uintptr_t>(stride) * sizeof(double);
+    const std::uintptr_t back = static_cast<std::uintptr_t>(steps) *
+                                static_cast<std::uintptr_t>(stride) * sizeof(double);
     return reinterpret_cast<const double*>(reinterpret_cast<std::uintptr_t>(at) - back);
 }
 
@@ -193,8 +194,9 @@ struct LaneDerivatives {
 
 // What the loop stops for at step `steps`, with the lanes' values x, y (and
 // derivatives d, where the state carries them): lanes that reported on
-// their values or marks (`reported`), and lanes at their `until`. Each takes its rebases
-// and runs of the table in place and goes on, or is due for the walk;
+// their values or marks (`reported`), and lanes at their `until`. Each
+// takes its rebases and runs of the table in place and goes on, or is due
+// for the walk;
 // returns the lanes due, and in `changed` the lanes whose vectors must be
 // set anew from the state (zeros where they do not step), their values in
 // x, y and d already set anew.
@@ -248,9 +250,8 @@ FRACTAL_NOINLINE inline unsigned lookAtLanes(DeepLaneState& s, LaneTrack& t,
 
 // Lane l of the vectors set to `value`. As 0 + value: a negative zero
 // enters positive, and a zero's sign can reach the colours, which are held
-// bit for bit.
-// Every group is visited (see LaneGroups); select reads only a group's own
-// bits of the mask.
+// bit for bit. Every group is visited (see LaneGroups); select reads only
+// a group's own bits of the mask.
 template <class V>
 FRACTAL_ALWAYS_INLINE void setLane(LaneGroups<V>& v, int l, double value) {
     const V wanted = V::broadcast(0.0 + value);
