@@ -196,10 +196,9 @@ struct LaneDerivatives {
 // derivatives d, where the state carries them): lanes that reported on
 // their values or marks (`reported`), and lanes at their `until`. Each
 // takes its rebases and runs of the table in place and goes on, or is due
-// for the walk;
-// returns the lanes due, and in `changed` the lanes whose vectors must be
-// set anew from the state (zeros where they do not step), their values in
-// x, y and d already set anew.
+// for the walk; returns the lanes due, and in `changed` the lanes whose
+// vectors must be set anew from the state (zeros where they do not step),
+// their values in x, y and d already set anew.
 FRACTAL_NOINLINE inline unsigned lookAtLanes(DeepLaneState& s, LaneTrack& t,
                                              double* x, double* y, LaneDerivatives* d,
                                              unsigned reported, int steps,
