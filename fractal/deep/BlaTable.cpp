@@ -61,7 +61,8 @@ BlaRun stored(const Run& run) {
     s.radius = run.r.mantissa;
     s.re = run.r.exponent;
     const FloatExp r2 = run.r * run.r;
-    s.radius2 = r2.exponent >= -1000 ? r2.toDouble() : 0.0;
+    s.squaredMantissa = r2.mantissa;
+    s.squaredExponent = r2.exponent;
     return s;
 }
 
@@ -101,7 +102,7 @@ bool BlaTable::build(const ReferenceOrbit& orbit, bool mandelbrot, FloatExp cMax
     for (const std::vector<BlaRun>& runs : table) {
         std::vector<double> r(runs.size());
         for (std::size_t i = 0; i < runs.size(); ++i)
-            r[i] = runs[i].radius2;
+            r[i] = runs[i].radius2();
         radii2.push_back(std::move(r));
     }
     return true;

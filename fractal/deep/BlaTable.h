@@ -10,16 +10,25 @@
 
 // z_{m+l} = A z_m + B c, valid while |z_m| < R (and, as built, only where
 // no texel can escape or need rebasing inside the run). A, B and R are kept
-// with exponents of their own since long runs leave the double range;
-// radius2 is R^2 as a double where that is at least 2^-1000, else 0.
+// with exponents of their own since long runs leave the double range, and
+// so is R^2, which a texel in extended range compares with at every level.
 struct BlaRun {
     double ar, ai, br, bi;
-    double radius, radius2;
-    std::int32_t ae, be, re;
+    double radius, squaredMantissa;
+    std::int32_t ae, be, re, squaredExponent;
 
     ComplexExp a() const { return ComplexExp{FloatExp(ar, ae), FloatExp(ai, ae)}; }
     ComplexExp b() const { return ComplexExp{FloatExp(br, be), FloatExp(bi, be)}; }
     FloatExp r() const { return FloatExp(radius, re); }
+    // R^2, as r() * r() rounds it (kept normalised).
+    FloatExp r2() const {
+        FloatExp square;
+        square.mantissa = squaredMantissa;
+        square.exponent = squaredExponent;
+        return square;
+    }
+    // R^2 as a double where that is at least 2^-1000, else 0.
+    double radius2() const { return squaredExponent >= -1000 ? r2().toDouble() : 0.0; }
 };
 
 // A table's runs and radii as plain arrays by level (level firstLevel + k

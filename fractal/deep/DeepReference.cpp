@@ -33,8 +33,8 @@ void setMarks(DeepReference::Orbit& o, int level) {
         level = std::min(level, o.table.topLevel());
         for (long long m = o.table.start(); m < o.orbit.last(); m += 1LL << level)
             if (const BlaRun* s = o.table.at(level, m)) {
-                o.marks[static_cast<std::size_t>(m)] = s->radius2;
-                o.marked = o.marked || s->radius2 > 0.0;
+                o.marks[static_cast<std::size_t>(m)] = s->radius2();
+                o.marked = o.marked || s->radius2() > 0.0;
             }
     }
     o.specials.clear();

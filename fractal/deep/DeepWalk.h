@@ -16,6 +16,38 @@ inline ComplexExp complexExp(double re, double im) {
     return ComplexExp{FloatExp(re), FloatExp(im)};
 }
 
+inline bool finite(const ComplexExp& v) {
+    return std::isfinite(v.re.mantissa) && std::isfinite(v.im.mantissa);
+}
+
+// Whether z^2 leaves both parts of `sum` as they are, so that adding it
+// may be skipped: each part of z^2 lies under 2^(2e + 2) for z's larger
+// exponent e, and the sum keeps a nonzero term over 60 binades above
+// the other as it is.
+inline bool squareNegligibleBeside(const ComplexExp& z, const ComplexExp& sum) {
+    if (sum.re.isZero() || sum.im.isZero() || (z.re.isZero() && z.im.isZero()) ||
+        !finite(sum) || !finite(z))
+        return false;
+    const std::int64_t squareTop = 2 * static_cast<std::int64_t>(z.sharedExponent()) + 2;
+    return sum.re.exponent - squareTop > 60 && sum.im.exponent - squareTop > 60;
+}
+
+// Whether value.norm() < 2^-1000 (deepSmallestDoubleNorm), mostly without
+// computing the norm: the larger part's exponent e bounds it, as rounded,
+// between 2^(2e - 2) and 2^(2e + 1), so only at e = -500 does it decide.
+inline bool belowSmallestDoubleNorm(const ComplexExp& value) {
+    const std::int32_t e = value.sharedExponent();
+    if (!finite(value))
+        return value.norm() < FloatExp(deepSmallestDoubleNorm);
+    if (value.re.isZero() && value.im.isZero())
+        return true;
+    if (e <= -501)
+        return true;
+    if (e >= -499)
+        return false;
+    return value.norm() < FloatExp(deepSmallestDoubleNorm);
+}
+
 // One texel's walk along the references. advance() is the whole rule, one
 // iteration (a step or a run) at a time. Where nothing but plain steps in
 // doubles is due (fast()), the evaluator's lanes take them instead, with the
@@ -104,6 +136,7 @@ public:
         s.orbit[l] = laneOrbit(*orbit);
         s.rebased[l] = laneOrbit(ref.rebased());
         s.m[l] = m;
+        s.nextSpecial[l] = -1;
         s.cx[l] = dcMx;
         s.cy[l] = dcMy;
         s.cExponent[l] = dcExponent;
@@ -201,7 +234,7 @@ private:
     }
 
     void setZ(const ComplexExp& value) {
-        extended = value.norm() < FloatExp(deepSmallestDoubleNorm);
+        extended = belowSmallestDoubleNorm(value);
         if (extended) {
             z = value;
         } else {
@@ -243,8 +276,7 @@ private:
             // |z| and the radii in extended range.
             const FloatExp z2 = z.norm();
             level = longestRunWhere(arrays, m, remaining, [&](int k, long long i) {
-                const FloatExp r = arrays.runs[k][i].r();
-                return z2 < r * r;
+                return z2 < arrays.runs[k][i].r2();
             });
         } else {
             level = longestRun(arrays, m, remaining, zx * zx + zy * zy);
@@ -271,7 +303,9 @@ private:
         if (extended) {
             const ComplexExp Z = orbit->orbit.at(m);
             const ComplexExp twoZ{Z.re * 2.0, Z.im * 2.0};
-            ComplexExp next = twoZ * z + z * z;
+            ComplexExp next = twoZ * z;
+            if (!squareNegligibleBeside(z, next))
+                next = next + z * z;
             if (mandelbrot)
                 next = next + dc;
             setZ(next);

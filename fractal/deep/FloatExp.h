@@ -1,6 +1,8 @@
 // A double with a wide exponent: for the values of deep views that leave the double range.
 #pragma once
 
+#include "fractal/platform/Compiler.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -15,10 +17,14 @@ struct FloatExp {
     std::int32_t exponent = 0;
 
     FloatExp() = default;
-    FloatExp(double m, std::int32_t e) : mantissa(m), exponent(e) { normalise(); }
-    explicit FloatExp(double value) : mantissa(value), exponent(0) { normalise(); }
+    FRACTAL_ALWAYS_INLINE FloatExp(double m, std::int32_t e) : mantissa(m), exponent(e) {
+        normalise();
+    }
+    FRACTAL_ALWAYS_INLINE explicit FloatExp(double value) : mantissa(value), exponent(0) {
+        normalise();
+    }
 
-    void normalise() {
+    FRACTAL_ALWAYS_INLINE void normalise() {
         // frexp by the bits for normal doubles, the common case.
         std::uint64_t bits;
         std::memcpy(&bits, &mantissa, sizeof bits);
@@ -29,6 +35,12 @@ struct FloatExp {
             exponent += biased - 1022;
             return;
         }
+        normaliseOther();
+    }
+
+    // Zeros, subnormals, infinities and NaNs: kept out of line, so that
+    // the inlined common case stays short.
+    FRACTAL_NOINLINE void normaliseOther() {
         int e = 0;
         mantissa = std::frexp(mantissa, &e);
         exponent = mantissa == 0.0 ? 0 : exponent + e;
@@ -70,15 +82,15 @@ private:
     }
 };
 
-inline FloatExp operator*(FloatExp a, FloatExp b) {
+FRACTAL_ALWAYS_INLINE FloatExp operator*(FloatExp a, FloatExp b) {
     return FloatExp(a.mantissa * b.mantissa, a.exponent + b.exponent);
 }
 
-inline FloatExp operator*(FloatExp a, double b) { return a * FloatExp(b); }
+FRACTAL_ALWAYS_INLINE FloatExp operator*(FloatExp a, double b) { return a * FloatExp(b); }
 
-inline FloatExp operator-(FloatExp a) { return FloatExp(-a.mantissa, a.exponent); }
+FRACTAL_ALWAYS_INLINE FloatExp operator-(FloatExp a) { return FloatExp(-a.mantissa, a.exponent); }
 
-inline FloatExp operator+(FloatExp a, FloatExp b) {
+FRACTAL_ALWAYS_INLINE FloatExp operator+(FloatExp a, FloatExp b) {
     if (a.mantissa == 0.0)
         return b;
     if (b.mantissa == 0.0)
@@ -96,13 +108,13 @@ inline FloatExp operator+(FloatExp a, FloatExp b) {
     return FloatExp(a.mantissa + b.mantissa * FloatExp::power2(-gap), a.exponent);
 }
 
-inline FloatExp operator-(FloatExp a, FloatExp b) { return a + (-b); }
+FRACTAL_ALWAYS_INLINE FloatExp operator-(FloatExp a, FloatExp b) { return a + (-b); }
 
-inline FloatExp operator/(FloatExp a, FloatExp b) {
+FRACTAL_ALWAYS_INLINE FloatExp operator/(FloatExp a, FloatExp b) {
     return FloatExp(a.mantissa / b.mantissa, a.exponent - b.exponent);
 }
 
-inline bool operator<(FloatExp a, FloatExp b) {
+FRACTAL_ALWAYS_INLINE bool operator<(FloatExp a, FloatExp b) {
     // Magnitudes of normalised values compare by exponent first; mixed signs
     // and zeros by the mantissa.
     if ((a.mantissa < 0.0) != (b.mantissa < 0.0) || a.mantissa == 0.0 || b.mantissa == 0.0)
@@ -126,7 +138,7 @@ inline FloatExp sqrtExp(FloatExp a) {
 struct ComplexExp {
     FloatExp re, im;
 
-    FloatExp norm() const { return re * re + im * im; }
+    FRACTAL_ALWAYS_INLINE FloatExp norm() const { return re * re + im * im; }
 
     // The exponent both parts can share as mantissas of one scale: the
     // larger one's. A zero part has none (its exponent 0 would pull a tiny
@@ -140,10 +152,10 @@ struct ComplexExp {
     }
 };
 
-inline ComplexExp operator+(const ComplexExp& a, const ComplexExp& b) {
+FRACTAL_ALWAYS_INLINE ComplexExp operator+(const ComplexExp& a, const ComplexExp& b) {
     return ComplexExp{a.re + b.re, a.im + b.im};
 }
 
-inline ComplexExp operator*(const ComplexExp& a, const ComplexExp& b) {
+FRACTAL_ALWAYS_INLINE ComplexExp operator*(const ComplexExp& a, const ComplexExp& b) {
     return ComplexExp{a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
 }

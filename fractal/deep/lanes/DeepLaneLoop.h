@@ -83,6 +83,7 @@ inline bool rebaseOrTakeRunInPlace(DeepLaneState& s, int l) {
             s.zx[l] = fx;
             s.zy[l] = fy;
             s.orbit[l] = s.rebased[l];
+            s.nextSpecial[l] = -1;
             s.m[l] = 0; // no run starts at 0: a plain step is next
             return true;
         }
@@ -144,7 +145,8 @@ inline void syncLane(DeepLaneState& s, LaneTrack& t, int l, int steps) {
 
 // Sets lane l going at step `steps` from where the state says it stands:
 // stepping, or waiting until its index falls into step with the clock.
-inline void armLane(const DeepLaneState& s, LaneTrack& t, int l, int steps, int maxSteps) {
+FRACTAL_ALWAYS_INLINE void armLane(DeepLaneState& s, LaneTrack& t, int l, int steps,
+                                   int maxSteps) {
     const unsigned bit = 1u << l;
     const DeepLaneState::Orbit& o = s.orbit[l];
     const long long m = s.m[l];
@@ -165,11 +167,16 @@ inline void armLane(const DeepLaneState& s, LaneTrack& t, int l, int steps, int 
     t.marks[l] = markBase(o.marks + m, steps);
     t.start[l] = m - steps;
     t.since[l] = steps;
-    long long ahead = static_cast<long long>(s.remaining[l]) + 1;
-    const long long* end = o.specials + o.specialCount;
-    const long long* special = std::upper_bound(o.specials, end, m);
-    if (special != end)
-        ahead = std::min(ahead, *special - m);
+    // The lane's next special entry stays what it was while the lane
+    // moves towards it on the same orbit: searched for only once it is
+    // passed or unknown.
+    long long& special = s.nextSpecial[l];
+    if (!(special > m)) {
+        const long long* end = o.specials + o.specialCount;
+        const long long* found = std::upper_bound(o.specials, end, m);
+        special = found != end ? *found : deepNoSpecial;
+    }
+    const long long ahead = std::min(static_cast<long long>(s.remaining[l]) + 1, special - m);
     t.until[l] = static_cast<int>(std::min<long long>(steps + ahead, maxSteps));
 }
 
@@ -304,8 +311,8 @@ FRACTAL_ALWAYS_INLINE bool rebaseInLoop(DeepLaneState& s, LaneTrack& t,
         long long until = t.since[l] + static_cast<long long>(s.remaining[l]) + 1;
         const long long* end = to.specials + to.specialCount;
         const long long* special = std::upper_bound(to.specials, end, 0LL);
-        if (special != end)
-            until = std::min(until, steps + *special);
+        s.nextSpecial[l] = special != end ? *special : deepNoSpecial;
+        until = std::min(until, steps + s.nextSpecial[l]);
         t.until[l] = static_cast<int>(std::min<long long>(until, maxSteps));
     }
     return true;

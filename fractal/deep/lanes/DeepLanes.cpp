@@ -24,6 +24,7 @@ void DeepLaneState::makeIdle(int lane) {
     dx[lane] = dy[lane] = dStep[lane] = 0.0;
     dExponent[lane] = 0;
     m[lane] = 0;
+    nextSpecial[lane] = -1;
 }
 
 deep::ScaledDerivative laneDerivative(const DeepLaneState& s, int l) {

@@ -14,6 +14,9 @@ constexpr int deepLaneCount = 8;
 // one-texel code and the lanes both go by it.
 constexpr double deepSmallestDoubleNorm = 0x1p-1000;
 
+// An index past every orbit's end: no entry whose mark is infinity lies ahead.
+constexpr long long deepNoSpecial = 1LL << 60;
+
 // The most steps one call of a lane kernel takes.
 constexpr int deepLaneMaxSteps = 1 << 14;
 
@@ -43,6 +46,10 @@ struct DeepLaneState {
     };
     Orbit orbit[deepLaneCount], rebased[deepLaneCount];
     long long m[deepLaneCount];
+    // The first entry after m on the lane's orbit whose mark is infinity
+    // (deepNoSpecial: none), or -1 where not known yet: whoever sets the
+    // lane's orbit sets -1 here.
+    long long nextSpecial[deepLaneCount];
     // c over one exponent, for runs of the table.
     double cx[deepLaneCount], cy[deepLaneCount];
     int cExponent[deepLaneCount];

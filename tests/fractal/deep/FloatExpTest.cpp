@@ -1,5 +1,6 @@
 // Extended-range numbers against MPFR: each operation rounds once, as a double would with an unbounded exponent.
 #include "fractal/deep/FloatExp.h"
+#include "fractal/deep/DeepWalk.h"
 
 #include <mpfr.h>
 
@@ -7,6 +8,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -130,6 +133,50 @@ TEST(FloatExp, ConvertsToTheNearestDoubleAtTheRangesEdges) {
             EXPECT_EQ(got, expected) << text(a) << " shifted by " << shift;
             EXPECT_EQ(std::signbit(got), std::signbit(expected)) << text(a) << " shifted by " << shift;
         }
+}
+
+
+// The walk's shortcuts in extended range decide as the full computation
+// would, for parts on either side of their bounds: zeros, parts far apart,
+// and exponents around the double range's floor.
+TEST(FloatExp, ExtendedRangeShortcutsAgreeWithTheFullComputation) {
+    std::mt19937_64 random(20261218);
+    std::uniform_real_distribution<double> mantissa(0.5, 1.0);
+    const auto part = [&](int exponent) {
+        if (random() % 16 == 0)
+            return FloatExp();
+        const double m = mantissa(random);
+        return FloatExp(random() % 2 ? m : -m, exponent);
+    };
+    const auto spread = [&](int from, int to) {
+        return from + static_cast<int>(random() % static_cast<unsigned>(to - from + 1));
+    };
+    const auto same = [](const FloatExp& a, const FloatExp& b) {
+        return std::memcmp(&a.mantissa, &b.mantissa, sizeof a.mantissa) == 0 &&
+               a.exponent == b.exponent;
+    };
+    int skipped = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const int e = spread(-506, -494);
+        const ComplexExp value{part(e), part(e - spread(0, 70))};
+        const ComplexExp swapped{value.im, value.re};
+        for (const ComplexExp& v : {value, swapped})
+            ASSERT_EQ(deep::belowSmallestDoubleNorm(v),
+                      v.norm() < FloatExp(deepSmallestDoubleNorm))
+                << text(v.re) << " " << text(v.im);
+
+        const int ze = spread(-700, -400);
+        const ComplexExp z{part(ze), part(ze - spread(0, 80))};
+        const ComplexExp sum{part(2 * ze + spread(40, 70)), part(2 * ze + spread(40, 70))};
+        if (!deep::squareNegligibleBeside(z, sum))
+            continue;
+        ++skipped;
+        const ComplexExp full = sum + z * z;
+        ASSERT_TRUE(same(full.re, sum.re) && same(full.im, sum.im))
+            << "z " << text(z.re) << " " << text(z.im) << ", sum " << text(sum.re) << " "
+            << text(sum.im);
+    }
+    EXPECT_GT(skipped, 1000); // the shortcut was put to the test
 }
 
 } // namespace
