@@ -1,4 +1,5 @@
-// A zoom video's time line: constant speed from the start view to the target, and frames that pass through each keyframe without a jump.
+// A zoom video's time line: constant speed from the start view to the target, and frames that pass
+// through each keyframe without a jump.
 #include "tool/video/DivePlan.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@
 
 namespace {
 
-DivePlan planOf(const DiveSettings& s) {
+DivePlan planOf(const DiveSettings &s) {
     DivePlan plan;
     std::string error;
     EXPECT_TRUE(DivePlan::make(s, plan, error)) << error;
@@ -23,8 +24,8 @@ TEST(DivePlan, FramesRunAtConstantSpeedFromTheStartToTheTarget) {
     s.framesPerSecond = 6.0;
     s.holdSeconds = 1.5;
     const DivePlan plan = planOf(s);
-    EXPECT_EQ(plan.keyframeCount(), 7); // 0 .. 6: 2^6 times the target is wider than the start
-    EXPECT_EQ(plan.diveFrameCount(), 67);  // 5.5 zooms * 2 s * 6 frames, and the first
+    EXPECT_EQ(plan.keyframeCount(), 7);   // 0 .. 6: 2^6 times the target is wider than the start
+    EXPECT_EQ(plan.diveFrameCount(), 67); // 5.5 zooms * 2 s * 6 frames, and the first
     EXPECT_EQ(plan.frameCount(), 67 + 9);
     EXPECT_EQ(plan.frame(0).log2Width, 2.0);
     EXPECT_EQ(plan.frame(66).log2Width, -3.5);
@@ -76,9 +77,9 @@ TEST(DivePlan, TheInnerWeightRisesSmoothlyFromZeroToOne) {
 
 TEST(DivePlan, BadSettingsSayWhy) {
     const struct {
-        const char* name;
+        const char *name;
         DiveSettings settings;
-        const char* says;
+        const char *says;
     } cases[] = {
         {"no frames a second", {2.0, -10.0, 2.0, 0.0, 0.0}, "frame rate"},
         {"NaN frames a second", {2.0, -10.0, 2.0, std::nan(""), 0.0}, "frame rate"},
@@ -88,7 +89,7 @@ TEST(DivePlan, BadSettingsSayWhy) {
         {"a target wider than the start", {2.0, 3.0, 2.0, 30.0, 0.0}, "not deeper"},
         {"days of video", {2.0, -3600.0, 1e4, 60.0, 0.0}, "frames"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         DivePlan plan;
         std::string error;
         EXPECT_FALSE(DivePlan::make(c.settings, plan, error)) << c.name;

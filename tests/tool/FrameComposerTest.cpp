@@ -1,4 +1,5 @@
-// Frames composed from two keyframes: a keyframe's own width shows that keyframe scaled down, and passing a keyframe jumps no more than the frames around it move.
+// Frames composed from two keyframes: a keyframe's own width shows that keyframe scaled down, and
+// passing a keyframe jumps no more than the frames around it move.
 #include "tool/video/FrameComposer.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,8 @@ namespace {
 unsigned char pattern(double x, double y, int channel) {
     double v = 0.0;
     for (double s = 1.0; s > 1.0 / 64; s *= 0.5)
-        v += std::sin((x * (3 + channel) + y * 5) / s) * std::cos((x * 7 - y * (2 + channel)) / s) * s;
+        v += std::sin((x * (3 + channel) + y * 5) / s) * std::cos((x * 7 - y * (2 + channel)) / s) *
+             s;
     return static_cast<unsigned char>(std::lround(127.5 + 60.0 * v));
 }
 
@@ -28,14 +30,14 @@ RgbImage keyframe(int k, int width, int height) {
     return image;
 }
 
-RgbImage compose(const RgbImage& outer, const RgbImage* inner, double progress, int w, int h) {
+RgbImage compose(const RgbImage &outer, const RgbImage *inner, double progress, int w, int h) {
     RgbImage frame(w, h);
-    composeFrame(outer, inner, FrameSpan{0.0, 1, progress, innerKeyframeWeight(progress)}, frame,
-                 0, h);
+    composeFrame(outer, inner, FrameSpan{0.0, 1, progress, innerKeyframeWeight(progress)}, frame, 0,
+                 h);
     return frame;
 }
 
-double meanDifference(const RgbImage& a, const RgbImage& b) {
+double meanDifference(const RgbImage &a, const RgbImage &b) {
     double sum = 0.0;
     for (std::size_t i = 0; i < a.rgb.size(); ++i)
         sum += std::abs(static_cast<int>(a.rgb[i]) - static_cast<int>(b.rgb[i]));
@@ -51,8 +53,10 @@ TEST(FrameComposer, AtAKeyframesWidthTheFrameIsThatKeyframeScaledDown) {
                 int sum = 0;
                 for (int dy = 0; dy < 2; ++dy)
                     for (int dx = 0; dx < 2; ++dx)
-                        sum += outer.rgb[outer.offset(2 * x + dx, 2 * y + dy) + static_cast<std::size_t>(c)];
-                ASSERT_NEAR(frame.rgb[frame.offset(x, y) + static_cast<std::size_t>(c)], sum / 4.0, 0.5 + 1e-3)
+                        sum += outer.rgb[outer.offset(2 * x + dx, 2 * y + dy) +
+                                         static_cast<std::size_t>(c)];
+                ASSERT_NEAR(frame.rgb[frame.offset(x, y) + static_cast<std::size_t>(c)], sum / 4.0,
+                            0.5 + 1e-3)
                     << x << "," << y << " channel " << c;
             }
 }

@@ -18,7 +18,7 @@ double innerKeyframeWeight(double t) {
     return (1.0 - std::pow(4.0, -t)) / (std::pow(4.0, 1.0 - t) - std::pow(4.0, -t));
 }
 
-bool DivePlan::make(const DiveSettings& s, DivePlan& plan, std::string& error) {
+bool DivePlan::make(const DiveSettings &s, DivePlan &plan, std::string &error) {
     if (!(s.framesPerSecond > 0.0) || !std::isfinite(s.framesPerSecond)) {
         error = "the frame rate must be a positive number";
         return false;
@@ -55,9 +55,8 @@ FrameSpan DivePlan::frame(long long i) const {
     // Evenly spaced in the logarithm: a constant speed of zoom, the first
     // and last frames exactly at the start's and the target's widths.
     const long long last = diveFrames - 1;
-    const double above = i >= last ? 0.0
-                                   : zooms - zooms * static_cast<double>(i) /
-                                                 static_cast<double>(last);
+    const double above =
+        i >= last ? 0.0 : zooms - zooms * static_cast<double>(i) / static_cast<double>(last);
     const double outer = std::ceil(above);
     const double progress = outer - above;
     const double width = i <= 0 ? settings.startLog2Width : settings.targetLog2Width + above;

@@ -31,9 +31,9 @@ struct FrameSpan {
 double innerKeyframeWeight(double t);
 
 class DivePlan {
-public:
+  public:
     // The plan, or false with a one-line reason in `error`.
-    static bool make(const DiveSettings& settings, DivePlan& plan, std::string& error);
+    static bool make(const DiveSettings &settings, DivePlan &plan, std::string &error);
 
     // Keyframes 0 .. keyframeCount() - 1; the last is as wide as the start
     // view or wider.
@@ -46,7 +46,7 @@ public:
     long long diveFrameCount() const { return diveFrames; }
     FrameSpan frame(long long i) const;
 
-private:
+  private:
     DiveSettings settings;
     int keyframes = 0;
     long long diveFrames = 0, heldFrames = 0;

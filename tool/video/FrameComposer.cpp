@@ -22,7 +22,7 @@ std::vector<Footprint> footprints(int frameSize, int keySize, double ratio) {
     for (int i = 0; i < frameSize; ++i) {
         const double from = std::clamp(offset + i * scale, 0.0, static_cast<double>(keySize));
         const double to = std::clamp(offset + (i + 1) * scale, 0.0, static_cast<double>(keySize));
-        Footprint& f = out[static_cast<std::size_t>(i)];
+        Footprint &f = out[static_cast<std::size_t>(i)];
         f.first = std::min(static_cast<int>(from), keySize - 1);
         if (!(to > from)) {
             f.weights.push_back(1.0f); // outside the keyframe: its edge pixel
@@ -36,10 +36,11 @@ std::vector<Footprint> footprints(int frameSize, int keySize, double ratio) {
     return out;
 }
 
-void sample(const RgbImage& key, const Footprint& fx, const Footprint& fy, float out[3]) {
+void sample(const RgbImage &key, const Footprint &fx, const Footprint &fy, float out[3]) {
     out[0] = out[1] = out[2] = 0.0f;
     for (std::size_t j = 0; j < fy.weights.size(); ++j) {
-        const unsigned char* row = key.rgb.data() + key.offset(fx.first, fy.first + static_cast<int>(j));
+        const unsigned char *row =
+            key.rgb.data() + key.offset(fx.first, fy.first + static_cast<int>(j));
         for (std::size_t i = 0; i < fx.weights.size(); ++i) {
             const float w = fy.weights[j] * fx.weights[i];
             out[0] += w * row[3 * i];
@@ -57,12 +58,14 @@ double inside(int i, int frameSize, double share) {
     return 0.5 * frameSize * share - std::fabs(centre);
 }
 
-unsigned char byte(float v) { return static_cast<unsigned char>(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
+unsigned char byte(float v) {
+    return static_cast<unsigned char>(std::clamp(v + 0.5f, 0.0f, 255.0f));
+}
 
 } // namespace
 
-void composeFrame(const RgbImage& outer, const RgbImage* inner, const FrameSpan& span,
-                  RgbImage& frame, int firstRow, int endRow) {
+void composeFrame(const RgbImage &outer, const RgbImage *inner, const FrameSpan &span,
+                  RgbImage &frame, int firstRow, int endRow) {
     // The frame is 2^-progress of the outer keyframe's extent, and
     // 2^(1 - progress) of the inner one's.
     const double toOuter = std::pow(2.0, -span.progress);
@@ -84,8 +87,8 @@ void composeFrame(const RgbImage& outer, const RgbImage* inner, const FrameSpan&
             float c[3];
             sample(outer, ox[static_cast<std::size_t>(x)], oy[static_cast<std::size_t>(y)], c);
             if (blend) {
-                const double depth = std::min(inside(x, frame.width, share),
-                                              inside(y, frame.height, share));
+                const double depth =
+                    std::min(inside(x, frame.width, share), inside(y, frame.height, share));
                 double w = span.innerWeight;
                 if (depth <= 0.0)
                     w = 0.0;
@@ -93,14 +96,14 @@ void composeFrame(const RgbImage& outer, const RgbImage* inner, const FrameSpan&
                     w *= depth / border;
                 if (w > 0.0) {
                     float d[3];
-                    sample(*inner, ix[static_cast<std::size_t>(x)],
-                           iy[static_cast<std::size_t>(y)], d);
+                    sample(*inner, ix[static_cast<std::size_t>(x)], iy[static_cast<std::size_t>(y)],
+                           d);
                     const float fw = static_cast<float>(w);
                     for (int k = 0; k < 3; ++k)
                         c[k] += fw * (d[k] - c[k]);
                 }
             }
-            unsigned char* p = frame.rgb.data() + frame.offset(x, y);
+            unsigned char *p = frame.rgb.data() + frame.offset(x, y);
             p[0] = byte(c[0]);
             p[1] = byte(c[1]);
             p[2] = byte(c[2]);

@@ -17,7 +17,8 @@ struct RgbImage {
     // Where pixel (x, y)'s red byte lies.
     std::size_t offset(int x, int y) const {
         return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                static_cast<std::size_t>(x)) * 3;
+                static_cast<std::size_t>(x)) *
+               3;
     }
 };
 
@@ -29,5 +30,5 @@ struct RgbImage {
 // fading to nothing over a border that narrows to none as the frame
 // reaches the inner keyframe's width, so that nothing jumps there.
 // Rows from firstRow to endRow, so that threads can share a frame.
-void composeFrame(const RgbImage& outer, const RgbImage* inner, const FrameSpan& span,
-                  RgbImage& frame, int firstRow, int endRow);
+void composeFrame(const RgbImage &outer, const RgbImage *inner, const FrameSpan &span,
+                  RgbImage &frame, int firstRow, int endRow);
