@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -90,8 +91,13 @@ class ImaginaryParts {
 public:
     ImaginaryParts(Registers& registers, long bits, bool paired)
         : r(registers), ownProduct(bits), helperProduct(bits) {
-        if (paired)
+        if (!paired)
+            return;
+        try {
             helper = std::thread([this] { serve(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the caller goes on alone.
+        }
     }
     ~ImaginaryParts() { retire(); }
     ImaginaryParts(const ImaginaryParts&) = delete;
