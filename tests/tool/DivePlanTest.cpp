@@ -75,6 +75,26 @@ TEST(DivePlan, TheInnerWeightRisesSmoothlyFromZeroToOne) {
     EXPECT_NEAR(innerKeyframeWeight(0.5), 1.0 / 3.0, 1e-15);
 }
 
+// 1e50 with its file's limit: the width's own limit is 160 a decade
+// (8000 at the target), the file asks for 263010.
+TEST(DivePlan, TheLimitRisesFromTheWidthsOwnToTheTargets) {
+    const int widest = 150; // own(150) is 775: the width of about 1e-5
+    const auto own = [](int k) { return std::llround(8000.0 - 160.0 * k * std::log10(2.0)); };
+    EXPECT_EQ(keyframeLimit(own(0), own(0), 263010, 0, widest), 263010);
+    EXPECT_EQ(keyframeLimit(own(widest), own(0), 263010, widest, widest), own(widest));
+    long long previous = keyframeLimit(own(widest), own(0), 263010, widest, widest);
+    for (int k = widest - 1; k >= 0; --k) {
+        const long long limit = keyframeLimit(own(k), own(0), 263010, k, widest);
+        EXPECT_GE(limit, previous) << k;
+        EXPECT_GE(limit, own(k)) << k;
+        previous = limit;
+    }
+    // Half way down in the logarithm of the extra: sqrt(263010 / 8000) times
+    // the width's own limit there.
+    const long long half = keyframeLimit(own(75), own(0), 263010, 75, widest);
+    EXPECT_NEAR(static_cast<double>(half), own(75) * std::sqrt(263010.0 / 8000.0), 1.0);
+}
+
 TEST(DivePlan, BadSettingsSayWhy) {
     const struct {
         const char *name;

@@ -1,6 +1,7 @@
 // The time line of a zoom video.
 #include "tool/video/DivePlan.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -16,6 +17,16 @@ double innerKeyframeWeight(double t) {
     if (t >= 1.0)
         return 1.0;
     return (1.0 - std::pow(4.0, -t)) / (std::pow(4.0, 1.0 - t) - std::pow(4.0, -t));
+}
+
+long long keyframeLimit(long long own, long long ownAtTarget, long long targetLimit, int k,
+                        int widest) {
+    if (k <= 0 || widest <= 0 || ownAtTarget <= 0)
+        return targetLimit;
+    const double share = static_cast<double>(widest - k) / widest;
+    const double factor =
+        std::pow(static_cast<double>(targetLimit) / static_cast<double>(ownAtTarget), share);
+    return std::max(1LL, std::llround(static_cast<double>(own) * factor));
 }
 
 bool DivePlan::make(const DiveSettings &s, DivePlan &plan, std::string &error) {

@@ -30,6 +30,15 @@ struct FrameSpan {
 // samples constant: b(t) = (1 - 4^-t) / (4^(1-t) - 4^-t), from 0 to 1.
 double innerKeyframeWeight(double t);
 
+// The iteration limit of keyframe k of `widest` + 1: its width's own limit
+// `own`, times a factor that rises evenly in the logarithm along the dive,
+// from 1 at the widest keyframe to the target's limit over its width's own
+// limit (`ownAtTarget`), so that keyframe 0 has the target's limit exactly.
+// Mid-dive views thus get the share of the target's extra iterations their
+// depth calls for, not all of them.
+long long keyframeLimit(long long own, long long ownAtTarget, long long targetLimit, int k,
+                        int widest);
+
 class DivePlan {
   public:
     // The plan, or false with a one-line reason in `error`.
