@@ -36,15 +36,15 @@ inline bool squareNegligibleBeside(const ComplexExp& z, const ComplexExp& sum) {
 // computing the norm: the larger part's exponent e bounds it, as rounded,
 // between 2^(2e - 2) and 2^(2e + 1), so only at e = -500 does it decide.
 inline bool belowSmallestDoubleNorm(const ComplexExp& value) {
-    const std::int32_t e = value.sharedExponent();
-    if (!finite(value))
-        return value.norm() < FloatExp(deepSmallestDoubleNorm);
-    if (value.re.isZero() && value.im.isZero())
-        return true;
-    if (e <= -501)
-        return true;
-    if (e >= -499)
-        return false;
+    if (finite(value)) {
+        if (value.re.isZero() && value.im.isZero())
+            return true;
+        const std::int32_t e = value.sharedExponent();
+        if (e <= -501)
+            return true;
+        if (e >= -499)
+            return false;
+    }
     return value.norm() < FloatExp(deepSmallestDoubleNorm);
 }
 

@@ -181,14 +181,16 @@ ComplexExp ReferenceOrbit::at(long long m) const {
     // and they round to doubles under 2^-1000: an entry whose parts are
     // both above that needs no search (most entries, on most orbits).
     const double x = re(m), y = im(m);
-    if (std::fabs(x) >= 0x1p-1000 && std::fabs(y) >= 0x1p-1000)
-        return ComplexExp{FloatExp(x), FloatExp(y)};
-    const auto found = std::lower_bound(
-        tiny.begin(), tiny.end(), m,
-        [](const std::pair<long long, ComplexExp>& entry, long long index) { return entry.first < index; });
-    if (found != tiny.end() && found->first == m)
-        return found->second;
-    return ComplexExp{FloatExp(re(m)), FloatExp(im(m))};
+    if (!(std::fabs(x) >= 0x1p-1000 && std::fabs(y) >= 0x1p-1000)) {
+        const auto found = std::lower_bound(
+            tiny.begin(), tiny.end(), m,
+            [](const std::pair<long long, ComplexExp>& entry, long long index) {
+                return entry.first < index;
+            });
+        if (found != tiny.end() && found->first == m)
+            return found->second;
+    }
+    return ComplexExp{FloatExp(x), FloatExp(y)};
 }
 
 const double* ReferenceOrbit::bailoutGap(long long m) const {
