@@ -1,0 +1,233 @@
+// Reads back a PNG file the program wrote (a zoom video's keyframe) as 8-bit RGB with its texts.
+#include "snapshot/PngReader.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Everything libpng and its callbacks touch. It is plain data, so that a
+// longjmp out of libpng skips no destructor of its.
+struct Decoder {
+    std::FILE* file;
+    png_structp png;
+    png_infop info;
+    unsigned char* pixels; // width x height x 3 bytes once the header is read
+    char message[256];     // why libpng gave up
+};
+
+void keepError(png_structp png, png_const_charp message) {
+    Decoder& decoder = *static_cast<Decoder*>(png_get_error_ptr(png));
+    std::snprintf(decoder.message, sizeof decoder.message, "%s", message);
+    png_longjmp(png, 1); // an error handler must not return to libpng
+}
+
+// A warning means libpng read on (a damaged ancillary chunk is skipped, for
+// one); it is nobody's business on standard error.
+void ignoreWarning(png_structp, png_const_charp) {}
+
+// libpng's own reader says only "Read Error" for a file that ends early.
+void readBytes(png_structp png, png_bytep data, size_t length) {
+    std::FILE* file = static_cast<Decoder*>(png_get_io_ptr(png))->file;
+    if (std::fread(data, 1, length, file) == length)
+        return;
+    png_error(png, std::ferror(file) ? std::strerror(errno) : "unexpected end of file");
+}
+
+// The one frame libpng's errors return to. Each step is a function of its
+// own, so no local of this frame changes between setjmp and longjmp and
+// none needs to be volatile; the steps hold no object with a destructor.
+bool guarded(Decoder& decoder, void (*step)(Decoder&)) {
+    if (setjmp(png_jmpbuf(decoder.png)))
+        return false;
+    step(decoder);
+    return true;
+}
+
+void readHeader(Decoder& decoder) { png_read_info(decoder.png, decoder.info); }
+
+void askForRgb8(png_structp png) {
+    png_set_palette_to_rgb(png);
+    png_set_expand_gray_1_2_4_to_8(png);
+    png_set_strip_16(png);
+    png_set_strip_alpha(png);
+    png_set_gray_to_rgb(png);
+}
+
+// Rows of an interlaced image arrive once per pass, each pass filling in
+// more of every row, so every pass goes over the whole buffer.
+void readRgbRows(Decoder& decoder) {
+    png_structp png = decoder.png;
+    askForRgb8(png);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, decoder.info);
+    const png_uint_32 width = png_get_image_width(png, decoder.info);
+    const png_uint_32 height = png_get_image_height(png, decoder.info);
+    // The buffer was sized for three bytes a pixel; anything else would
+    // overrun it.
+    if (png_get_bit_depth(png, decoder.info) != 8 || png_get_channels(png, decoder.info) != 3)
+        png_error(png, "cannot be converted to 8-bit RGB");
+    const size_t rowBytes = size_t{width} * 3;
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 row = 0; row < height; ++row)
+            png_read_row(png, decoder.pixels + row * rowBytes, nullptr);
+    // Texts after the image data join those before it, in file order.
+    png_read_end(png, decoder.info);
+}
+
+// An open PNG file and libpng's structs for it, released however reading ends.
+class PngInput {
+public:
+    PngInput() = default;
+    PngInput(const PngInput&) = delete;
+    PngInput& operator=(const PngInput&) = delete;
+    ~PngInput() {
+        if (decoder_.png)
+            png_destroy_read_struct(&decoder_.png, &decoder_.info, nullptr);
+        if (decoder_.file)
+            std::fclose(decoder_.file);
+    }
+
+    // Opens the file and reads it up to its image data.
+    bool open(const std::string& path, std::string& why) {
+        decoder_.file = std::fopen(path.c_str(), "rb");
+        if (!decoder_.file) {
+            why = std::strerror(errno);
+            return false;
+        }
+        return checkSignature(why) && createStructs(why) && step(readHeader, why);
+    }
+
+    // Reads the image, as 8-bit RGB, into `pixels` (width x height x 3
+    // bytes), and the texts after it.
+    bool readPixels(unsigned char* pixels, std::string& why) {
+        decoder_.pixels = pixels;
+        return step(readRgbRows, why);
+    }
+
+    png_uint_32 width() const { return png_get_image_width(decoder_.png, decoder_.info); }
+    png_uint_32 height() const { return png_get_image_height(decoder_.png, decoder_.info); }
+
+    PngTexts texts() const {
+        png_textp entries = nullptr;
+        const int count = png_get_text(decoder_.png, decoder_.info, &entries, nullptr);
+        PngTexts texts;
+        for (int i = 0; i < count; ++i)
+            texts.emplace_back(entries[i].key, entries[i].text);
+        return texts;
+    }
+
+private:
+    bool step(void (*what)(Decoder&), std::string& why) {
+        if (guarded(decoder_, what))
+            return true;
+        why = decoder_.message;
+        return false;
+    }
+
+    // Checked here rather than by libpng, whose complaint about a text file
+    // would be that its first chunk is corrupt.
+    bool checkSignature(std::string& why) {
+        png_byte signature[8];
+        const size_t got = std::fread(signature, 1, sizeof signature, decoder_.file);
+        if (std::ferror(decoder_.file)) {
+            why = std::strerror(errno);
+            return false;
+        }
+        if (got < sizeof signature || png_sig_cmp(signature, 0, sizeof signature) != 0) {
+            why = "not a PNG file";
+            return false;
+        }
+        return true;
+    }
+
+    bool createStructs(std::string& why) {
+        decoder_.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &decoder_, keepError,
+                                              ignoreWarning);
+        if (decoder_.png)
+            decoder_.info = png_create_info_struct(decoder_.png);
+        if (!decoder_.info) {
+            why = "out of memory";
+            return false;
+        }
+        png_set_read_fn(decoder_.png, &decoder_, readBytes);
+        png_set_sig_bytes(decoder_.png, 8);
+        return true;
+    }
+
+    Decoder decoder_{};
+};
+
+// Whatever the path or libpng's message holds, the error stays one line.
+std::string fileError(const std::string& path, const std::string& why) {
+    std::string line = path + ": " + why;
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    return line;
+}
+
+std::string sizeError(png_uint_32 width, png_uint_32 height, std::uint64_t maxPixels) {
+    return std::to_string(width) + " x " + std::to_string(height) + " pixels, more than the " +
+           std::to_string(maxPixels) + " allowed";
+}
+
+bool decode(const std::string& path, PngImage& image, std::string& why, std::uint64_t maxPixels) {
+    PngInput input;
+    if (!input.open(path, why))
+        return false;
+    const std::uint64_t pixels = std::uint64_t{input.width()} * input.height();
+    if (pixels > maxPixels || pixels > image.rgb.max_size() / 3) {
+        why = sizeError(input.width(), input.height(), maxPixels);
+        return false;
+    }
+    try {
+        image.rgb.resize(static_cast<size_t>(pixels) * 3);
+    } catch (const std::bad_alloc&) {
+        why = "out of memory for " + std::to_string(pixels) + " pixels";
+        return false;
+    }
+    if (!input.readPixels(image.rgb.data(), why))
+        return false;
+    image.width = static_cast<int>(input.width());
+    image.height = static_cast<int>(input.height());
+    image.texts = input.texts();
+    return true;
+}
+
+} // namespace
+
+const std::string* findPngText(const PngTexts& texts, const std::string& key) {
+    for (const auto& [entryKey, text] : texts)
+        if (entryKey == key)
+            return &text;
+    return nullptr;
+}
+
+bool readPng(const std::string& path, PngImage& image, std::string& error,
+             std::uint64_t maxPixels) {
+    PngImage read;
+    std::string why;
+    if (!decode(path, read, why, maxPixels)) {
+        error = fileError(path, why);
+        return false;
+    }
+    image = std::move(read);
+    return true;
+}
+
+bool readPngTexts(const std::string& path, PngTexts& texts, std::string& error) {
+    PngInput input;
+    std::string why;
+    if (!input.open(path, why)) {
+        error = fileError(path, why);
+        return false;
+    }
+    texts = input.texts();
+    return true;
+}
