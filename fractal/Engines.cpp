@@ -7,6 +7,15 @@ std::unique_ptr<Engine> engineFor(const Picture& picture, int threads) {
     return std::make_unique<PlainEngine>(threads);
 }
 
+std::unique_ptr<Engine> engineFor(const Picture& picture, int threads,
+                                  std::shared_ptr<const DeepReference> orbits) {
+    if (!picture.deep || !orbits)
+        return engineFor(picture, threads);
+    auto deep = std::make_unique<DeepEngine>(threads);
+    deep->shareOrbitsOf(std::move(orbits));
+    return deep;
+}
+
 Engine& Engines::prepare(const Picture& picture) {
     deepInUse = picture.deep;
     Engine& chosen = current();

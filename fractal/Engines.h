@@ -10,6 +10,10 @@
 // The engine for `picture` on `threads` threads (0: one per core), not yet
 // prepared. Throws std::system_error when its threads cannot be started.
 std::unique_ptr<Engine> engineFor(const Picture& picture, int threads);
+// The same, a deep engine taking its orbits from `orbits` where it can
+// (DeepEngine::shareOrbitsOf); null: none to share.
+std::unique_ptr<Engine> engineFor(const Picture& picture, int threads,
+                                  std::shared_ptr<const DeepReference> orbits);
 
 // Both engines, kept with their threads for a caller that switches between
 // them view after view (the viewer).

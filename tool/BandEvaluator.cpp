@@ -12,9 +12,10 @@ void RowEvaluator::evaluate(const EvalParams& params, int width, int firstRow, i
     texels.evaluate(params, runs.data(), rowCount, indexes);
 }
 
-BandEvaluator::BandEvaluator(const Picture& picture, int requested)
+BandEvaluator::BandEvaluator(const Picture& picture, int requested,
+                             std::shared_ptr<const DeepReference> orbits)
     : threads(threadsOrCores(requested)),
-      aheadEngine(engineFor(picture, threads > 1 ? threads - 1 : 1)),
+      aheadEngine(engineFor(picture, threads > 1 ? threads - 1 : 1, std::move(orbits))),
       aheadSide(std::make_unique<RowEvaluator>(*aheadEngine)) {}
 
 BandEvaluator::~BandEvaluator() = default;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "fractal/Evaluator.h"
+#include "fractal/deep/DeepReference.h"
 #include "fractal/engine/Engine.h"
 
 #include <memory>
@@ -34,8 +35,10 @@ class BandEvaluator {
 public:
     // The engine the picture needs, for the thread that runs ahead: threads
     // - 1 of them, or 1. 0 threads means one per core. Throws
-    // std::system_error when the threads cannot be started.
-    BandEvaluator(const Picture& picture, int threads);
+    // std::system_error when the threads cannot be started. A deep picture
+    // takes its orbits from `orbits` where it can (engineFor).
+    BandEvaluator(const Picture& picture, int threads,
+                  std::shared_ptr<const DeepReference> orbits = nullptr);
     ~BandEvaluator();
     BandEvaluator(const BandEvaluator&) = delete;
     BandEvaluator& operator=(const BandEvaluator&) = delete;

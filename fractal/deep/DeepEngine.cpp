@@ -59,9 +59,14 @@ void DeepEngine::prepare(const Picture& picture) {
     job = std::make_shared<Job>();
     job->request = request;
     const std::shared_ptr<Job> building = job;
-    const auto build = [building] {
-        const Preparation status = DeepReference::build(building->request, building->reference,
-                                                        &building->cancel, &building->progress);
+    std::shared_ptr<const DeepReference> orbits =
+        sharedOrbits && sharedOrbits->canShareOrbitsWith(request) ? sharedOrbits : nullptr;
+    const auto build = [building, orbits] {
+        const Preparation status =
+            orbits ? DeepReference::buildSharing(building->request, *orbits, building->reference,
+                                                 &building->cancel)
+                   : DeepReference::build(building->request, building->reference,
+                                          &building->cancel, &building->progress);
         {
             std::lock_guard<std::mutex> lock(building->mutex);
             building->status = status;
@@ -128,6 +133,14 @@ std::string DeepEngine::description() const {
                                          job->reference->maxIterations())
                               : 0;
     return "deep engine, reference orbit of " + std::to_string(orbit) + " iterations";
+}
+
+void DeepEngine::shareOrbitsOf(std::shared_ptr<const DeepReference> orbits) {
+    sharedOrbits = std::move(orbits);
+}
+
+std::shared_ptr<const DeepReference> DeepEngine::reference() const {
+    return preparation() == Preparation::ready ? job->reference : nullptr;
 }
 
 const DeepRequest& DeepEngine::request() const {

@@ -17,7 +17,7 @@
 // - preparation and evaluation cancellable at any point.
 // What it does not do:
 // - a picture's preparation is not shared between engines except by
-//   sibling(); a second engine prepares anew.
+//   sibling() and shareOrbitsOf(); a second engine prepares anew.
 //
 // A new prepare() whose picture needs the same reference as the one
 // prepared or under way (the colouring aside) keeps it. Otherwise the
@@ -51,10 +51,17 @@ public:
 
     // What the last prepare() asked for.
     const DeepRequest& request() const;
+    // The reference of the last prepare(), once it is ready; else null.
+    std::shared_ptr<const DeepReference> reference() const;
+    // Pictures prepared from now on take their orbits from `orbits` where
+    // it can share them (DeepReference::canShareOrbitsWith), and compute
+    // only their tables: the keyframes of a zoom video pay for one orbit.
+    void shareOrbitsOf(std::shared_ptr<const DeepReference> orbits);
 
 private:
     struct Job;
     std::shared_ptr<Job> job;
     bool inUse = false; // the job's reference is the evaluator's
+    std::shared_ptr<const DeepReference> sharedOrbits;
     DeepEvaluator evaluator;
 };

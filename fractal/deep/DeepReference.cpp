@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <new>
 
 namespace {
@@ -88,6 +89,48 @@ std::size_t DeepReference::bytes() const {
     return total;
 }
 
+namespace {
+
+// An orbit cut to the entries a shorter limit computes: the same values,
+// since each entry depends only on those before it at the same precision.
+void truncated(const ReferenceOrbit& from, long long maxIterations, ReferenceOrbit& to) {
+    const long long length = std::min(from.length(), maxIterations + 2);
+    to.values.assign(from.values.begin(),
+                     from.values.begin() + 2 * static_cast<std::ptrdiff_t>(length));
+    to.tiny.clear();
+    for (const auto& entry : from.tiny)
+        if (entry.first < length)
+            to.tiny.push_back(entry);
+    to.nearBailout.clear();
+    for (const auto& entry : from.nearBailout)
+        if (entry.first < length)
+            to.nearBailout.push_back(entry);
+}
+
+} // namespace
+
+Preparation DeepReference::start(const DeepRequest& request, std::size_t memoryLimit,
+                                 std::shared_ptr<DeepReference>& r) {
+    const PreciseView& v = request.view;
+    const PreciseScale scale = preciseScale(v, request.grid);
+    if (!(scale.log10Width >= deepestLog10Width))
+        return Preparation::tooDeep;
+    if (deepBytesNeeded(request) > memoryLimit)
+        return Preparation::tooLarge;
+    r.reset(new DeepReference());
+    r->julia = v.juliaMode;
+    r->limit = request.maxIterations;
+    r->escapeRadius2 = v.bailout;
+    r->grid = request.grid;
+    r->texel = scale.step;
+    r->centreX = v.centerX;
+    r->centreY = v.centerY;
+    r->constantX = v.juliaX;
+    r->constantY = v.juliaY;
+    r->bits = referencePrecision(v, request.grid);
+    return Preparation::ready;
+}
+
 Preparation DeepReference::build(const DeepRequest& request,
                                 std::shared_ptr<const DeepReference>& out,
                                 const std::atomic<bool>* cancel, DeepProgress* progress,
@@ -97,20 +140,12 @@ Preparation DeepReference::build(const DeepRequest& request,
     struct ThreadCaches {
         ~ThreadCaches() { mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE); }
     } freedOnReturn;
+    std::shared_ptr<DeepReference> r;
+    const Preparation started = start(request, memoryLimit, r);
+    if (started != Preparation::ready)
+        return started;
     const PreciseView& v = request.view;
-    const PreciseScale scale = preciseScale(v, request.grid);
-    if (!(scale.log10Width >= deepestLog10Width))
-        return Preparation::tooDeep;
-    if (deepBytesNeeded(request) > memoryLimit)
-        return Preparation::tooLarge;
-    std::shared_ptr<DeepReference> r(new DeepReference());
-    r->julia = v.juliaMode;
-    r->limit = request.maxIterations;
-    r->escapeRadius2 = v.bailout;
-    r->grid = request.grid;
-    r->texel = scale.step;
-    const long bits = referencePrecision(v, request.grid);
-    const FloatExp cMax = largestOffset(r->texel, request.grid);
+    const long bits = r->bits;
     OrbitProgress* orbitProgress = progress ? &progress->orbit : nullptr;
     const auto stage = [&](int s) {
         if (progress)
@@ -137,7 +172,6 @@ Preparation DeepReference::build(const DeepRequest& request,
                                                     r->centre.orbit, cancel, orbitProgress))
                 return cancel && cancel->load() ? Preparation::cancelled : Preparation::badNumber;
         }
-        r->centre.firstIndex = r->julia ? 0 : 1;
         if (r->julia) {
             stage(1);
             if (!computeReferenceOrbit(OrbitSeed{"0", "0", v.juliaX, v.juliaY}, criticalBits,
@@ -146,26 +180,63 @@ Preparation DeepReference::build(const DeepRequest& request,
                 return cancel && cancel->load() ? Preparation::cancelled : Preparation::badNumber;
         }
         r->orbitTime = secondsSince(orbitStart);
-
-        const auto tableStart = std::chrono::steady_clock::now();
         stage(2);
-        const bool mandelbrot = !r->julia;
-        if (!r->centre.table.build(r->centre.orbit, mandelbrot, cMax, v.bailout,
-                                   r->centre.firstIndex, cancel))
+        if (!r->buildTables(cancel))
             return Preparation::cancelled;
-        // Step 0 of an orbit from 0 squares the texel's value: not linear.
-        if (r->julia &&
-            !r->critical.table.build(r->critical.orbit, false, cMax, v.bailout, 1, cancel))
-            return Preparation::cancelled;
-        r->centre.arrays = r->centre.table.arrays();
-        r->critical.arrays = r->critical.table.arrays();
-        setMarks(r->centre, markLevel);
-        if (r->julia)
-            setMarks(r->critical, markLevel);
-        r->tableTime = secondsSince(tableStart);
     } catch (const std::bad_alloc&) {
         return Preparation::tooLarge;
     }
     out = std::move(r);
     return Preparation::ready;
+}
+
+bool DeepReference::canShareOrbitsWith(const DeepRequest& request) const {
+    const PreciseView& v = request.view;
+    return v.juliaMode == julia && v.centerX == centreX && v.centerY == centreY &&
+           (!julia || (v.juliaX == constantX && v.juliaY == constantY)) &&
+           v.bailout == escapeRadius2 && request.maxIterations <= limit &&
+           referencePrecision(v, request.grid) <= bits;
+}
+
+Preparation DeepReference::buildSharing(const DeepRequest& request,
+                                        const DeepReference& orbits,
+                                        std::shared_ptr<const DeepReference>& out,
+                                        const std::atomic<bool>* cancel,
+                                        std::size_t memoryLimit) {
+    if (!orbits.canShareOrbitsWith(request))
+        return Preparation::badNumber;
+    std::shared_ptr<DeepReference> r;
+    const Preparation started = start(request, memoryLimit, r);
+    if (started != Preparation::ready)
+        return started;
+    r->bits = orbits.bits;
+    try {
+        truncated(orbits.centre.orbit, r->limit, r->centre.orbit);
+        if (r->julia)
+            truncated(orbits.critical.orbit, r->limit, r->critical.orbit);
+        if (!r->buildTables(cancel))
+            return Preparation::cancelled;
+    } catch (const std::bad_alloc&) {
+        return Preparation::tooLarge;
+    }
+    out = std::move(r);
+    return Preparation::ready;
+}
+
+bool DeepReference::buildTables(const std::atomic<bool>* cancel) {
+    const auto tableStart = std::chrono::steady_clock::now();
+    const FloatExp cMax = largestOffset(texel, grid);
+    centre.firstIndex = julia ? 0 : 1;
+    if (!centre.table.build(centre.orbit, !julia, cMax, escapeRadius2, centre.firstIndex, cancel))
+        return false;
+    // Step 0 of an orbit from 0 squares the texel's value: not linear.
+    if (julia && !critical.table.build(critical.orbit, false, cMax, escapeRadius2, 1, cancel))
+        return false;
+    centre.arrays = centre.table.arrays();
+    critical.arrays = critical.table.arrays();
+    setMarks(centre, markLevel);
+    if (julia)
+        setMarks(critical, markLevel);
+    tableTime = secondsSince(tableStart);
+    return true;
 }

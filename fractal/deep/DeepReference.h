@@ -96,6 +96,20 @@ public:
 
     static constexpr std::size_t defaultMemoryLimit = std::size_t{8} << 30;
 
+    // Whether this reference's orbits serve `request` as well as its own
+    // would: the same centre (and Julia constant) and bailout, at least as
+    // many iterations and at least the bits it needs. A wider view about the
+    // same centre, as the keyframes of a zoom video are, qualifies.
+    bool canShareOrbitsWith(const DeepRequest& request) const;
+    // The reference for `request` with `orbits`' orbits, cut to its limit,
+    // and tables of its own (a wider view needs tables valid farther out):
+    // what build() gives at `orbits`' precision, without the MPFR
+    // computation. Fails with badNumber when the orbits cannot be shared.
+    static Preparation buildSharing(const DeepRequest& request, const DeepReference& orbits,
+                                    std::shared_ptr<const DeepReference>& out,
+                                    const std::atomic<bool>* cancel = nullptr,
+                                    std::size_t memoryLimit = defaultMemoryLimit);
+
     const Orbit& first() const { return centre; }
     // Where rebasing leads: the Mandelbrot set's one reference, or a Julia
     // set's critical orbit.
@@ -115,6 +129,11 @@ public:
 
 private:
     DeepReference() = default;
+    // The request's scale and identity, before any orbit.
+    static Preparation start(const DeepRequest& request, std::size_t memoryLimit,
+                             std::shared_ptr<DeepReference>& out);
+    // The tables and marks for the orbits held, at this reference's scale.
+    bool buildTables(const std::atomic<bool>* cancel);
 
     Orbit centre, critical;
     bool julia = false;
@@ -123,4 +142,7 @@ private:
     FloatExp texel;
     GridSize grid{1, 1};
     double orbitTime = 0.0, tableTime = 0.0;
+    // What the orbits are of, and at what precision: for sharing them.
+    std::string centreX, centreY, constantX, constantY;
+    long bits = 0;
 };

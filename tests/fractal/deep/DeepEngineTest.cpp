@@ -50,6 +50,52 @@ TEST(DeepEngine, TexelsOutlivingAnEscapedReferenceStayExact) {
     expectExactOnSampledTexels("cusp", request, 8);
 }
 
+// A zoom video's keyframes take the target's orbits: each wider view about
+// the same centre, with its own lower limit and its own tables, must stay
+// as exact as with a reference of its own. A view that needs more than the
+// orbits hold (another centre, more iterations, more bits) is refused.
+TEST(DeepEngine, SharedOrbitsServeWiderViewsExactly) {
+    DeepRequest target;
+    target.view = mandelbrotAt("-1.759817130804847813610825010561798238243999999999999999999800",
+                               "-0.012593310799749865383746631843264858450340000000000000000000",
+                               "4e-14");
+    target.grid = GridSize{64, 64};
+    target.maxIterations = 4036;
+    const std::shared_ptr<const DeepReference> orbits = builtReference(target);
+    ASSERT_TRUE(orbits);
+    struct Wider {
+        const char* width;
+        long long limit;
+    };
+    for (const Wider& w : {Wider{"1.6384e-10", 1500}, Wider{"4.194304e-8", 900}}) {
+        DeepRequest keyframe = target;
+        keyframe.view.viewWidth = w.width;
+        keyframe.grid = GridSize{48, 32};
+        keyframe.maxIterations = w.limit;
+        ASSERT_TRUE(orbits->canShareOrbitsWith(keyframe)) << w.width;
+        std::shared_ptr<const DeepReference> shared;
+        ASSERT_EQ(DeepReference::buildSharing(keyframe, *orbits, shared), Preparation::ready);
+        EXPECT_EQ(shared->maxIterations(), w.limit);
+        EXPECT_LE(shared->first().orbit.length(), w.limit + 2);
+        const ExactView exact = exactViewOf(keyframe);
+        const OracleTally tally = expectOracleCounts(w.width, *shared, exact,
+                                                     precisionFor(exact),
+                                                     sampledTexels(keyframe.grid, 8));
+        EXPECT_EQ(tally.sampled, 64);
+        EXPECT_LE(tally.excused, tally.sampled / 2);
+    }
+    DeepRequest elsewhere = target, longer = target, finer = target;
+    elsewhere.view.centerX = "-1.7598";
+    longer.maxIterations = target.maxIterations + 1;
+    finer.view.viewWidth = "4e-80"; // more bits than the centre's 60 digits need
+    for (const DeepRequest* refused : {&elsewhere, &longer, &finer}) {
+        EXPECT_FALSE(orbits->canShareOrbitsWith(*refused));
+        std::shared_ptr<const DeepReference> none;
+        EXPECT_EQ(DeepReference::buildSharing(*refused, *orbits, none), Preparation::badNumber);
+        EXPECT_FALSE(none);
+    }
+}
+
 // Beside the minibrot, texels pass near 0 where the reference does not.
 // There the full value Z + z is much smaller than z, and a difference kept
 // against the reference would carry the reference's rounding, not the
