@@ -129,6 +129,10 @@ bool OutputFile::openDirectly(const fs::path& finalTarget) {
     return true;
 }
 
+std::string OutputFile::writtenPath() const {
+    return (way == Way::staged ? temporary : destination).string();
+}
+
 bool OutputFile::close() {
     if (!out)
         return true;

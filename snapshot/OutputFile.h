@@ -34,6 +34,9 @@ public:
     // Looks at the target and opens the stream to write to.
     bool open();
     std::FILE* stream() const { return out; }
+    // Where the bytes go once open(): the temporary, or the target itself;
+    // for another program that writes the file (after close()).
+    std::string writtenPath() const;
     // Pushes out and closes the stream, so a late write failure (a full
     // device, a failed close) shows here and not after commit().
     bool close();

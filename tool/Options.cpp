@@ -28,6 +28,15 @@ enum OptionId {
     iterationsOption,
     threadsOption,
     indexesOption,
+    videoOption,
+    framesOption,
+    keyframesOption,
+    keyframesOnlyOption,
+    keyframeRangeOption,
+    secondsPerZoomOption,
+    fpsOption,
+    holdOption,
+    crfOption,
 };
 
 const option longOptions[] = {
@@ -45,6 +54,15 @@ const option longOptions[] = {
     {"threads", required_argument, nullptr, threadsOption},
     {"output", required_argument, nullptr, 'o'},
     {"indexes", required_argument, nullptr, indexesOption},
+    {"video", required_argument, nullptr, videoOption},
+    {"frames", required_argument, nullptr, framesOption},
+    {"keyframes", required_argument, nullptr, keyframesOption},
+    {"keyframes-only", no_argument, nullptr, keyframesOnlyOption},
+    {"keyframe-range", required_argument, nullptr, keyframeRangeOption},
+    {"seconds-per-zoom", required_argument, nullptr, secondsPerZoomOption},
+    {"fps", required_argument, nullptr, fpsOption},
+    {"hold", required_argument, nullptr, holdOption},
+    {"crf", required_argument, nullptr, crfOption},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
@@ -53,6 +71,7 @@ const option longOptions[] = {
 // fills in only the rest.
 struct Given {
     bool centerX = false, centerY = false, extent = false, iterations = false;
+    bool output = false, keyframeRange = false;
     std::string location; // the last --location, if any
 };
 
@@ -124,6 +143,64 @@ bool parsePath(const char* name, const char* text, std::string& path, std::strin
     return true;
 }
 
+// A number of seconds or frames: finite, above `low` (or at least it, when
+// `lowAllowed`), and below a day's worth, which no video needs.
+bool parseSeconds(const char* name, const char* text, double low, bool lowAllowed,
+                  double& value, std::string& error) {
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(v)) {
+        error = std::string("--") + name + ": " + quoted(text) + " is not a number";
+        return false;
+    }
+    if (v < low || (v == low && !lowAllowed) || v > 86400.0) {
+        error = std::string("--") + name + ": " + quoted(text) + " must be " +
+                (lowAllowed ? "at least 0" : "above 0") + " and at most 86400";
+        return false;
+    }
+    value = v;
+    return true;
+}
+
+// "A-B", or "A" for one keyframe: keyframe numbers counted from the target.
+bool parseKeyframeRange(const char* text, VideoRequest& video, std::string& error) {
+    const std::string s(text);
+    const size_t dash = s.find('-');
+    const std::string first = s.substr(0, dash);
+    const std::string last = dash == std::string::npos ? first : s.substr(dash + 1);
+    int a = 0, b = 0;
+    std::string ignored;
+    if (first.empty() || last.empty() ||
+        !parseInRange("keyframe-range", first.c_str(), 0, 100000, a, ignored) ||
+        !parseInRange("keyframe-range", last.c_str(), 0, 100000, b, ignored) || a > b) {
+        error = "--keyframe-range: " + quoted(text) +
+                " is not A-B, two keyframe numbers with A at most B";
+        return false;
+    }
+    video.firstKeyframe = a;
+    video.lastKeyframe = b;
+    video.keyframesOnly = true;
+    return true;
+}
+
+bool applyVideoOption(int id, const char* arg, VideoRequest& v, Given& given,
+                      std::string& error) {
+    v.optionGiven = true;
+    switch (id) {
+    case videoOption: return parsePath("video", arg, v.video, error);
+    case framesOption: return parsePath("frames", arg, v.frames, error);
+    case keyframesOption: return parsePath("keyframes", arg, v.keyframes, error);
+    case keyframesOnlyOption: return v.keyframesOnly = true;
+    case keyframeRangeOption: return given.keyframeRange = parseKeyframeRange(arg, v, error);
+    case secondsPerZoomOption:
+        return parseSeconds("seconds-per-zoom", arg, 0.0, false, v.secondsPerZoom, error);
+    case fpsOption: return parseSeconds("fps", arg, 0.0, false, v.framesPerSecond, error);
+    case holdOption: return parseSeconds("hold", arg, 0.0, true, v.holdSeconds, error);
+    case crfOption: return parseInRange("crf", arg, 0, 51, v.crf, error);
+    default: return false;
+    }
+}
+
 bool applyViewOption(int id, const char* arg, PreciseView& v, Given& given, std::string& error) {
     switch (id) {
     case centerXOption: return given.centerX = checkCoordinate("--center-x", arg, v.centerX, error);
@@ -144,9 +221,12 @@ bool applyOption(int id, const char* arg, RenderRequest& r, Given& given, std::s
     case widthOption: return parseInRange("width", arg, 1, maxImageSide, r.width, error);
     case heightOption: return parseInRange("height", arg, 1, maxImageSide, r.height, error);
     case threadsOption: return parseInRange("threads", arg, 1, maxThreads, r.threads, error);
-    case 'o': return parsePath("output", arg, r.output, error);
+    case 'o': return given.output = parsePath("output", arg, r.output, error);
     case indexesOption: return parsePath("indexes", arg, r.indexesPath, error);
-    default: return applyViewOption(id, arg, r.view, given, error);
+    default:
+        if (id >= videoOption && id <= crfOption)
+            return applyVideoOption(id, arg, r.video, given, error);
+        return applyViewOption(id, arg, r.view, given, error);
     }
 }
 
@@ -208,6 +288,32 @@ bool checkOutputs(const RenderRequest& request, std::string& error) {
     return true;
 }
 
+// How the video options fit together and with the rest; the files they
+// name are looked at before the video starts.
+bool checkVideo(const RenderRequest& r, const Given& given, std::string& error) {
+    const VideoRequest& v = r.video;
+    if (!v.wanted()) {
+        if (v.optionGiven)
+            error = "--keyframes, --seconds-per-zoom, --fps, --hold and --crf are for a video: "
+                    "give --video=FILE.mp4, --frames=DIR or --keyframes-only";
+        return !v.optionGiven;
+    }
+    if (!v.video.empty() && !v.frames.empty())
+        error = "--video and --frames: give one of them";
+    else if (v.keyframesOnly && v.keyframes.empty())
+        error = std::string(given.keyframeRange ? "--keyframe-range" : "--keyframes-only") +
+                " needs --keyframes=DIR, the folder that keeps them";
+    else if (given.output)
+        error = "--output is for a still image; a video goes to --video=FILE.mp4";
+    else if (!r.indexesPath.empty())
+        error = "--indexes is for a still image, not a video";
+    else if (!v.video.empty() && (r.width % 2 != 0 || r.height % 2 != 0))
+        error = "--video: H.264 needs an even width and height; try --width=" +
+                std::to_string(r.width + r.width % 2) + " --height=" +
+                std::to_string(r.height + r.height % 2);
+    return error.empty();
+}
+
 ParseOutcome parseArguments(int argc, char** argv, RenderRequest& request, std::string& error) {
     opterr = 0; // our own one-line messages instead of getopt's
     // 0, not 1: glibc then also forgets where it stood inside a previous
@@ -233,7 +339,7 @@ ParseOutcome parseArguments(int argc, char** argv, RenderRequest& request, std::
         error = "unexpected argument " + quoted(argv[optind]);
         return ParseOutcome::error;
     }
-    if (!checkOutputs(request, error) ||
+    if (!checkOutputs(request, error) || !checkVideo(request, given, error) ||
         (!given.location.empty() && !applyLocation(given, request.view, error)) ||
         !checkReach(request, error))
         return ParseOutcome::error;
@@ -307,6 +413,27 @@ Output:
                          to standard output
       --threads=N        worker threads, 1 to 256 (default: one per core)
   -h, --help             show this help and exit
+
+Zoom video (the view above is where the dive ends):
+      --video=FILE.mp4   a video from the whole set down to the view: H.264
+                         in MP4, yuv420p, encoded by ffmpeg, which must be
+                         on PATH; it appears only once complete. --width and
+                         --height give the frame size, even numbers
+      --frames=DIR       numbered PNG frames in DIR instead of a video, for
+                         an encoder of your own (DIR is made if missing)
+      --seconds-per-zoom=S  seconds per factor of 2 in width (default 1)
+      --fps=N            frames per second (default 60)
+      --hold=S           the last frame stays S seconds longer (default 0)
+      --crf=N            x264 quality, 0 best to 51 smallest (default 18)
+      --keyframes=DIR    keep the keyframes in DIR: keyframe K is the view
+                         2^K times as wide, as keyframe_K.png with its View
+                         text; a later run reuses those of the same view,
+                         size and limit. Without it they go to a folder
+                         beside the output, removed once it is complete,
+                         and a run stopped part way reuses them there too
+      --keyframes-only   render the keyframes into --keyframes and stop
+      --keyframe-range=A-B  render keyframes A to B only (counted from the
+                         view, 0), into --keyframes, and stop
 
 The PNG carries a "View" text entry with the options that make it again.
 Exit status: 0 on success, 1 when rendering or writing failed, 2 for bad

@@ -9,7 +9,7 @@ void Progress::preparing(const char* stage, long long done, long long total) {
     if (!terminal || total <= 0)
         return;
     // Erases to the line's end, as one stage's line may be shorter than the last.
-    std::fprintf(stderr, "\r%s %3d%%  %lld of %lld iterations  %.1f s\033[K", stage,
+    std::fprintf(stderr, "\r%s%s %3d%%  %lld of %lld iterations  %.1f s\033[K", label.c_str(), stage,
                  static_cast<int>(done * 100 / total), done, total, elapsedSeconds());
     std::fflush(stderr);
     shown = true;
@@ -25,9 +25,22 @@ void Progress::update(long long doneRows, long long totalRows) {
         return;
     shownPercent = percent;
     shown = true;
-    std::fprintf(stderr, "\rrendering %3d%%  %lld of %lld rows  %.1f s", percent, doneRows,
-                 totalRows, elapsedSeconds());
+    std::fprintf(stderr, "\r%srendering %3d%%  %lld of %lld rows  %.1f s\033[K", label.c_str(),
+                 percent, doneRows, totalRows, elapsedSeconds());
     std::fflush(stderr);
+}
+
+void Progress::setLabel(const std::string& text) {
+    label = text;
+    shownPercent = -1;
+}
+
+void Progress::show(const std::string& text) {
+    if (!terminal)
+        return;
+    std::fprintf(stderr, "\r%s%s\033[K", label.c_str(), text.c_str());
+    std::fflush(stderr);
+    shown = true;
 }
 
 void Progress::clear() {

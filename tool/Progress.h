@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 
 // Writes to standard error. The progress line is drawn only on a terminal,
 // where it updates in place; piped or logged output gets no partial lines.
@@ -14,6 +15,11 @@ public:
     // computed, `done` of `total` iterations.
     void preparing(const char* stage, long long done, long long total);
     void update(long long doneRows, long long totalRows);
+    // Text put before every line from now on, such as which of several
+    // images is being rendered; empty for none.
+    void setLabel(const std::string& text);
+    // A line of the caller's own, in place of the last.
+    void show(const std::string& text);
     // Removes the progress line so that a final message starts clean.
     void clear();
     double elapsedSeconds() const;
@@ -21,6 +27,7 @@ public:
 private:
     std::chrono::steady_clock::time_point start;
     bool terminal;
+    std::string label;
     bool shown = false;
     int shownPercent = -1;
 };

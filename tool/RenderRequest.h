@@ -2,6 +2,7 @@
 #pragma once
 
 #include "fractal/precise/PreciseView.h"
+#include "tool/video/VideoRequest.h"
 
 #include <string>
 
@@ -16,6 +17,7 @@ struct RenderRequest {
     int threads = 0;                 // 0: one per core
     std::string output = "fractal.png";
     std::string indexesPath; // empty: no index dump
+    VideoRequest video;      // a zoom video down to the view, if wanted()
 
     GridSize grid() const { return GridSize{width, height}; }
     bool deep() const { return needsDeepEngine(view, grid()); }

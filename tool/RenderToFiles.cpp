@@ -125,11 +125,12 @@ bool render(const RenderRequest& request, std::FILE* png, std::FILE* dumpFile,
 }
 
 // The engine the view needs, prepared (below the switch, its reference
-// built) and with the encoder's side started.
-bool startEvaluator(const RenderRequest& request, Progress& progress,
+// built, or its tables from shared orbits) and with the encoder's side
+// started.
+bool startEvaluator(const RenderRequest& request, const SharedOrbits& orbits, Progress& progress,
                     std::unique_ptr<BandEvaluator>& evaluator, std::string& error) {
     try {
-        evaluator = std::make_unique<BandEvaluator>(pictureOf(request), request.threads);
+        evaluator = std::make_unique<BandEvaluator>(pictureOf(request), request.threads, orbits);
         if (!prepareEngine(evaluator->engine(), request, progress, error))
             return false;
         evaluator->startEncoderSide();
@@ -142,25 +143,31 @@ bool startEvaluator(const RenderRequest& request, Progress& progress,
 
 } // namespace
 
-int renderToFiles(const RenderRequest& request) {
-    Progress progress(isatty(STDERR_FILENO) != 0);
-    std::string error;
+bool renderImageFiles(const RenderRequest& request, const SharedOrbits& orbits,
+                      Progress& progress, std::string& error, std::string* engineName) {
     Outputs outputs(request);
     if (!outputs.open(error))
-        return fail(progress, error);
-
+        return false;
     std::unique_ptr<BandEvaluator> evaluator;
-    if (!startEvaluator(request, progress, evaluator, error))
-        return fail(progress, error);
-    if (!render(request, outputs.png.stream(), outputs.indexes.stream(), *evaluator, progress,
+    if (!startEvaluator(request, orbits, progress, evaluator, error) ||
+        !render(request, outputs.png.stream(), outputs.indexes.stream(), *evaluator, progress,
                 error) ||
         !outputs.commit(error))
-        return fail(progress, error);
+        return false;
+    if (engineName)
+        *engineName = std::to_string(evaluator->threadCount()) + " threads, " +
+                      evaluator->engineName();
+    return true;
+}
 
+int renderToFiles(const RenderRequest& request) {
+    Progress progress(isatty(STDERR_FILENO) != 0);
+    std::string error, engine;
+    if (!renderImageFiles(request, nullptr, progress, error, &engine))
+        return fail(progress, error);
     progress.clear();
-    std::fprintf(stderr, "%s: wrote %s (%d x %d) in %.2f s, %d threads, %s\n", programName,
+    std::fprintf(stderr, "%s: wrote %s (%d x %d) in %.2f s, %s\n", programName,
                  describeOutput(request).c_str(), request.width, request.height,
-                 progress.elapsedSeconds(), evaluator->threadCount(),
-                 evaluator->engineName().c_str());
+                 progress.elapsedSeconds(), engine.c_str());
     return 0;
 }

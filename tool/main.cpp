@@ -1,6 +1,7 @@
-// fractal-render: renders one view of the explorer to a PNG file, without a window.
+// fractal-render: renders one view of the explorer to a PNG file, or a zoom video down to it, without a window.
 #include "tool/Options.h"
 #include "tool/RenderToFiles.h"
+#include "tool/video/VideoRender.h"
 
 #include <cstdio>
 
@@ -17,5 +18,5 @@ int main(int argc, char** argv) {
     case ParseOutcome::render:
         break;
     }
-    return renderToFiles(request);
+    return request.video.wanted() ? renderVideo(request) : renderToFiles(request);
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -34,9 +35,21 @@ std::string readUntilClosed(int fd) {
     }
 }
 
+// The test's environment, with PATH replaced where the options say; made
+// before fork, as the child may only make async-signal-safe calls.
+std::vector<std::string> environmentFor(const ToolRunOptions& options) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (options.searchPath.empty() || std::strncmp(*e, "PATH=", 5) != 0)
+            env.push_back(*e);
+    if (!options.searchPath.empty())
+        env.push_back("PATH=" + options.searchPath);
+    return env;
+}
+
 // In the child, between fork and exec: only async-signal-safe calls.
 [[noreturn]] void execTool(const std::vector<std::string>& args, const ToolRunOptions& options,
-                           int outFd, int errFd) {
+                           const std::vector<std::string>& env, int outFd, int errFd) {
     if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0)
         _exit(126);
     dup2(outFd, STDOUT_FILENO);
@@ -59,7 +72,11 @@ std::string readUntilClosed(int fd) {
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(FRACTAL_RENDER_PATH, argv.data());
+    std::vector<char*> envp;
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    execve(FRACTAL_RENDER_PATH, argv.data(), envp.data());
     _exit(127);
 }
 
@@ -77,9 +94,10 @@ ToolRun runTool(const std::vector<std::string>& args, const ToolRunOptions& opti
             std::abort();
         fcntl(master, F_SETFD, FD_CLOEXEC);
     }
+    const std::vector<std::string> env = environmentFor(options);
     const pid_t pid = fork();
     if (pid == 0)
-        execTool(args, options, outFd, errFd);
+        execTool(args, options, env, outFd, errFd);
     close(outFd);
     close(errFd);
     ToolRun run;
@@ -96,9 +114,10 @@ ToolRun runTool(const std::vector<std::string>& args, const ToolRunOptions& opti
 
 int startTool(const std::vector<std::string>& args, const ToolRunOptions& options) {
     const int devNull = open("/dev/null", O_WRONLY);
+    const std::vector<std::string> env = environmentFor(options);
     const pid_t pid = fork();
     if (pid == 0)
-        execTool(args, options, devNull, devNull);
+        execTool(args, options, env, devNull, devNull);
     close(devNull);
     return pid;
 }

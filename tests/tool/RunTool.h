@@ -15,6 +15,7 @@ struct ToolRunOptions {
     long fileSizeLimit = -1;      // bytes any file may grow to; -1: no limit
     bool stderrOnTerminal = false; // standard error on a pseudo-terminal
     bool hangUpIgnored = false;    // started as nohup starts it
+    std::string searchPath;        // the PATH it sees; empty: the test's own
 };
 
 ToolRun runTool(const std::vector<std::string>& args, const ToolRunOptions& options = {});

@@ -1,0 +1,100 @@
+// A zoom video's keyframes: the views from the whole set down to the target, each with its size and
+// limit.
+#include "tool/video/Dive.h"
+
+#include "fractal/precise/PreciseSteering.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+double log2Width(const PreciseView &view, GridSize grid) {
+    const FloatExp width = preciseScale(view, grid).width;
+    return std::log2(width.mantissa) + width.exponent;
+}
+
+// The view's own limit, whatever limit it was given.
+long long ownLimit(PreciseView view, GridSize grid) {
+    view.fixedIterations = 0;
+    return iterationLimitFor(view, grid);
+}
+
+} // namespace
+
+double keyframeScale(int frameWidth, int frameHeight) {
+    return frameWidth % 2 == 0 && frameHeight % 2 == 0 ? 1.5 : 2.0;
+}
+
+double startLog2Width(const PreciseView &target, FrameSize frame) {
+    const PreciseView start;
+    const double aspect = static_cast<double>(frame.width) / frame.height;
+    const double dx = std::fabs(std::strtod(target.centerX.c_str(), nullptr) -
+                                std::strtod(start.centerX.c_str(), nullptr));
+    const double dy = std::fabs(std::strtod(target.centerY.c_str(), nullptr) -
+                                std::strtod(start.centerY.c_str(), nullptr));
+    const double startWidth = std::strtod(start.viewWidth.c_str(), nullptr);
+    // Half the start view's width, or its height in widths, on each side of
+    // the start's centre, and the target's offset from it on top.
+    return std::log2(startWidth + 2.0 * std::max(dx, dy * aspect));
+}
+
+bool Dive::make(const RenderRequest &request, Dive &dive, std::string &error) {
+    dive.frame = FrameSize{request.width, request.height};
+    const double scale = keyframeScale(request.width, request.height);
+    dive.key = FrameSize{static_cast<int>(std::lround(request.width * scale)),
+                         static_cast<int>(std::lround(request.height * scale))};
+    if (dive.key.width > maxImageSide || dive.key.height > maxImageSide) {
+        error = "the keyframes, " + std::to_string(dive.key.width) + " x " +
+                std::to_string(dive.key.height) + ", would be larger than a PNG takes";
+        return false;
+    }
+    dive.target = request;
+    dive.target.width = dive.key.width;
+    dive.target.height = dive.key.height;
+    const VideoRequest &v = request.video;
+    DiveSettings s;
+    s.startLog2Width = startLog2Width(request.view, dive.frame);
+    s.targetLog2Width = log2Width(request.view, request.grid());
+    s.secondsPerZoom = v.secondsPerZoom;
+    s.framesPerSecond = v.framesPerSecond;
+    s.holdSeconds = v.holdSeconds;
+    if (!DivePlan::make(s, dive.timeline, error))
+        return false;
+    const int count = dive.timeline.keyframeCount();
+    if (v.keyframesOnly && v.lastKeyframe >= count) {
+        error = "--keyframe-range: this dive has keyframes 0 to " + std::to_string(count - 1);
+        return false;
+    }
+    // Each from the one before: an exact doubling adds at most a digit.
+    PreciseView view = request.view;
+    dive.extents.clear();
+    for (int k = 0; k < count; ++k) {
+        dive.extents.push_back(view.zoom.empty() ? view.viewWidth : view.zoom);
+        view = widened(view);
+    }
+    dive.ownAtTarget = ownLimit(request.view, dive.target.grid());
+    dive.targetLimit = iterationLimitFor(request.view, dive.target.grid());
+    return true;
+}
+
+RenderRequest Dive::keyframe(int k) const {
+    RenderRequest r = target;
+    if (k == 0)
+        return r;
+    PreciseView &view = r.view;
+    (view.zoom.empty() ? view.viewWidth : view.zoom) = extents[static_cast<std::size_t>(k)];
+    const long long own = ownLimit(view, r.grid());
+    const long long limit =
+        keyframeLimit(own, ownAtTarget, targetLimit, k, timeline.keyframeCount() - 1);
+    view.fixedIterations = limit == own ? 0 : limit;
+    return r;
+}
+
+std::string Dive::keyframeFileName(int k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "keyframe_%04d.png", k);
+    return name;
+}

@@ -1,0 +1,52 @@
+// A zoom video's keyframes: the views from the whole set down to the target, each with its size and
+// limit.
+#pragma once
+
+#include "tool/RenderRequest.h"
+#include "tool/video/DivePlan.h"
+
+#include <string>
+#include <vector>
+
+// Every frame is centred on the target's centre, which keeps still while
+// the view narrows about it: the first frames show the whole set around
+// it, off-centre. So every keyframe is centred where the target's reference
+// orbit lies, and each frame is its two keyframes scaled about their common
+// centre, with no resampling across an offset.
+class Dive {
+  public:
+    // The dive down to `target` (the request's view, frame size and video
+    // settings), or false with a one-line reason in `error`.
+    static bool make(const RenderRequest &target, Dive &dive, std::string &error);
+
+    const DivePlan &plan() const { return timeline; }
+    int keyframeCount() const { return timeline.keyframeCount(); }
+    // Keyframe k: the target's view 2^k times as wide, on the keyframe grid
+    // (the frame's size times keyframeScale), with its limit; keyframe 0 is
+    // the target's request itself on that grid. No output set.
+    RenderRequest keyframe(int k) const;
+    // Its file's name in the keyframes' folder.
+    static std::string keyframeFileName(int k);
+
+    int frameWidth() const { return frame.width; }
+    int frameHeight() const { return frame.height; }
+    int keyframeWidth() const { return key.width; }
+    int keyframeHeight() const { return key.height; }
+
+  private:
+    RenderRequest target; // on the keyframe grid
+    FrameSize frame{0, 0}, key{0, 0};
+    DivePlan timeline;
+    std::vector<std::string> extents; // keyframe k's width or zoom, exactly
+    long long ownAtTarget = 0, targetLimit = 0;
+};
+
+// The keyframes are this many times the frame's size in pixels: each frame
+// pixel then averages at least this many keyframe pixels across, however
+// far the frame is between its keyframes. An even frame gives a whole
+// number of pixels at 1.5; an odd one takes 2.
+double keyframeScale(int frameWidth, int frameHeight);
+
+// The width of the first frame, centred on the target, that shows all of
+// the viewer's start view at the frame's aspect: as a base-2 logarithm.
+double startLog2Width(const PreciseView &target, FrameSize frame);

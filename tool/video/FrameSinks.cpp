@@ -1,0 +1,152 @@
+// Where a zoom video's frames go: into ffmpeg, which encodes the MP4, or into numbered PNG files.
+#include "tool/video/FrameSinks.h"
+
+#include "snapshot/PngWriter.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+const unsigned char *frameRow(void *context, int row) {
+    const RgbImage &image = *static_cast<const RgbImage *>(context);
+    return image.rgb.data() + image.offset(0, row);
+}
+
+} // namespace
+
+std::vector<std::string> encoderArguments(const EncoderSettings &s, const std::string &path) {
+    const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
+    return {
+        // Without -xerror, ffmpeg reports a write that failed at the end
+        // (a full disk) and still exits with status 0.
+        "-hide_banner",
+        "-loglevel",
+        "error",
+        "-nostdin",
+        "-xerror",
+        "-y",
+        "-f",
+        "rawvideo",
+        "-pix_fmt",
+        "rgb24",
+        "-s",
+        size,
+        "-framerate",
+        number(s.framesPerSecond),
+        "-i",
+        "pipe:0",
+        // Players take untagged video of this size for BT.601 or BT.709 as
+        // they please: the matrix is chosen and said, so colours stay true.
+        "-vf",
+        "scale=out_color_matrix=bt709:out_range=tv:flags=bicubic+accurate_rnd+full_chroma_int",
+        "-colorspace",
+        "bt709",
+        "-color_primaries",
+        "bt709",
+        "-color_trc",
+        "bt709",
+        "-color_range",
+        "tv",
+        "-c:v",
+        "libx264",
+        "-preset",
+        "medium",
+        "-crf",
+        std::to_string(s.crf),
+        "-pix_fmt",
+        "yuv420p",
+        "-movflags",
+        "+faststart",
+        "-f",
+        "mp4",
+        path,
+    };
+}
+
+VideoFileSink::VideoFileSink(std::string videoPath, EncoderSettings encoderSettings)
+    : file(videoPath), path(std::move(videoPath)), settings(encoderSettings) {}
+
+bool VideoFileSink::open(std::string &error) {
+    // The staged file is made here, so that an interruption removes it;
+    // ffmpeg then writes over it.
+    if (!file.open() || !file.close()) {
+        error = file.error();
+        return false;
+    }
+    if (!encoder.start(encoderProgram, encoderArguments(settings, file.writtenPath()))) {
+        error = "cannot encode " + path + ": " + encoder.error();
+        return false;
+    }
+    return true;
+}
+
+bool VideoFileSink::write(const RgbImage &frame, std::string &error) {
+    if (encoder.write(frame.rgb.data(), frame.rgb.size()))
+        return true;
+    encoder.finish(); // for how it ended
+    return encoderFailed(error);
+}
+
+bool VideoFileSink::finish(std::string &error) {
+    if (!encoder.finish())
+        return encoderFailed(error);
+    if (!file.commit()) {
+        error = file.error();
+        return false;
+    }
+    return true;
+}
+
+bool VideoFileSink::encoderFailed(std::string &error) {
+    error = "cannot write " + path + ": " + encoder.error();
+    return false;
+}
+
+PngFramesSink::PngFramesSink(std::string frameFolder) : folder(std::move(frameFolder)) {}
+
+std::string PngFramesSink::frameFileName(long long index) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06lld.png", index);
+    return name;
+}
+
+bool PngFramesSink::open(std::string &error) {
+    std::error_code ec;
+    if (fs::is_directory(folder, ec))
+        return true;
+    if (fs::create_directory(folder, ec))
+        return true;
+    error = "--frames: cannot make the folder " + folder + ": " +
+            (ec ? ec.message() : std::string("a file of that name is in the way"));
+    return false;
+}
+
+bool PngFramesSink::write(const RgbImage &frame, std::string &error) {
+    const std::string name = frameFileName(next);
+    OutputFile out((fs::path(folder) / name).string());
+    if (!out.open()) {
+        error = out.error();
+        return false;
+    }
+    const RgbRowSource rows{frame.width, frame.height, frameRow, const_cast<RgbImage *>(&frame)};
+    errno = 0;
+    if (!writeRgbPng(out.stream(), name.c_str(), rows, nullptr, 0, nullptr) || !out.commit()) {
+        error = out.error().empty() ? "cannot write " + name + ": " + std::strerror(errno)
+                                    : out.error();
+        return false;
+    }
+    ++next;
+    return true;
+}

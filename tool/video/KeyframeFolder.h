@@ -1,0 +1,32 @@
+// The folder that keeps a zoom video's keyframes between runs: which are there to reuse, and
+// reading them back.
+#pragma once
+
+#include "tool/RenderRequest.h"
+#include "tool/video/FrameComposer.h"
+
+#include <string>
+
+class KeyframeFolder {
+  public:
+    // `path` is made, one level, when missing; `temporary` folders are
+    // removed by clean() once the video is complete.
+    KeyframeFolder(std::string path, bool temporary);
+
+    // Makes the folder if it is missing; false with a one-line `error`.
+    bool prepare(std::string &error) const;
+    // The file of keyframe k.
+    std::string file(int k) const;
+    // Whether keyframe k's file holds `request`: the same view, size and
+    // limit, as its View text records them.
+    bool holds(int k, const RenderRequest &request) const;
+    // Keyframe k's pixels, which must be width x height.
+    bool load(int k, int width, int height, RgbImage &image, std::string &error) const;
+    // Removes the keyframes 0 .. count - 1 of a temporary folder, then the
+    // folder if nothing else is left in it.
+    void clean(int count) const;
+
+  private:
+    std::string path;
+    bool temporary;
+};
