@@ -37,6 +37,7 @@ enum OptionId {
     fpsOption,
     holdOption,
     crfOption,
+    keyframeScaleOption,
 };
 
 const option longOptions[] = {
@@ -63,6 +64,7 @@ const option longOptions[] = {
     {"fps", required_argument, nullptr, fpsOption},
     {"hold", required_argument, nullptr, holdOption},
     {"crf", required_argument, nullptr, crfOption},
+    {"keyframe-scale", required_argument, nullptr, keyframeScaleOption},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
@@ -162,6 +164,18 @@ bool parseSeconds(const char* name, const char* text, double low, bool lowAllowe
     return true;
 }
 
+// The keyframes' size over the frame's: from 1 (as sharp as a still) to 4.
+bool parseScale(const char* text, double& scale, std::string& error) {
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(v >= 1.0 && v <= 4.0)) {
+        error = "--keyframe-scale: " + quoted(text) + " is not a number from 1 to 4";
+        return false;
+    }
+    scale = v;
+    return true;
+}
+
 // "A-B", or "A" for one keyframe: keyframe numbers counted from the target.
 bool parseKeyframeRange(const char* text, VideoRequest& video, std::string& error) {
     const std::string s(text);
@@ -197,6 +211,7 @@ bool applyVideoOption(int id, const char* arg, VideoRequest& v, Given& given,
     case fpsOption: return parseSeconds("fps", arg, 0.0, false, v.framesPerSecond, error);
     case holdOption: return parseSeconds("hold", arg, 0.0, true, v.holdSeconds, error);
     case crfOption: return parseInRange("crf", arg, 0, 51, v.crf, error);
+    case keyframeScaleOption: return parseScale(arg, v.keyframeScale, error);
     default: return false;
     }
 }
@@ -224,7 +239,7 @@ bool applyOption(int id, const char* arg, RenderRequest& r, Given& given, std::s
     case 'o': return given.output = parsePath("output", arg, r.output, error);
     case indexesOption: return parsePath("indexes", arg, r.indexesPath, error);
     default:
-        if (id >= videoOption && id <= crfOption)
+        if (id >= videoOption && id <= keyframeScaleOption)
             return applyVideoOption(id, arg, r.video, given, error);
         return applyViewOption(id, arg, r.view, given, error);
     }
@@ -294,7 +309,8 @@ bool checkVideo(const RenderRequest& r, const Given& given, std::string& error) 
     const VideoRequest& v = r.video;
     if (!v.wanted()) {
         if (v.optionGiven)
-            error = "--keyframes, --seconds-per-zoom, --fps, --hold and --crf are for a video: "
+            error = "--keyframes, --seconds-per-zoom, --fps, --hold, --crf and --keyframe-scale "
+                    "are for a video: "
                     "give --video=FILE.mp4, --frames=DIR or --keyframes-only";
         return !v.optionGiven;
     }
@@ -425,6 +441,8 @@ Zoom video (the view above is where the dive ends):
       --fps=N            frames per second (default 60)
       --hold=S           the last frame stays S seconds longer (default 0)
       --crf=N            x264 quality, 0 best to 51 smallest (default 18)
+      --keyframe-scale=S keyframes S times the frame's size, 1 to 4
+                         (default 2): higher is smoother, lower quicker
       --keyframes=DIR    keep the keyframes in DIR: keyframe K is the view
                          2^K times as wide, as keyframe_K.png with its View
                          text; a later run reuses those of the same view,

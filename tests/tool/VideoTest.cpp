@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -95,19 +96,19 @@ double psnr(const std::vector<double> &a, const std::vector<double> &b) {
     return 10.0 * std::log10(255.0 * 255.0 / std::max(mse, 1e-12));
 }
 
-// The keyframe box-filtered down by a factor of 1.5 in both directions, as
-// a frame at its width shows it: each frame pixel the exact area average.
-std::vector<double> shrunkByOneAndAHalf(const RenderedPng &key, int width, int height) {
+// The keyframe box-filtered down by `factor` in both directions, as a
+// frame at its width shows it: each frame pixel the exact area average.
+std::vector<double> shrunk(const RenderedPng& key, double factor, int width, int height) {
     std::vector<double> out(static_cast<std::size_t>(width * height * 3), 0.0);
     const auto share = [](int k, double from, double to) {
         return std::max(0.0, std::min<double>(k + 1, to) - std::max<double>(k, from));
     };
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            for (int ky = static_cast<int>(1.5 * y); ky < 1.5 * (y + 1); ++ky)
-                for (int kx = static_cast<int>(1.5 * x); kx < 1.5 * (x + 1); ++kx) {
-                    const double w = share(kx, 1.5 * x, 1.5 * (x + 1)) *
-                                     share(ky, 1.5 * y, 1.5 * (y + 1)) / 2.25;
+            for (int ky = static_cast<int>(factor * y); ky < factor * (y + 1); ++ky)
+                for (int kx = static_cast<int>(factor * x); kx < factor * (x + 1); ++kx) {
+                    const double w = share(kx, factor * x, factor * (x + 1)) *
+                                     share(ky, factor * y, factor * (y + 1)) / (factor * factor);
                     for (int c = 0; c < 3; ++c)
                         out[static_cast<std::size_t>((y * width + x) * 3 + c)] +=
                             w * key.rgb[static_cast<std::size_t>((ky * key.width + kx) * 3 + c)];
@@ -155,27 +156,33 @@ TEST(ZoomVideo, TheLastFrameIsTheTargetAsARenderOfIt) {
 // With PNG frames nothing is lost to an encoder: a frame at a keyframe's
 // width is that keyframe scaled down, pixel for pixel, and so is the last.
 TEST(ZoomVideo, AFrameAtAKeyframesWidthIsThatKeyframeScaledDown) {
-    OutputDir dir;
-    expectSuccess(runTool(
-        with(threeZooms, {"--frames=" + dir.path("frames"), "--keyframes=" + dir.path("keys")})));
-    // Six frames a zoom: frame 6 is one zoom in from the start, at keyframe 2's width.
-    for (const auto &[frame, keyframe] : {std::pair<int, int>{6, 2}, {12, 1}, {18, 0}}) {
-        char name[32];
-        std::snprintf(name, sizeof name, "frames/frame_%06d.png", frame);
-        const RenderedPng shown = readRenderedPng(dir.path(name));
-        std::snprintf(name, sizeof name, "keys/keyframe_%04d.png", keyframe);
-        const RenderedPng key = readRenderedPng(dir.path(name));
-        ASSERT_TRUE(shown.ok && key.ok) << name;
-        ASSERT_EQ(key.width, 144);
-        ASSERT_EQ(key.height, 96);
-        const std::vector<double> expected = shrunkByOneAndAHalf(key, 96, 64);
-        int off = 0;
-        for (std::size_t i = 0; i < expected.size(); ++i)
-            off += std::fabs(shown.rgb[i] - expected[i]) > 1.0;
-        EXPECT_EQ(off, 0) << "frame " << frame;
+    for (const char* scale : {"2", "1.5"}) {
+        SCOPED_TRACE(scale);
+        OutputDir dir;
+        expectSuccess(runTool(with(threeZooms, {"--frames=" + dir.path("frames"),
+                                                "--keyframes=" + dir.path("keys"),
+                                                std::string("--keyframe-scale=") + scale})));
+        const double factor = std::atof(scale);
+        // Six frames a zoom: frame 6 is one zoom in from the start, at
+        // keyframe 2's width.
+        for (const auto& [frame, keyframe] : {std::pair<int, int>{6, 2}, {12, 1}, {18, 0}}) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frames/frame_%06d.png", frame);
+            const RenderedPng shown = readRenderedPng(dir.path(name));
+            std::snprintf(name, sizeof name, "keys/keyframe_%04d.png", keyframe);
+            const RenderedPng key = readRenderedPng(dir.path(name));
+            ASSERT_TRUE(shown.ok && key.ok) << name;
+            ASSERT_EQ(key.width, 96 * factor);
+            ASSERT_EQ(key.height, 64 * factor);
+            const std::vector<double> expected = shrunk(key, factor, 96, 64);
+            int off = 0;
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                off += std::fabs(shown.rgb[i] - expected[i]) > 1.0;
+            EXPECT_EQ(off, 0) << "frame " << frame;
+        }
+        EXPECT_TRUE(fs::exists(dir.path("frames/frame_000018.png")));
+        EXPECT_FALSE(fs::exists(dir.path("frames/frame_000019.png")));
     }
-    EXPECT_TRUE(fs::exists(dir.path("frames/frame_000018.png")));
-    EXPECT_FALSE(fs::exists(dir.path("frames/frame_000019.png")));
 }
 
 // Keyframes rendered in parts (as a cluster would) are taken up by the run
@@ -268,6 +275,10 @@ TEST(ZoomVideo, BadInputGetsOneLineAndNoFile) {
          usageStatus,
          "--keyframe-range: this dive has keyframes 0 to 3"},
         {{"--fps=30"}, usageStatus, "are for a video"},
+        {{"--video=dive.mp4", "--keyframe-scale=5"}, usageStatus,
+         "--keyframe-scale: '5' is not a number from 1 to 4"},
+        {{"--video=dive.mp4", "--keyframe-scale=1.3"}, usageStatus,
+         "--keyframe-scale: 96 x 64 times 1.3 is not a whole number of pixels"},
     };
     for (const BadVideo &input : cases) {
         std::string described;

@@ -24,10 +24,6 @@ long long ownLimit(PreciseView view, GridSize grid) {
 
 } // namespace
 
-double keyframeScale(int frameWidth, int frameHeight) {
-    return frameWidth % 2 == 0 && frameHeight % 2 == 0 ? 1.5 : 2.0;
-}
-
 double startLog2Width(const PreciseView &target, FrameSize frame) {
     const PreciseView start;
     const double aspect = static_cast<double>(frame.width) / frame.height;
@@ -43,9 +39,17 @@ double startLog2Width(const PreciseView &target, FrameSize frame) {
 
 bool Dive::make(const RenderRequest &request, Dive &dive, std::string &error) {
     dive.frame = FrameSize{request.width, request.height};
-    const double scale = keyframeScale(request.width, request.height);
-    dive.key = FrameSize{static_cast<int>(std::lround(request.width * scale)),
-                         static_cast<int>(std::lround(request.height * scale))};
+    const double scale = request.video.keyframeScale;
+    const double keyWidth = request.width * scale, keyHeight = request.height * scale;
+    if (keyWidth != std::floor(keyWidth) || keyHeight != std::floor(keyHeight)) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "--keyframe-scale: %d x %d times %g is not a whole number of pixels",
+                      request.width, request.height, scale);
+        error = text;
+        return false;
+    }
+    dive.key = FrameSize{static_cast<int>(keyWidth), static_cast<int>(keyHeight)};
     if (dive.key.width > maxImageSide || dive.key.height > maxImageSide) {
         error = "the keyframes, " + std::to_string(dive.key.width) + " x " +
                 std::to_string(dive.key.height) + ", would be larger than a PNG takes";

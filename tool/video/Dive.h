@@ -22,7 +22,7 @@ class Dive {
     const DivePlan &plan() const { return timeline; }
     int keyframeCount() const { return timeline.keyframeCount(); }
     // Keyframe k: the target's view 2^k times as wide, on the keyframe grid
-    // (the frame's size times keyframeScale), with its limit; keyframe 0 is
+    // (the frame's size times the video's keyframe scale), with its limit; keyframe 0 is
     // the target's request itself on that grid. No output set.
     RenderRequest keyframe(int k) const;
     // Its file's name in the keyframes' folder.
@@ -41,11 +41,6 @@ class Dive {
     long long ownAtTarget = 0, targetLimit = 0;
 };
 
-// The keyframes are this many times the frame's size in pixels: each frame
-// pixel then averages at least this many keyframe pixels across, however
-// far the frame is between its keyframes. An even frame gives a whole
-// number of pixels at 1.5; an odd one takes 2.
-double keyframeScale(int frameWidth, int frameHeight);
 
 // The width of the first frame, centred on the target, that shows all of
 // the viewer's start view at the frame's aspect: as a base-2 logarithm.

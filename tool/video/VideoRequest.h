@@ -22,6 +22,13 @@ struct VideoRequest {
     // lower is larger and no better to look at, higher shows blocks in the
     // fine filaments first.
     int crf = 18;
+    // Keyframes are this many times the frame's size in pixels. Measured
+    // against frames supersampled 4 x 4, a frame composed from keyframes
+    // at 1.5 came 2 to 5 dB closer than a still of the frame's own size,
+    // and at 2 another 2 to 3 dB; 2 gives each frame pixel at least 2 x 2
+    // samples wherever it lies between its keyframes, and is a whole
+    // number of pixels at any size.
+    double keyframeScale = 2.0;
     bool optionGiven = false; // any of the options above
 
     // Whether the run makes a video (or its frames, or its keyframes)
