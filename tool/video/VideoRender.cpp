@@ -136,18 +136,18 @@ bool renderKeyframes(const Dive &dive, const KeyframeFolder &folder, int first, 
     return true;
 }
 
-// Frames handed from the composing threads to the sink's thread: two
-// buffers, so that one is composed while the other is written.
+// Frames handed from the composing threads to the sink's thread through a
+// ring of a few buffers, so that frames are composed while others are
+// written.
 class FrameHandoff {
   public:
-    FrameHandoff(int width, int height)
-        : buffers{RgbImage(width, height), RgbImage(width, height)} {}
+    FrameHandoff(int width, int height) : buffers(slots, RgbImage(width, height)) {}
 
     // The buffer to compose frame `i` into, once the writer is through with it.
     RgbImage *forComposing(long long i) {
         std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [&] { return failed || written >= i - 1; });
-        return failed ? nullptr : &buffers[static_cast<std::size_t>(i % 2)];
+        changed.wait(lock, [&] { return failed || written >= i - slots; });
+        return failed ? nullptr : &buffers[static_cast<std::size_t>(i % slots)];
     }
     void composed(long long i) {
         std::lock_guard<std::mutex> lock(mutex);
@@ -163,7 +163,7 @@ class FrameHandoff {
                 if (abandoned)
                     return false;
             }
-            if (!sink.write(buffers[static_cast<std::size_t>(i % 2)], error)) {
+            if (!sink.write(buffers[static_cast<std::size_t>(i % slots)], error)) {
                 std::lock_guard<std::mutex> lock(mutex);
                 failed = true;
                 changed.notify_all();
@@ -199,7 +199,10 @@ class FrameHandoff {
         progress.show(text);
     }
 
-    RgbImage buffers[2];
+    // A few frames of slack, so that neither side waits on the other's
+    // every hiccup.
+    static constexpr int slots = 4;
+    std::vector<RgbImage> buffers;
     std::mutex mutex;
     std::condition_variable changed;
     long long ready = 0, written = -1;
