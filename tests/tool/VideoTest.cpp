@@ -11,8 +11,8 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -98,7 +98,7 @@ double psnr(const std::vector<double> &a, const std::vector<double> &b) {
 
 // The keyframe box-filtered down by `factor` in both directions, as a
 // frame at its width shows it: each frame pixel the exact area average.
-std::vector<double> shrunk(const RenderedPng& key, double factor, int width, int height) {
+std::vector<double> shrunk(const RenderedPng &key, double factor, int width, int height) {
     std::vector<double> out(static_cast<std::size_t>(width * height * 3), 0.0);
     const auto share = [](int k, double from, double to) {
         return std::max(0.0, std::min<double>(k + 1, to) - std::max<double>(k, from));
@@ -128,8 +128,37 @@ TEST(ZoomVideo, ATinyDiveIsAnH264VideoOfEveryFrame) {
         "h264,96,64,yuv420p,6/1,22");
     // The keyframes' own folder is gone with the finished video.
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"dive.mp4"});
-    EXPECT_NE(run.standardError.find("wrote dive.mp4 (22 frames"), std::string::npos)
+    // Off a terminal, only the outcome.
+    EXPECT_EQ(run.standardError.rfind("fractal-render: wrote dive.mp4 (22 frames", 0), 0u)
         << run.standardError;
+    EXPECT_EQ(run.standardError.find('\n'), run.standardError.size() - 1) << run.standardError;
+}
+
+// On a terminal: a line for the keyframes, which stays, then one for the
+// frames, each redrawn in place.
+TEST(ZoomVideo, OnATerminalTheKeyframesLineThenTheFramesLine) {
+    OutputDir dir;
+    ToolRunOptions options;
+    options.workingDirectory = dir.root();
+    options.stderrOnTerminal = true;
+    const ToolRun run = runTool(with(threeZooms, {"--video=dive.mp4"}), options);
+    expectSuccess(run);
+    const std::string &err = run.standardError;
+    const std::size_t keyframe = err.find("keyframe 4 of 4");
+    const std::size_t done = err.find("keyframes done: 4 keyframes rendered, 0 reused");
+    const std::size_t frames = err.find("frames 19 of 19 encoded");
+    const std::size_t wrote = err.find("fractal-render: wrote dive.mp4");
+    ASSERT_NE(keyframe, std::string::npos) << err;
+    ASSERT_NE(done, std::string::npos) << err;
+    ASSERT_NE(frames, std::string::npos) << err;
+    ASSERT_NE(wrote, std::string::npos) << err;
+    EXPECT_LT(keyframe, done);
+    EXPECT_LT(done, frames);
+    EXPECT_LT(frames, wrote);
+    // The keyframes' line ends with a new line; the frames' line is redrawn
+    // in place, and erased for the last.
+    EXPECT_LT(err.find('\n', done), frames);
+    EXPECT_EQ(err.find('\n', frames), err.size() - 1) << err;
 }
 
 // Below the double range, through the deep engine: the last frame is the
@@ -156,16 +185,16 @@ TEST(ZoomVideo, TheLastFrameIsTheTargetAsARenderOfIt) {
 // With PNG frames nothing is lost to an encoder: a frame at a keyframe's
 // width is that keyframe scaled down, pixel for pixel, and so is the last.
 TEST(ZoomVideo, AFrameAtAKeyframesWidthIsThatKeyframeScaledDown) {
-    for (const char* scale : {"2", "1.5"}) {
+    for (const char *scale : {"2", "1.5"}) {
         SCOPED_TRACE(scale);
         OutputDir dir;
-        expectSuccess(runTool(with(threeZooms, {"--frames=" + dir.path("frames"),
-                                                "--keyframes=" + dir.path("keys"),
-                                                std::string("--keyframe-scale=") + scale})));
+        expectSuccess(runTool(
+            with(threeZooms, {"--frames=" + dir.path("frames"), "--keyframes=" + dir.path("keys"),
+                              std::string("--keyframe-scale=") + scale})));
         const double factor = std::atof(scale);
         // Six frames a zoom: frame 6 is one zoom in from the start, at
         // keyframe 2's width.
-        for (const auto& [frame, keyframe] : {std::pair<int, int>{6, 2}, {12, 1}, {18, 0}}) {
+        for (const auto &[frame, keyframe] : {std::pair<int, int>{6, 2}, {12, 1}, {18, 0}}) {
             char name[32];
             std::snprintf(name, sizeof name, "frames/frame_%06d.png", frame);
             const RenderedPng shown = readRenderedPng(dir.path(name));
@@ -275,9 +304,11 @@ TEST(ZoomVideo, BadInputGetsOneLineAndNoFile) {
          usageStatus,
          "--keyframe-range: this dive has keyframes 0 to 3"},
         {{"--fps=30"}, usageStatus, "are for a video"},
-        {{"--video=dive.mp4", "--keyframe-scale=5"}, usageStatus,
+        {{"--video=dive.mp4", "--keyframe-scale=5"},
+         usageStatus,
          "--keyframe-scale: '5' is not a number from 1 to 4"},
-        {{"--video=dive.mp4", "--keyframe-scale=1.3"}, usageStatus,
+        {{"--video=dive.mp4", "--keyframe-scale=1.3"},
+         usageStatus,
          "--keyframe-scale: 96 x 64 times 1.3 is not a whole number of pixels"},
     };
     for (const BadVideo &input : cases) {

@@ -1,5 +1,4 @@
-// A zoom video's keyframes: the views from the whole set down to the target, each with its size and
-// limit.
+// A zoom video's keyframes: the views from the whole set to the target, with sizes and limits.
 #include "tool/video/Dive.h"
 
 #include "fractal/precise/PreciseSteering.h"

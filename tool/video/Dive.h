@@ -1,5 +1,4 @@
-// A zoom video's keyframes: the views from the whole set down to the target, each with its size and
-// limit.
+// A zoom video's keyframes: the views from the whole set to the target, with sizes and limits.
 #pragma once
 
 #include "tool/RenderRequest.h"
@@ -40,7 +39,6 @@ class Dive {
     std::vector<std::string> extents; // keyframe k's width or zoom, exactly
     long long ownAtTarget = 0, targetLimit = 0;
 };
-
 
 // The width of the first frame, centred on the target, that shows all of
 // the viewer's start view at the frame's aspect: as a base-2 logarithm.

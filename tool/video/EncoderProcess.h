@@ -15,7 +15,7 @@
 // EncoderProcess.cpp implements it for POSIX systems and
 // EncoderProcessWindows.cpp for Windows; the build takes one of them.
 class EncoderProcess {
-public:
+  public:
     EncoderProcess();
     ~EncoderProcess(); // abandons a child that still runs
     EncoderProcess(const EncoderProcess &) = delete;
@@ -51,7 +51,7 @@ public:
     // Why the last step failed, in one line naming the program.
     const std::string &error() const { return failure; }
 
-private:
+  private:
     struct Child; // the system's handles and the reader of standard error
 
     // Standard error is read on a thread of Child's into `tail`, which keeps

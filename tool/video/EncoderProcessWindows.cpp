@@ -15,7 +15,7 @@ namespace {
 // Closes what it holds; INVALID_HANDLE_VALUE, which some calls return for
 // failure, is held as nothing.
 class Handle {
-public:
+  public:
     Handle() = default;
     explicit Handle(HANDLE h) : handle(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
     ~Handle() { reset(); }
@@ -40,7 +40,7 @@ public:
     }
     explicit operator bool() const { return handle != nullptr; }
 
-private:
+  private:
     HANDLE handle = nullptr;
 };
 
@@ -152,7 +152,7 @@ struct Pipes {
 // inheritable handle, such as one of a child that another thread starts at
 // the same time. The list points into `handles`, which must outlive it.
 class InheritedHandles {
-public:
+  public:
     explicit InheritedHandles(HANDLE (&handles)[3]) {
         SIZE_T size = 0;
         InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
@@ -172,7 +172,7 @@ public:
     LPPROC_THREAD_ATTRIBUTE_LIST list = nullptr;
     bool made = false;
 
-private:
+  private:
     std::vector<char> storage;
     bool initialized = false;
 };

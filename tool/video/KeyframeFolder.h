@@ -1,5 +1,4 @@
-// The folder that keeps a zoom video's keyframes between runs: which are there to reuse, and
-// reading them back.
+// The folder that keeps a zoom video's keyframes between runs, to reuse and to read back.
 #pragma once
 
 #include "tool/RenderRequest.h"

@@ -1,5 +1,4 @@
-// A zoom video from request to finished file: its keyframes rendered (or reused), its frames
-// composed and encoded.
+// A zoom video from request to file: keyframes rendered or reused, frames composed, encoded.
 #pragma once
 
 #include "tool/RenderRequest.h"
