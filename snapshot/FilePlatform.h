@@ -37,4 +37,7 @@ void onInterrupt(void (*handler)(int signalNumber));
 // Removes a file from inside such a handler.
 void removeFromHandler(const char* path);
 
+// Ends a child process from inside such a handler, and waits for it.
+void endChildFromHandler(long pid);
+
 } // namespace fileplatform

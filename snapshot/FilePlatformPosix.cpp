@@ -3,7 +3,10 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace fileplatform {
 
@@ -52,5 +55,12 @@ void onInterrupt(void (*handler)(int signalNumber)) {
 }
 
 void removeFromHandler(const char* path) { unlink(path); }
+
+void endChildFromHandler(long pid) {
+    const pid_t child = static_cast<pid_t>(pid);
+    kill(child, SIGKILL);
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
 
 } // namespace fileplatform

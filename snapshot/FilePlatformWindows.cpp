@@ -6,6 +6,7 @@
 #include <process.h>
 #include <share.h>
 #include <sys/stat.h>
+#include <windows.h>
 
 #include <csignal>
 #include <filesystem>
@@ -60,5 +61,15 @@ void onInterrupt(void (*handler)(int signalNumber)) {
 // The runtime calls a signal handler on a thread of its own, not inside the
 // interrupted code, so converting the name here may allocate.
 void removeFromHandler(const char* path) { _wunlink(std::filesystem::path(path).c_str()); }
+
+void endChildFromHandler(long pid) {
+    const HANDLE child =
+        OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (!child)
+        return;
+    TerminateProcess(child, 1);
+    WaitForSingleObject(child, 5000);
+    CloseHandle(child);
+}
 
 } // namespace fileplatform

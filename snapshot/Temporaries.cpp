@@ -16,7 +16,14 @@ constexpr size_t longestName = 4096;
 char names[slotCount][longestName];
 volatile std::sig_atomic_t inUse[slotCount];
 
+constexpr int childCount = 2;
+volatile std::sig_atomic_t childInUse[childCount];
+long children[childCount];
+
 void removeAllAndDie(int signalNumber) {
+    for (int i = 0; i < childCount; ++i)
+        if (childInUse[i])
+            fileplatform::endChildFromHandler(children[i]);
     for (int i = 0; i < slotCount; ++i)
         if (inUse[i])
             fileplatform::removeFromHandler(names[i]);
@@ -50,6 +57,23 @@ int watch(const std::string& path) {
 void forget(int slot) {
     if (slot >= 0)
         inUse[slot] = 0;
+}
+
+int watchChild(long pid) {
+    installHandlerOnce();
+    for (int i = 0; i < childCount; ++i) {
+        if (!childInUse[i]) {
+            children[i] = pid;
+            childInUse[i] = 1;
+            return i;
+        }
+    }
+    return -1;
+}
+
+void forgetChild(int slot) {
+    if (slot >= 0)
+        childInUse[slot] = 0;
 }
 
 } // namespace temporaries

@@ -16,4 +16,13 @@ int watch(const std::string& path);
 // Stops watching a slot that watch() returned; -1 is ignored.
 void forget(int slot);
 
+// Starts watching a child process that writes a watched file (an encoder):
+// an interruption ends it, and waits for it, before the files are removed,
+// so that it cannot write one of them again. Returns its slot, or -1.
+int watchChild(long pid);
+
+// Stops watching a slot that watchChild() returned, once the child has
+// ended; -1 is ignored.
+void forgetChild(int slot);
+
 } // namespace temporaries

@@ -278,6 +278,31 @@ TEST(ZoomVideo, AStoppedDiveResumesWithTheKeyframesItFinished) {
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"dive.mp4"});
 }
 
+// Stopped while ffmpeg writes: ffmpeg is ended with it, and no partial
+// video is left, nor written again by an encoder finishing on its own.
+TEST(ZoomVideo, AVideoStoppedWhileEncodingLeavesNoPartialFile) {
+    OutputDir dir;
+    ToolRunOptions options;
+    options.workingDirectory = dir.root();
+    const std::vector<std::string> args = with(threeZooms, {"--keyframes=keys"});
+    expectSuccess(runTool(with(args, {"--keyframes-only"}), options));
+    const int pid = startTool(with(args, {"--video=dive.mp4", "--fps=400"}), options);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool encoding = false;
+    while (!encoding && std::chrono::steady_clock::now() < deadline) {
+        for (const std::string &name : dir.entries())
+            encoding = encoding || name.rfind("dive.mp4.part", 0) == 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(encoding);
+    kill(pid, SIGTERM);
+    int signalNumber = 0;
+    ASSERT_TRUE(endedBySignal(pid, signalNumber));
+    EXPECT_EQ(signalNumber, SIGTERM);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"keys"});
+}
+
 struct BadVideo {
     std::vector<std::string> args;
     int status;

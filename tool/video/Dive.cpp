@@ -24,7 +24,11 @@ long long ownLimit(PreciseView view, GridSize grid) {
 } // namespace
 
 double startLog2Width(const PreciseView &target, FrameSize frame) {
-    const PreciseView start;
+    // A Julia set lies within |z| <= 2 about 0, symmetric there: its whole
+    // view is the viewer's start width about 0.
+    PreciseView start;
+    if (target.juliaMode)
+        start.centerX = start.centerY = "0";
     const double aspect = static_cast<double>(frame.width) / frame.height;
     const double dx = std::fabs(std::strtod(target.centerX.c_str(), nullptr) -
                                 std::strtod(start.centerX.c_str(), nullptr));

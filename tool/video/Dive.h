@@ -41,5 +41,6 @@ class Dive {
 };
 
 // The width of the first frame, centred on the target, that shows all of
-// the viewer's start view at the frame's aspect: as a base-2 logarithm.
+// the viewer's start view (for a Julia set, the same about 0) at the
+// frame's aspect: as a base-2 logarithm.
 double startLog2Width(const PreciseView &target, FrameSize frame);

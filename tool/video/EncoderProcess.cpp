@@ -2,6 +2,7 @@
 #include "tool/video/EncoderProcess.h"
 
 #include "snapshot/FilePlatform.h"
+#include "snapshot/Temporaries.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -134,8 +135,9 @@ struct EncoderProcess::Child {
     int end(int &status);
 
     pid_t pid = -1;
-    int input = -1;  // our end of its standard input
-    int errors = -1; // our end of its standard error
+    int watchSlot = -1; // in the table an interruption ends children from
+    int input = -1;     // our end of its standard input
+    int errors = -1;    // our end of its standard error
     std::thread reader;
     std::string tail;
 };
@@ -162,6 +164,8 @@ void EncoderProcess::Child::closeInput() {
 int EncoderProcess::Child::end(int &status) {
     closeInput();
     const int waitError = waitFor(pid, status);
+    temporaries::forgetChild(watchSlot);
+    watchSlot = -1;
     if (reader.joinable())
         reader.join();
     return waitError;
@@ -204,6 +208,9 @@ bool EncoderProcess::start(const std::string &name, const std::vector<std::strin
     }
     child = std::make_unique<Child>();
     child->pid = pid;
+    // Interrupted, we end it before removing the file it writes, which it
+    // could otherwise write again as it finishes.
+    child->watchSlot = temporaries::watchChild(pid);
     child->input = input.release(1);
     child->errors = errors.release(0);
     child->reader = std::thread(&Child::readErrors, child.get());

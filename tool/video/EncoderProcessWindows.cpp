@@ -1,6 +1,8 @@
 // The encoder's child process on Windows: CreateProcessW, and pipes to its input and error.
 #include "tool/video/EncoderProcess.h"
 
+#include "snapshot/Temporaries.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -218,8 +220,9 @@ struct EncoderProcess::Child {
     DWORD end(DWORD &code);
 
     Handle process;
-    Handle input;  // our end of its standard input
-    Handle errors; // our end of its standard error
+    int watchSlot = -1; // in the table an interruption ends children from
+    Handle input;       // our end of its standard input
+    Handle errors;      // our end of its standard error
     std::thread reader;
     std::string tail;
 };
@@ -239,6 +242,8 @@ DWORD EncoderProcess::Child::end(DWORD &code) {
     if (WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0 ||
         !GetExitCodeProcess(process.get(), &code))
         waitError = GetLastError();
+    temporaries::forgetChild(watchSlot);
+    watchSlot = -1;
     if (reader.joinable())
         reader.join();
     return waitError;
@@ -277,6 +282,10 @@ bool EncoderProcess::start(const std::string &name, const std::vector<std::strin
     }
     child = std::make_unique<Child>();
     child->process = std::move(process);
+    // Interrupted, we end it before removing the file it writes, which it
+    // could otherwise write again as it finishes.
+    child->watchSlot =
+        temporaries::watchChild(static_cast<long>(GetProcessId(child->process.get())));
     child->input = std::move(pipes.ourInput);
     child->errors = std::move(pipes.ourErrors);
     child->reader = std::thread(&Child::readErrors, child.get());
