@@ -26,6 +26,7 @@ namespace {
 
 const char *const usage =
     "usage: video_bench [--alone-every N] [--folder DIR] FRACTAL-RENDER-OPTIONS...\n"
+    "  (with --keyframe-range=A-B, only those keyframes, and no frames)\n"
     "  The dive of fractal-render's --video, timed: every keyframe rendered with\n"
     "  the target's shared orbits, every Nth deep keyframe also alone with an\n"
     "  orbit of its own (default 10; 0: none), then the frames composed with\n"
@@ -75,7 +76,10 @@ bool timeKeyframes(const Dive &dive, const KeyframeFolder &folder, int aloneEver
     Progress progress(false);
     SharedOrbits orbits;
     std::string error;
-    for (int k = 0; k < dive.keyframeCount(); ++k) {
+    const VideoRequest &v = dive.keyframe(0).video;
+    const int last =
+        v.keyframesOnly && v.lastKeyframe >= 0 ? v.lastKeyframe : dive.keyframeCount() - 1;
+    for (int k = v.keyframesOnly ? v.firstKeyframe : 0; k <= last; ++k) {
         const bool deep = dive.keyframe(k).deep();
         if (deep && !orbits && !target.get(progress, orbits, error)) {
             std::fprintf(stderr, "the target's orbits: %s\n", error.c_str());
@@ -156,22 +160,23 @@ int main(int argc, char **argv) {
     if (!timeKeyframes(dive, folder, aloneEvery, target, t))
         return 1;
     const double total = target.seconds() + t.shared;
-    std::printf("keyframes: %.1f s in all: the target's orbits %.2f s once, then %d keyframes "
+    std::printf("keyframes: %.1f s in all: the target's orbits %.2f s once, then the keyframes "
                 "(%d deep) %.1f s\n",
-                total, target.seconds(), dive.keyframeCount(), t.deep, t.shared);
+                total, target.seconds(), t.deep, t.shared);
     if (t.sampled > 0) {
-        const double saved = (t.sampledAlone - t.sampledShared) / t.sampled;
-        std::printf("sampled deep keyframes: %d, alone %.2f s, shared %.2f s: %.3f s saved each\n",
-                    t.sampled, t.sampledAlone, t.sampledShared, saved);
-        // Each deep keyframe alone pays for its own orbit: the sample's mean
-        // stands for those not sampled.
-        const double singles = t.shared + saved * t.deep;
-        const double bound = singles - saved * (t.deep - 1);
-        std::printf("goal: at most the single renders' sum (about %.1f s) less all but one "
-                    "reference: %.1f s; %s\n",
-                    singles, bound, total <= bound ? "met" : "not met");
+        // Alone, each deep keyframe also computes its own orbits: the
+        // sample's mean difference stands for those not sampled.
+        const double orbit = (t.sampledAlone - t.sampledShared) / t.sampled;
+        const double singles = t.shared + orbit * t.deep;
+        std::printf("sampled deep keyframes: %d, alone %.2f s, shared %.2f s: %.3f s of orbits "
+                    "each\n",
+                    t.sampled, t.sampledAlone, t.sampledShared, orbit);
+        std::printf("rendered alone, about %.1f s; shared, %.1f s: %.1f%% saved\n", singles, total,
+                    100.0 * (singles - total) / singles);
     }
     std::fflush(stdout);
+    if (request.video.keyframesOnly)
+        return 0; // the frames need every keyframe
 
     const int threads = request.threads > 0
                             ? request.threads
