@@ -214,6 +214,38 @@ TEST(ZoomVideo, AFrameAtAKeyframesWidthIsThatKeyframeScaledDown) {
     }
 }
 
+// Frame after frame the picture changes by about as much, and no more
+// where a frame passes a keyframe's width, which is where an unblended
+// dive would jump from one keyframe to the next.
+TEST(ZoomVideo, NoJumpWhereTheFramesPassAKeyframe) {
+    OutputDir dir;
+    std::vector<std::string> args = with(threeZooms, {"--frames=" + dir.path("f")});
+    // The last --fps stands: 256 frames a zoom, so that zooming alone moves
+    // each frame little and a jump would stand out.
+    args.push_back("--fps=256");
+    expectSuccess(runTool(args));
+    const auto frame = [&](int i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "f/frame_%06d.png", i);
+        return readRenderedPng(dir.path(name));
+    };
+    const auto step = [&](int i) { // frame i - 1 to frame i
+        const RenderedPng a = frame(i - 1), b = frame(i);
+        double sum = 0.0;
+        for (std::size_t k = 0; k < a.rgb.size(); ++k)
+            sum += std::fabs(static_cast<double>(a.rgb[k]) - b.rgb[k]);
+        return sum / static_cast<double>(a.rgb.size());
+    };
+    for (int keyframeWidth : {256, 512}) {
+        double around = 0.0;
+        for (int i : {keyframeWidth - 2, keyframeWidth - 1, keyframeWidth + 2, keyframeWidth + 3})
+            around = std::max(around, step(i));
+        const double across = std::max(step(keyframeWidth), step(keyframeWidth + 1));
+        EXPECT_GT(around, 0.0);
+        EXPECT_LE(across, 1.5 * around) << "at frame " << keyframeWidth;
+    }
+}
+
 // Keyframes rendered in parts (as a cluster would) are taken up by the run
 // that makes the video, and a rerun renders nothing again.
 TEST(ZoomVideo, KeyframesRenderedInPartsOrBeforeAreReused) {
