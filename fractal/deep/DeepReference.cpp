@@ -91,6 +91,15 @@ std::size_t DeepReference::bytes() const {
 
 namespace {
 
+// MPFR keeps caches per thread; a build on a thread of its own would leave
+// them behind when the thread ends.
+struct ThreadCaches {
+    ThreadCaches() = default;
+    ThreadCaches(const ThreadCaches&) = delete;
+    ThreadCaches& operator=(const ThreadCaches&) = delete;
+    ~ThreadCaches() { mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE); }
+};
+
 // An orbit cut to the entries a shorter limit computes: the same values,
 // since each entry depends only on those before it at the same precision.
 void truncated(const ReferenceOrbit& from, long long maxIterations, ReferenceOrbit& to) {
@@ -135,11 +144,7 @@ Preparation DeepReference::build(const DeepRequest& request,
                                 std::shared_ptr<const DeepReference>& out,
                                 const std::atomic<bool>* cancel, DeepProgress* progress,
                                 std::size_t memoryLimit) {
-    // MPFR keeps caches per thread; a build on a thread of its own would
-    // leave them behind when the thread ends.
-    struct ThreadCaches {
-        ~ThreadCaches() { mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE); }
-    } freedOnReturn;
+    const ThreadCaches freedOnReturn;
     std::shared_ptr<DeepReference> r;
     const Preparation started = start(request, memoryLimit, r);
     if (started != Preparation::ready)
@@ -203,6 +208,7 @@ Preparation DeepReference::buildSharing(const DeepRequest& request,
                                         std::shared_ptr<const DeepReference>& out,
                                         const std::atomic<bool>* cancel,
                                         std::size_t memoryLimit) {
+    const ThreadCaches freedOnReturn; // the view's scale takes MPFR too
     if (!orbits.canShareOrbitsWith(request))
         return Preparation::badNumber;
     std::shared_ptr<DeepReference> r;
