@@ -354,6 +354,7 @@ TEST(ZoomVideo, BadInputGetsOneLineAndNoFile) {
          usageStatus,
          "the target view is not deeper than the start view"},
         {{"--video=dive.mp4", "--frames=f"}, usageStatus, "--video and --frames"},
+        {{"--frames=missing/frames"}, failureStatus, "--frames: the folder missing does not exist"},
         {{"--video=dive.mp4", "--output=a.png"}, usageStatus, "--output is for a still image"},
         {{"--keyframes-only"}, usageStatus, "--keyframes-only needs --keyframes=DIR"},
         {{"--keyframes=k", "--keyframe-range=3-1"}, usageStatus, "--keyframe-range: '3-1'"},

@@ -43,8 +43,21 @@ std::string outputOf(const VideoRequest &v) {
     return out;
 }
 
-// What can be told before any work: the video's folder, and ffmpeg.
+// Whether the frames' folder is there or can be made where it is named.
+bool checkFramesFolder(const std::string &folder, std::string &error) {
+    std::error_code ec;
+    const fs::path parent = fs::path(folder).parent_path();
+    if (fs::exists(folder, ec) && !fs::is_directory(folder, ec))
+        error = "--frames: " + folder + " is a file, not a folder";
+    else if (!fs::exists(folder, ec) && !parent.empty() && !fs::is_directory(parent, ec))
+        error = "--frames: the folder " + parent.string() + " does not exist";
+    return error.empty();
+}
+
+// What can be told before any work: where the frames go, and ffmpeg.
 bool checkOutputs(const VideoRequest &v, std::string &error) {
+    if (!v.frames.empty())
+        return checkFramesFolder(outputOf(v), error);
     if (v.video.empty())
         return true;
     std::error_code ec;
