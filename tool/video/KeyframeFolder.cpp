@@ -28,8 +28,11 @@ bool KeyframeFolder::prepare(std::string &error) const {
     return true;
 }
 
+// Joined with '/', which Windows takes too: a keyframe's PNG Title is its
+// name after the last '/', the same on every system.
 std::string KeyframeFolder::file(int k) const {
-    return (fs::path(path) / Dive::keyframeFileName(k)).string();
+    const bool separated = !path.empty() && (path.back() == '/' || path.back() == '\\');
+    return path + (separated ? "" : "/") + Dive::keyframeFileName(k);
 }
 
 bool KeyframeFolder::holds(int k, const RenderRequest &request) const {
