@@ -61,10 +61,12 @@ void DeepEngine::prepare(const Picture& picture) {
     const std::shared_ptr<Job> building = job;
     std::shared_ptr<const DeepReference> orbits =
         sharedOrbits && sharedOrbits->canShareOrbitsWith(request) ? sharedOrbits : nullptr;
+    if (orbits) // the stage shown from the start: the orbits are there
+        building->progress.stage.store(2, std::memory_order_relaxed);
     const auto build = [building, orbits] {
         const Preparation status =
             orbits ? DeepReference::buildSharing(building->request, *orbits, building->reference,
-                                                 &building->cancel)
+                                                 &building->cancel, &building->progress)
                    : DeepReference::build(building->request, building->reference,
                                           &building->cancel, &building->progress);
         {

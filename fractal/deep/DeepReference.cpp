@@ -207,8 +207,10 @@ Preparation DeepReference::buildSharing(const DeepRequest& request,
                                         const DeepReference& orbits,
                                         std::shared_ptr<const DeepReference>& out,
                                         const std::atomic<bool>* cancel,
-                                        std::size_t memoryLimit) {
+                                        DeepProgress* progress, std::size_t memoryLimit) {
     const ThreadCaches freedOnReturn; // the view's scale takes MPFR too
+    if (progress) // the orbits are there: only the tables are built
+        progress->stage.store(2, std::memory_order_relaxed);
     if (!orbits.canShareOrbitsWith(request))
         return Preparation::badNumber;
     std::shared_ptr<DeepReference> r;

@@ -108,6 +108,7 @@ public:
     static Preparation buildSharing(const DeepRequest& request, const DeepReference& orbits,
                                     std::shared_ptr<const DeepReference>& out,
                                     const std::atomic<bool>* cancel = nullptr,
+                                    DeepProgress* progress = nullptr,
                                     std::size_t memoryLimit = defaultMemoryLimit);
 
     const Orbit& first() const { return centre; }

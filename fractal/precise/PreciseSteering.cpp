@@ -156,12 +156,6 @@ double widthsBetween(const std::string& a, const std::string& b, const PreciseVi
     return mpfr_get_d(x.get(), MPFR_RNDN);
 }
 
-PreciseView widened(const PreciseView& view) {
-    PreciseView next = view;
-    scaleExtent(next, false);
-    return next;
-}
-
 bool withinDeepLimit(const PreciseView& view) {
     return preciseScale(view, renderGrid).log10Width >= deepestLog10Width;
 }

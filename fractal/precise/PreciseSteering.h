@@ -26,10 +26,6 @@ PreciseView panned(const PreciseView& view, double dx, double dy, FrameSize fram
 // how far apart two deep centres lie on the screen.
 double widthsBetween(const std::string& a, const std::string& b, const PreciseView& view);
 
-// The view twice as wide about the same centre: its width doubled, or its
-// zoom halved, exactly in decimal.
-PreciseView widened(const PreciseView& view);
-
 // Whether the deep engine can draw the view: not narrower than its depth
 // limit.
 bool withinDeepLimit(const PreciseView& view);

@@ -279,6 +279,29 @@ TEST(ZoomVideo, KeyframesRenderedInPartsOrBeforeAreReused) {
         << recoloured.standardError;
 }
 
+// The target's orbits are computed for a range that holds the target, and
+// not for a wider deep keyframe whose own orbit costs less (2058 iterations
+// against the target's 4036, at the same precision).
+TEST(ZoomVideo, ARangeComputesTheTargetsOrbitsOnlyWhereTheyPay) {
+    for (const auto &[range, shares] : {std::pair<std::string, bool>{"0-1", true}, {"16", false}}) {
+        OutputDir dir;
+        ToolRunOptions options;
+        options.stderrOnTerminal = true;
+        const ToolRun run =
+            runTool({"--location=" FRACTAL_LOCATIONS_DIR "/1e14.txt", "--width=96", "--height=64",
+                     "--keyframes=" + dir.path("keys"), "--keyframe-range=" + range},
+                    options);
+        expectSuccess(run);
+        EXPECT_EQ(run.standardError.find("the target's reference") != std::string::npos, shares)
+            << range << ": " << run.standardError;
+        // Either way its keyframes are deep: with orbits of their own, or
+        // only tables of their own.
+        EXPECT_NE(run.standardError.find(shares ? "approximation table" : "reference orbit"),
+                  std::string::npos)
+            << range;
+    }
+}
+
 // Ctrl-C part way: no video and no partial file, and the next run picks up
 // the keyframes that were finished.
 TEST(ZoomVideo, AStoppedDiveResumesWithTheKeyframesItFinished) {

@@ -1,7 +1,7 @@
 // A zoom video's keyframes: the views from the whole set to the target, with sizes and limits.
 #include "tool/video/Dive.h"
 
-#include "fractal/precise/PreciseSteering.h"
+#include "fractal/precise/MpfrNumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +19,17 @@ double log2Width(const PreciseView &view, GridSize grid) {
 long long ownLimit(PreciseView view, GridSize grid) {
     view.fixedIterations = 0;
     return iterationLimitFor(view, grid);
+}
+
+// `decimal` times 2^k, to 40 significant digits: a relative error below
+// 1e-39, far below a pixel at any size, where the exact product of a deep
+// zoom's text would carry a digit more for each halving (thousands of
+// digits for each of thousands of keyframes at 1e-1000).
+std::string scaledByPowerOfTwo(const std::string &decimal, long k) {
+    MpfrNumber value(256);
+    value.set(decimal);
+    mpfr_mul_2si(value.get(), value.get(), k, MPFR_RNDN);
+    return decimalText(value.get(), 40);
 }
 
 } // namespace
@@ -75,13 +86,6 @@ bool Dive::make(const RenderRequest &request, Dive &dive, std::string &error) {
         error = "--keyframe-range: this dive has keyframes 0 to " + std::to_string(count - 1);
         return false;
     }
-    // Each from the one before: an exact doubling adds at most a digit.
-    PreciseView view = request.view;
-    dive.extents.clear();
-    for (int k = 0; k < count; ++k) {
-        dive.extents.push_back(view.zoom.empty() ? view.viewWidth : view.zoom);
-        view = widened(view);
-    }
     dive.ownAtTarget = ownLimit(request.view, dive.target.grid());
     dive.targetLimit = iterationLimitFor(request.view, dive.target.grid());
     return true;
@@ -92,7 +96,8 @@ RenderRequest Dive::keyframe(int k) const {
     if (k == 0)
         return r;
     PreciseView &view = r.view;
-    (view.zoom.empty() ? view.viewWidth : view.zoom) = extents[static_cast<std::size_t>(k)];
+    std::string &extent = view.zoom.empty() ? view.viewWidth : view.zoom;
+    extent = scaledByPowerOfTwo(extent, view.zoom.empty() ? k : -k);
     const long long own = ownLimit(view, r.grid());
     const long long limit =
         keyframeLimit(own, ownAtTarget, targetLimit, k, timeline.keyframeCount() - 1);

@@ -5,7 +5,6 @@
 #include "tool/video/DivePlan.h"
 
 #include <string>
-#include <vector>
 
 // Every frame is centred on the target's centre, which keeps still while
 // the view narrows about it: the first frames show the whole set around
@@ -20,7 +19,7 @@ class Dive {
 
     const DivePlan &plan() const { return timeline; }
     int keyframeCount() const { return timeline.keyframeCount(); }
-    // Keyframe k: the target's view 2^k times as wide, on the keyframe grid
+    // Keyframe k: the target's view 2^k times as wide (to 40 digits), on the keyframe grid
     // (the frame's size times the video's keyframe scale), with its limit; keyframe 0 is
     // the target's request itself on that grid. No output set.
     RenderRequest keyframe(int k) const;
@@ -36,7 +35,6 @@ class Dive {
     RenderRequest target; // on the keyframe grid
     FrameSize frame{0, 0}, key{0, 0};
     DivePlan timeline;
-    std::vector<std::string> extents; // keyframe k's width or zoom, exactly
     long long ownAtTarget = 0, targetLimit = 0;
 };
 

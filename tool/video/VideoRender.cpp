@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -78,6 +79,30 @@ bool checkOutputs(const VideoRequest &v, std::string &error) {
     return true;
 }
 
+// The work of a view's own orbit, roughly: its iterations, each a few
+// multiplications of its precision (Karatsuba's power).
+double orbitWork(const RenderRequest &r) {
+    return static_cast<double>(iterationLimitFor(r.view, r.grid())) *
+           std::pow(static_cast<double>(referencePrecision(r.view, r.grid())), 1.6);
+}
+
+// Whether the target's orbits pay for themselves: always where the target
+// is among the keyframes to render (it needs them anyway), otherwise where
+// the deep keyframes' own orbits would cost more. A range of wide keyframes
+// of a dive to 1e-20000 would otherwise wait minutes for an orbit of
+// millions of iterations that none of them needs.
+bool worthSharing(const Dive &dive, const std::vector<int> &keyframes) {
+    double own = 0.0;
+    for (int k : keyframes) {
+        if (k == 0)
+            return true;
+        const RenderRequest r = dive.keyframe(k);
+        if (r.deep())
+            own += orbitWork(r);
+    }
+    return own > orbitWork(dive.keyframe(0));
+}
+
 struct KeyframeTally {
     int rendered = 0, reused = 0;
 };
@@ -98,6 +123,7 @@ bool renderKeyframes(const Dive &dive, const KeyframeFolder &folder, int first, 
         work +=
             static_cast<double>(iterationLimitFor(dive.keyframe(k).view, dive.keyframe(k).grid()));
     TargetOrbits orbits(dive.keyframe(0));
+    const bool share = worthSharing(dive, missing);
     double spent = 0.0;
     for (std::size_t i = 0; i < missing.size(); ++i) {
         const int k = missing[i];
@@ -105,7 +131,7 @@ bool renderKeyframes(const Dive &dive, const KeyframeFolder &folder, int first, 
         request.output = folder.file(k);
         request.threads = threads;
         SharedOrbits shared;
-        if (request.deep() && !orbits.get(progress, shared, error))
+        if (share && request.deep() && !orbits.get(progress, shared, error))
             return false;
         const double started = progress.elapsedSeconds();
         std::string label =
