@@ -32,7 +32,7 @@ const char *const usage =
     "  orbit of its own (default 10; 0: none), then the frames composed with\n"
     "  no encoder and composed and encoded by ffmpeg. Keyframes go to DIR\n"
     "  (default video_bench.keyframes), frames to DIR/bench.mp4.\n"
-    "  The issue's case:\n"
+    "  The benchmark dive:\n"
     "    video_bench --location=" FRACTAL_LOCATIONS_DIR "/1e50.txt \\\n"
     "        --width=640 --height=360 --fps=30 --seconds-per-zoom=2\n";
 
