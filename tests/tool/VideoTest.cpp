@@ -456,6 +456,17 @@ TEST(ZoomVideo, AFullDiskPartWayLeavesNoPartialFile) {
         EXPECT_TRUE(name == "keys" || name == "dive.mp4.keyframes") << name;
     EXPECT_FALSE(fs::exists(dir.path("dive.mp4")));
     expectNoPartialFile(dir);
+
+    // PNG frames: the frame that does not fit is named, libpng says nothing
+    // of its own, and no partial frame is left.
+    const ToolRun frames =
+        runTool(with(threeZooms, {"--keyframes=keys", "--frames=frames"}), options);
+    EXPECT_EQ(frames.exitStatus, failureStatus) << frames.standardError;
+    EXPECT_EQ(frames.standardError.rfind("fractal-render: cannot write frames/frame_", 0), 0u)
+        << frames.standardError;
+    EXPECT_EQ(frames.standardError.find('\n'), frames.standardError.size() - 1)
+        << frames.standardError;
+    expectNoPartialFile(dir);
 }
 
 } // namespace

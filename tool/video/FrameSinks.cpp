@@ -24,6 +24,10 @@ const unsigned char *frameRow(void *context, int row) {
     return image.rgb.data() + image.offset(0, row);
 }
 
+void keepMessage(void *context, const char *message) {
+    *static_cast<std::string *>(context) = message;
+}
+
 } // namespace
 
 std::vector<std::string> encoderArguments(const EncoderSettings &s, const std::string &path) {
@@ -109,16 +113,20 @@ bool PngFramesSink::open(std::string &error) {
 
 bool PngFramesSink::write(const RgbImage &frame, std::string &error) {
     const std::string name = frameFileName(next);
-    OutputFile out((fs::path(folder) / name).string());
+    const std::string path = (fs::path(folder) / name).string();
+    OutputFile out(path);
     if (!out.open()) {
         error = out.error();
         return false;
     }
     const RgbRowSource rows{frame.width, frame.height, frameRow, const_cast<RgbImage *>(&frame)};
+    // libpng's own complaint goes into our one line, not to standard error.
+    std::string libpngMessage;
+    const PngMessageSink sink{keepMessage, &libpngMessage};
     errno = 0;
-    if (!writeRgbPng(out.stream(), name.c_str(), rows, nullptr, 0, nullptr) || !out.commit()) {
-        error = out.error().empty() ? "cannot write " + name + ": " + std::strerror(errno)
-                                    : out.error();
+    if (!writeRgbPng(out.stream(), name.c_str(), rows, nullptr, 0, &sink) || !out.commit()) {
+        const std::string why = errno != 0 ? std::strerror(errno) : libpngMessage;
+        error = out.error().empty() ? "cannot write " + path + ": " + why : out.error();
         return false;
     }
     ++next;
