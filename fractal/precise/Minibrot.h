@@ -1,0 +1,41 @@
+// Minibrots by Newton's method: the period of the one nearest a point, its nucleus and its size, in
+// MPFR.
+#pragma once
+
+#include "fractal/deep/FloatExp.h"
+
+#include <atomic>
+#include <string>
+
+// A complex number as exact decimal text, as views carry their centres.
+struct ComplexText {
+    std::string re, im;
+};
+
+// The period of the minibrot nearest `centre` within `radius` (decimal
+// text, above 0), by the ball method: the first n up to maxPeriod at which
+// the disc of orbit values z_n(c), |c - centre| <= radius, holds 0 to first
+// order (|z_n| < radius |dz_n/dc|). 0 when there is none up to maxPeriod,
+// or when `cancel` becomes true. Computed with `bits` of precision.
+long long ballPeriod(const ComplexText &centre, const std::string &radius, long long maxPeriod,
+                     long bits, const std::atomic<bool> *cancel = nullptr);
+
+struct Nucleus {
+    ComplexText c;     // where z_p(c) = 0
+    int steps = 0;     // Newton's steps taken
+    FloatExp lastStep; // the size of the last one
+};
+
+// Newton's method on z_p(c) = 0 from `guess`, c <- c - z_p(c) / z_p'(c),
+// with `bits` of precision, until a step is smaller than `tolerance`
+// (decimal text): true with the nucleus, or false when 64 steps do not get
+// there, a step is not a number, or `cancel` becomes true.
+bool newtonNucleus(const ComplexText &guess, long long period, const std::string &tolerance,
+                   long bits, Nucleus &out, const std::atomic<bool> *cancel = nullptr);
+
+// The size and orientation of the minibrot of period `period` at
+// `nucleus`: s = 1 / (beta lambda^2), with lambda_j the product of 2 z_k
+// for k = 1 .. j along the nucleus's orbit, lambda = lambda_(p-1) and beta
+// = 1 + the sum of 1 / lambda_j for j = 1 .. p - 1. |s| is the size (the
+// minibrot is the whole set scaled by about |s|), arg(s) its rotation.
+ComplexExp minibrotSize(const ComplexText &nucleus, long long period, long bits);
