@@ -2,6 +2,7 @@
 #include "fractal/deep/DeepReference.h"
 
 #include "fractal/platform/Seconds.h"
+#include "fractal/precise/MpfrNumber.h"
 
 #include <mpfr.h>
 
@@ -91,15 +92,6 @@ std::size_t DeepReference::bytes() const {
 
 namespace {
 
-// MPFR keeps caches per thread; a build on a thread of its own would leave
-// them behind when the thread ends.
-struct ThreadCaches {
-    ThreadCaches() = default;
-    ThreadCaches(const ThreadCaches&) = delete;
-    ThreadCaches& operator=(const ThreadCaches&) = delete;
-    ~ThreadCaches() { mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE); }
-};
-
 // An orbit cut to the entries a shorter limit computes: the same values,
 // since each entry depends only on those before it at the same precision.
 void truncated(const ReferenceOrbit& from, long long maxIterations, ReferenceOrbit& to) {
@@ -144,7 +136,7 @@ Preparation DeepReference::build(const DeepRequest& request,
                                 std::shared_ptr<const DeepReference>& out,
                                 const std::atomic<bool>* cancel, DeepProgress* progress,
                                 std::size_t memoryLimit) {
-    const ThreadCaches freedOnReturn;
+    const MpfrThreadCaches freedOnReturn; // a build runs on a thread of its own
     std::shared_ptr<DeepReference> r;
     const Preparation started = start(request, memoryLimit, r);
     if (started != Preparation::ready)
@@ -208,7 +200,7 @@ Preparation DeepReference::buildSharing(const DeepRequest& request,
                                         std::shared_ptr<const DeepReference>& out,
                                         const std::atomic<bool>* cancel,
                                         DeepProgress* progress, std::size_t memoryLimit) {
-    const ThreadCaches freedOnReturn; // the view's scale takes MPFR too
+    const MpfrThreadCaches freedOnReturn; // a build runs on a thread of its own // the view's scale takes MPFR too
     if (progress) // the orbits are there: only the tables are built
         progress->stage.store(2, std::memory_order_relaxed);
     if (!orbits.canShareOrbitsWith(request))

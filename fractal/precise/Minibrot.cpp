@@ -17,33 +17,28 @@ struct Complex {
     }
 };
 
-// MPFR's caches of the calling thread, freed on return: a search runs on a
-// thread of its own.
-struct ThreadCaches {
-    ThreadCaches() = default;
-    ThreadCaches(const ThreadCaches &) = delete;
-    ThreadCaches &operator=(const ThreadCaches &) = delete;
-    ~ThreadCaches() { mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE); }
-};
-
 // The scratch numbers of one step, made once.
 struct Scratch {
     MpfrNumber a, b, c;
     explicit Scratch(long bits) : a(bits), b(bits), c(bits) {}
 };
 
+// v <- 2 z v: (2 (z.re v.re - z.im v.im), 2 (z.re v.im + z.im v.re)).
+void timesTwice(Complex &v, const Complex &z, Scratch &s) {
+    mpfr_mul(s.a.get(), z.re.get(), v.re.get(), MPFR_RNDN);
+    mpfr_mul(s.b.get(), z.im.get(), v.im.get(), MPFR_RNDN);
+    mpfr_sub(s.a.get(), s.a.get(), s.b.get(), MPFR_RNDN);
+    mpfr_mul(s.b.get(), z.re.get(), v.im.get(), MPFR_RNDN);
+    mpfr_mul(s.c.get(), z.im.get(), v.re.get(), MPFR_RNDN);
+    mpfr_add(s.b.get(), s.b.get(), s.c.get(), MPFR_RNDN);
+    mpfr_mul_2ui(v.re.get(), s.a.get(), 1, MPFR_RNDN);
+    mpfr_mul_2ui(v.im.get(), s.b.get(), 1, MPFR_RNDN);
+}
+
 // dz <- 2 z dz + 1, then z <- z^2 + c: z and dz/dc of the next iterate.
 void step(Complex &z, Complex &dz, const Complex &c, Scratch &s) {
-    // dz' = 2 (z.re dz.re - z.im dz.im) + 1, 2 (z.re dz.im + z.im dz.re)
-    mpfr_mul(s.a.get(), z.re.get(), dz.re.get(), MPFR_RNDN);
-    mpfr_mul(s.b.get(), z.im.get(), dz.im.get(), MPFR_RNDN);
-    mpfr_sub(s.a.get(), s.a.get(), s.b.get(), MPFR_RNDN);
-    mpfr_mul(s.b.get(), z.re.get(), dz.im.get(), MPFR_RNDN);
-    mpfr_mul(s.c.get(), z.im.get(), dz.re.get(), MPFR_RNDN);
-    mpfr_add(s.b.get(), s.b.get(), s.c.get(), MPFR_RNDN);
-    mpfr_mul_2ui(dz.re.get(), s.a.get(), 1, MPFR_RNDN);
+    timesTwice(dz, z, s);
     mpfr_add_ui(dz.re.get(), dz.re.get(), 1, MPFR_RNDN);
-    mpfr_mul_2ui(dz.im.get(), s.b.get(), 1, MPFR_RNDN);
     // z' = z.re^2 - z.im^2 + c.re, 2 z.re z.im + c.im
     mpfr_sqr(s.a.get(), z.re.get(), MPFR_RNDN);
     mpfr_sqr(s.b.get(), z.im.get(), MPFR_RNDN);
@@ -69,7 +64,7 @@ bool cancelled(const std::atomic<bool> *cancel) {
 
 long long ballPeriod(const ComplexText &centre, const std::string &radius, long long maxPeriod,
                      long bits, const std::atomic<bool> *cancel) {
-    const ThreadCaches freedOnReturn;
+    const MpfrThreadCaches freedOnReturn; // a search runs on a thread of its own
     Complex c(bits), z(bits), dz(bits);
     MpfrNumber r2(bits), z2(bits), dz2(bits), scratch(bits);
     if (!c.set(centre) || !r2.set(radius))
@@ -95,7 +90,7 @@ long long ballPeriod(const ComplexText &centre, const std::string &radius, long 
 
 bool newtonNucleus(const ComplexText &guess, long long period, const std::string &tolerance,
                    long bits, Nucleus &out, const std::atomic<bool> *cancel) {
-    const ThreadCaches freedOnReturn;
+    const MpfrThreadCaches freedOnReturn; // a search runs on a thread of its own
     Complex c(bits), z(bits), dz(bits), delta(bits);
     MpfrNumber tol2(bits), d2(bits), denominator(bits), scratch(bits);
     if (period < 1 || !c.set(guess) || !tol2.set(tolerance))
@@ -139,7 +134,7 @@ bool newtonNucleus(const ComplexText &guess, long long period, const std::string
 }
 
 ComplexExp minibrotSize(const ComplexText &nucleus, long long period, long bits) {
-    const ThreadCaches freedOnReturn;
+    const MpfrThreadCaches freedOnReturn; // a search runs on a thread of its own
     Complex c(bits), z(bits), lambda(bits), beta(bits), inverse(bits), dz(bits);
     MpfrNumber n2(bits), scratch(bits);
     Scratch s(bits);
@@ -153,15 +148,7 @@ ComplexExp minibrotSize(const ComplexText &nucleus, long long period, long bits)
     mpfr_set_ui(beta.re.get(), 1, MPFR_RNDN);
     mpfr_set_zero(beta.im.get(), 1);
     for (long long j = 1; j < period; ++j) {
-        // lambda <- lambda 2 z_j
-        mpfr_mul(s.a.get(), lambda.re.get(), z.re.get(), MPFR_RNDN);
-        mpfr_mul(s.b.get(), lambda.im.get(), z.im.get(), MPFR_RNDN);
-        mpfr_sub(s.a.get(), s.a.get(), s.b.get(), MPFR_RNDN);
-        mpfr_mul(s.b.get(), lambda.re.get(), z.im.get(), MPFR_RNDN);
-        mpfr_mul(s.c.get(), lambda.im.get(), z.re.get(), MPFR_RNDN);
-        mpfr_add(s.b.get(), s.b.get(), s.c.get(), MPFR_RNDN);
-        mpfr_mul_2ui(lambda.re.get(), s.a.get(), 1, MPFR_RNDN);
-        mpfr_mul_2ui(lambda.im.get(), s.b.get(), 1, MPFR_RNDN);
+        timesTwice(lambda, z, s); // lambda_j = lambda_(j-1) 2 z_j
         // beta <- beta + 1 / lambda = beta + conj(lambda) / |lambda|^2
         norm(lambda, n2, scratch);
         mpfr_div(inverse.re.get(), lambda.re.get(), n2.get(), MPFR_RNDN);

@@ -29,6 +29,16 @@ private:
     mpfr_t value;
 };
 
+// MPFR keeps caches per thread, which outlive a thread of its own that
+// computes with it: one of these on such a thread's stack frees them when
+// the work returns.
+struct MpfrThreadCaches {
+    MpfrThreadCaches() = default;
+    MpfrThreadCaches(const MpfrThreadCaches&) = delete;
+    MpfrThreadCaches& operator=(const MpfrThreadCaches&) = delete;
+    ~MpfrThreadCaches() { mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE); }
+};
+
 // An MPFR value rounded to a double mantissa with its own exponent: exact
 // in range wherever the value lies.
 inline FloatExp toFloatExp(mpfr_srcptr value) {

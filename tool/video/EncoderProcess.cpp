@@ -122,6 +122,25 @@ std::string howItEnded(int status) {
     return "ended with wait status " + std::to_string(status);
 }
 
+// SIGINT, SIGTERM and SIGHUP held back from the calling thread while it
+// lives, then delivered. The child starts with none held (spawn's mask).
+class InterruptionsHeld {
+  public:
+    InterruptionsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int s : {SIGINT, SIGTERM, SIGHUP})
+            sigaddset(&held, s);
+        pthread_sigmask(SIG_BLOCK, &held, &previous);
+    }
+    ~InterruptionsHeld() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
+    InterruptionsHeld(const InterruptionsHeld &) = delete;
+    InterruptionsHeld &operator=(const InterruptionsHeld &) = delete;
+
+  private:
+    sigset_t previous;
+};
+
 } // namespace
 
 struct EncoderProcess::Child {
@@ -201,16 +220,24 @@ bool EncoderProcess::start(const std::string &name, const std::vector<std::strin
         return false;
     }
     pid_t pid = -1;
-    const int result = spawn(file, name, args, input.ends[0], errors.ends[1], pid);
+    int watchSlot = -1;
+    int result = 0;
+    {
+        // Interrupted, we end it before removing the file it writes, which
+        // it could otherwise write again as it finishes: no interruption
+        // may come between its start and its watch.
+        const InterruptionsHeld held;
+        result = spawn(file, name, args, input.ends[0], errors.ends[1], pid);
+        if (result == 0)
+            watchSlot = temporaries::watchChild(pid);
+    }
     if (result != 0) {
         failure = "cannot start " + name + ": " + std::strerror(result);
         return false;
     }
     child = std::make_unique<Child>();
     child->pid = pid;
-    // Interrupted, we end it before removing the file it writes, which it
-    // could otherwise write again as it finishes.
-    child->watchSlot = temporaries::watchChild(pid);
+    child->watchSlot = watchSlot;
     child->input = input.release(1);
     child->errors = errors.release(0);
     child->reader = std::thread(&Child::readErrors, child.get());
