@@ -2,59 +2,9 @@
 // MPFR.
 #include "fractal/precise/Minibrot.h"
 
-#include "fractal/precise/MpfrNumber.h"
+#include "fractal/precise/MpfrComplex.h"
 
 namespace {
-
-// A complex MPFR number.
-struct Complex {
-    MpfrNumber re, im;
-    explicit Complex(long bits) : re(bits), im(bits) {}
-    bool set(const ComplexText &text) { return re.set(text.re) && im.set(text.im); }
-    void setZero() {
-        mpfr_set_zero(re.get(), 1);
-        mpfr_set_zero(im.get(), 1);
-    }
-};
-
-// The scratch numbers of one step, made once.
-struct Scratch {
-    MpfrNumber a, b, c;
-    explicit Scratch(long bits) : a(bits), b(bits), c(bits) {}
-};
-
-// v <- 2 z v: (2 (z.re v.re - z.im v.im), 2 (z.re v.im + z.im v.re)).
-void timesTwice(Complex &v, const Complex &z, Scratch &s) {
-    mpfr_mul(s.a.get(), z.re.get(), v.re.get(), MPFR_RNDN);
-    mpfr_mul(s.b.get(), z.im.get(), v.im.get(), MPFR_RNDN);
-    mpfr_sub(s.a.get(), s.a.get(), s.b.get(), MPFR_RNDN);
-    mpfr_mul(s.b.get(), z.re.get(), v.im.get(), MPFR_RNDN);
-    mpfr_mul(s.c.get(), z.im.get(), v.re.get(), MPFR_RNDN);
-    mpfr_add(s.b.get(), s.b.get(), s.c.get(), MPFR_RNDN);
-    mpfr_mul_2ui(v.re.get(), s.a.get(), 1, MPFR_RNDN);
-    mpfr_mul_2ui(v.im.get(), s.b.get(), 1, MPFR_RNDN);
-}
-
-// dz <- 2 z dz + 1, then z <- z^2 + c: z and dz/dc of the next iterate.
-void step(Complex &z, Complex &dz, const Complex &c, Scratch &s) {
-    timesTwice(dz, z, s);
-    mpfr_add_ui(dz.re.get(), dz.re.get(), 1, MPFR_RNDN);
-    // z' = z.re^2 - z.im^2 + c.re, 2 z.re z.im + c.im
-    mpfr_sqr(s.a.get(), z.re.get(), MPFR_RNDN);
-    mpfr_sqr(s.b.get(), z.im.get(), MPFR_RNDN);
-    mpfr_mul(s.c.get(), z.re.get(), z.im.get(), MPFR_RNDN);
-    mpfr_sub(z.re.get(), s.a.get(), s.b.get(), MPFR_RNDN);
-    mpfr_add(z.re.get(), z.re.get(), c.re.get(), MPFR_RNDN);
-    mpfr_mul_2ui(z.im.get(), s.c.get(), 1, MPFR_RNDN);
-    mpfr_add(z.im.get(), z.im.get(), c.im.get(), MPFR_RNDN);
-}
-
-// |v|^2 into `out`.
-void norm(const Complex &v, MpfrNumber &out, MpfrNumber &scratch) {
-    mpfr_sqr(out.get(), v.re.get(), MPFR_RNDN);
-    mpfr_sqr(scratch.get(), v.im.get(), MPFR_RNDN);
-    mpfr_add(out.get(), out.get(), scratch.get(), MPFR_RNDN);
-}
 
 bool cancelled(const std::atomic<bool> *cancel) {
     return cancel && cancel->load(std::memory_order_relaxed);
@@ -62,10 +12,10 @@ bool cancelled(const std::atomic<bool> *cancel) {
 
 } // namespace
 
-long long ballPeriod(const ComplexText &centre, const std::string &radius, long long maxPeriod,
+long long ballPeriod(const ComplexText &centre, const std::string &radius, PeriodRange periods,
                      long bits, const std::atomic<bool> *cancel) {
     const MpfrThreadCaches freedOnReturn; // a search runs on a thread of its own
-    Complex c(bits), z(bits), dz(bits);
+    MpfrComplex c(bits), z(bits), dz(bits);
     MpfrNumber r2(bits), z2(bits), dz2(bits), scratch(bits);
     if (!c.set(centre) || !r2.set(radius))
         return 0;
@@ -73,7 +23,7 @@ long long ballPeriod(const ComplexText &centre, const std::string &radius, long 
     z.setZero();
     dz.setZero();
     Scratch s(bits);
-    for (long long n = 1; n <= maxPeriod; ++n) {
+    for (long long n = 1; n <= periods.last; ++n) {
         if ((n & 255) == 0 && cancelled(cancel))
             return 0;
         step(z, dz, c, s);
@@ -82,7 +32,7 @@ long long ballPeriod(const ComplexText &centre, const std::string &radius, long 
             return 0; // the centre escapes: no disc of its orbit comes back to 0
         norm(dz, dz2, scratch);
         mpfr_mul(dz2.get(), dz2.get(), r2.get(), MPFR_RNDN);
-        if (mpfr_less_p(z2.get(), dz2.get()))
+        if (n >= periods.first && mpfr_less_p(z2.get(), dz2.get()))
             return n;
     }
     return 0;
@@ -91,7 +41,7 @@ long long ballPeriod(const ComplexText &centre, const std::string &radius, long 
 bool newtonNucleus(const ComplexText &guess, long long period, const std::string &tolerance,
                    long bits, Nucleus &out, const std::atomic<bool> *cancel) {
     const MpfrThreadCaches freedOnReturn; // a search runs on a thread of its own
-    Complex c(bits), z(bits), dz(bits), delta(bits);
+    MpfrComplex c(bits), z(bits), dz(bits), delta(bits);
     MpfrNumber tol2(bits), d2(bits), denominator(bits), scratch(bits);
     if (period < 1 || !c.set(guess) || !tol2.set(tolerance))
         return false;
@@ -133,12 +83,35 @@ bool newtonNucleus(const ComplexText &guess, long long period, const std::string
     return false;
 }
 
+long long truePeriod(const ComplexText &nucleus, long long period, const std::string &tolerance,
+                     long bits) {
+    const MpfrThreadCaches freedOnReturn; // a search runs on a thread of its own
+    MpfrComplex c(bits), z(bits), dz(bits);
+    MpfrNumber tol2(bits), z2(bits), dz2(bits), scratch(bits);
+    if (!c.set(nucleus) || !tol2.set(tolerance))
+        return 0;
+    mpfr_sqr(tol2.get(), tol2.get(), MPFR_RNDN);
+    z.setZero();
+    dz.setZero();
+    Scratch s(bits);
+    for (long long n = 1; n <= period; ++n) {
+        step(z, dz, c, s);
+        // |z / dz| < tolerance, as |z|^2 < tolerance^2 |dz|^2
+        norm(z, z2, scratch);
+        norm(dz, dz2, scratch);
+        mpfr_mul(dz2.get(), dz2.get(), tol2.get(), MPFR_RNDN);
+        if (mpfr_less_p(z2.get(), dz2.get()))
+            return n;
+    }
+    return 0;
+}
+
 ComplexExp minibrotSize(const ComplexText &nucleus, long long period, long bits) {
     const MpfrThreadCaches freedOnReturn; // a search runs on a thread of its own
-    Complex c(bits), z(bits), lambda(bits), beta(bits), inverse(bits), dz(bits);
+    MpfrComplex c(bits), z(bits), lambda(bits), beta(bits), inverse(bits), dz(bits);
     MpfrNumber n2(bits), scratch(bits);
     Scratch s(bits);
-    if (period < 2 || !c.set(nucleus))
+    if (period < 1 || !c.set(nucleus))
         return ComplexExp{};
     z.setZero();
     dz.setZero();

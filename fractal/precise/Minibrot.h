@@ -12,12 +12,17 @@ struct ComplexText {
     std::string re, im;
 };
 
+// The periods a search considers, first and last included.
+struct PeriodRange {
+    long long first = 1, last = 1;
+};
+
 // The period of the minibrot nearest `centre` within `radius` (decimal
-// text, above 0), by the ball method: the first n up to maxPeriod at which
+// text, above 0), by the ball method: the first n in `periods` at which
 // the disc of orbit values z_n(c), |c - centre| <= radius, holds 0 to first
-// order (|z_n| < radius |dz_n/dc|). 0 when there is none up to maxPeriod,
-// or when `cancel` becomes true. Computed with `bits` of precision.
-long long ballPeriod(const ComplexText &centre, const std::string &radius, long long maxPeriod,
+// order (|z_n| < radius |dz_n/dc|). 0 when there is none in the range, or
+// when `cancel` becomes true. Computed with `bits` of precision.
+long long ballPeriod(const ComplexText &centre, const std::string &radius, PeriodRange periods,
                      long bits, const std::atomic<bool> *cancel = nullptr);
 
 struct Nucleus {
@@ -32,6 +37,13 @@ struct Nucleus {
 // there, a step is not a number, or `cancel` becomes true.
 bool newtonNucleus(const ComplexText &guess, long long period, const std::string &tolerance,
                    long bits, Nucleus &out, const std::atomic<bool> *cancel = nullptr);
+
+// The period the nucleus really has: the first n up to `period` at which
+// Newton's step for period n, |z_n / z_n'|, is below `tolerance`. Newton's
+// method for period p converges to nuclei of p's divisors too. 0 when no n
+// is (the nucleus is not one).
+long long truePeriod(const ComplexText &nucleus, long long period, const std::string &tolerance,
+                     long bits);
 
 // The size and orientation of the minibrot of period `period` at
 // `nucleus`: s = 1 / (beta lambda^2), with lambda_j the product of 2 z_k

@@ -68,7 +68,7 @@ TEST(Minibrot, TheBallMethodAndNewtonFindKnownNuclei) {
     const long bits = 200;
     for (const Known &k : cases) {
         SCOPED_TRACE(k.period);
-        EXPECT_EQ(ballPeriod(k.guess, k.radius, 1000, bits), k.period);
+        EXPECT_EQ(ballPeriod(k.guess, k.radius, {1, 1000}, bits), k.period);
         Nucleus nucleus;
         ASSERT_TRUE(newtonNucleus(k.guess, k.period, "1e-50", bits, nucleus));
         EXPECT_LT(distance(nucleus.c, k.guess), std::stod(k.radius));
@@ -82,7 +82,7 @@ TEST(Minibrot, APublicLocationsMinibrotIsANucleusWithinTheView) {
     const ComplexText centre{"-1.759817130804847813610825010561798238243999999999999999999800",
                              "-0.012593310799749865383746631843264858450340000000000000000000"};
     const long bits = 400;
-    const long long period = ballPeriod(centre, "2e-14", 100000, bits);
+    const long long period = ballPeriod(centre, "2e-14", {1, 100000}, bits);
     ASSERT_GT(period, 3);
     Nucleus nucleus;
     ASSERT_TRUE(newtonNucleus(centre, period, "1e-40", bits, nucleus));
@@ -93,8 +93,8 @@ TEST(Minibrot, APublicLocationsMinibrotIsANucleusWithinTheView) {
 // Outside the set's reach no orbit returns near 0; Newton from nowhere near
 // a nucleus of a period that does not fit fails rather than wanders off.
 TEST(Minibrot, NoMinibrotWhereThereIsNone) {
-    EXPECT_EQ(ballPeriod({"1.5", "1.5"}, "0.01", 1000, 128), 0);
-    EXPECT_EQ(ballPeriod({"-0.75", "0.3"}, "1e-6", 50, 128), 0); // between bulbs, few periods
+    EXPECT_EQ(ballPeriod({"1.5", "1.5"}, "0.01", {1, 1000}, 128), 0);
+    EXPECT_EQ(ballPeriod({"-0.75", "0.3"}, "1e-6", {1, 50}, 128), 0); // between bulbs, few periods
 }
 
 // The period-3 minibrot's main cardioid spans, along the real axis, from

@@ -1,0 +1,251 @@
+// The search for the minibrot nearest a view's centre: a period, its nucleus, checks, the size.
+#include "fractal/precise/MinibrotSearch.h"
+
+#include "fractal/precise/MpfrNumber.h"
+#include "fractal/precise/PreciseView.h"
+#include "fractal/precise/Satellite.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Candidates turned down before the search gives up: each costs Newton's
+// method at its period, and a view holds its minibrot within the first few.
+constexpr int maxTries = 24;
+
+// Newton's first tolerance: this fraction of the view's height, far below
+// a pixel of it.
+constexpr long viewToleranceBits = 24;
+
+// The nucleus is refined to this fraction of its minibrot's size, far below
+// a pixel of the view that frames it (4 |s| high).
+constexpr long sizeToleranceBits = 40;
+
+double log2Of(const FloatExp &value) {
+    return std::log2(std::fabs(value.mantissa)) + value.exponent;
+}
+
+// `text` / 2^shift, as decimal text.
+std::string halvedText(const std::string &text, long shift, long bits) {
+    MpfrNumber x(bits);
+    x.set(text);
+    mpfr_div_2si(x.get(), x.get(), shift, MPFR_RNDN);
+    return decimalText(x.get(), 20);
+}
+
+FloatExp valueOf(const std::string &text) {
+    MpfrNumber x(64);
+    x.set(text);
+    return toFloatExp(x.get());
+}
+
+// |a - b| <= extent / 2, the three numbers decimal text.
+bool withinHalf(const std::string &a, const std::string &b, const std::string &extent, long bits) {
+    MpfrNumber x(bits), y(bits), half(bits);
+    x.set(a);
+    y.set(b);
+    half.set(extent);
+    mpfr_sub(x.get(), x.get(), y.get(), MPFR_RNDN);
+    mpfr_abs(x.get(), x.get(), MPFR_RNDN);
+    mpfr_div_2ui(half.get(), half.get(), 1, MPFR_RNDN);
+    return mpfr_lessequal_p(x.get(), half.get()) != 0;
+}
+
+bool withinView(const ComplexText &c, const MinibrotQuery &q, long bits) {
+    if (!withinHalf(c.re, q.centre.re, q.width, bits) ||
+        !withinHalf(c.im, q.centre.im, q.height, bits))
+        return false;
+    const double re = std::strtod(c.re.c_str(), nullptr), im = std::strtod(c.im.c_str(), nullptr);
+    return re * re + im * im < 16.0;
+}
+
+// A minibrot worth the trip: its frame (4 |s| high) at most half the view's height.
+bool deepEnough(const ComplexExp &size, const MinibrotQuery &q) {
+    const double log2Size = 0.5 * log2Of(size.norm());
+    return std::isfinite(log2Size) && log2Size + 2.0 <= log2Of(valueOf(q.height)) - 1.0;
+}
+
+// The bits and decimal digits that hold a nucleus to 2^-sizeToleranceBits
+// of its size, next to a centre below 4 in magnitude.
+long bitsForSize(double log2Size) {
+    return static_cast<long>(std::ceil(-log2Size)) + sizeToleranceBits + 2 + 64;
+}
+
+std::string zoomOfSize(double log2Size) {
+    MpfrNumber z(64);
+    mpfr_set_ui(z.get(), 2, MPFR_RNDN);
+    MpfrNumber e(64);
+    mpfr_set_d(e.get(), -log2Size, MPFR_RNDN);
+    mpfr_pow(z.get(), z.get(), e.get(), MPFR_RNDN);
+    return decimalText(z.get(), 6);
+}
+
+// Newton's result again at the precision the minibrot's own size needs,
+// rounded to the digits that hold it.
+bool refine(FoundMinibrot &found, double log2Size, long bits, const std::atomic<bool> *cancel) {
+    const long refined = std::max(bits, bitsForSize(log2Size));
+    MpfrNumber tolerance(refined);
+    mpfr_set_ui(tolerance.get(), 1, MPFR_RNDN);
+    mpfr_mul_2si(tolerance.get(), tolerance.get(),
+                 static_cast<long>(std::floor(log2Size)) - sizeToleranceBits, MPFR_RNDN);
+    Nucleus nucleus;
+    if (!newtonNucleus(found.nucleus, found.period, decimalText(tolerance.get(), 3), refined,
+                       nucleus, cancel))
+        return false;
+    found.newtonSteps += nucleus.steps;
+    const std::size_t digits = static_cast<std::size_t>(
+        std::ceil((-log2Size + sizeToleranceBits + 2) * std::log10(2.0))) + 2;
+    MpfrNumber x(refined);
+    x.set(nucleus.c.re);
+    found.nucleus.re = decimalText(x.get(), digits);
+    x.set(nucleus.c.im);
+    found.nucleus.im = decimalText(x.get(), digits);
+    return true;
+}
+
+bool cancelled(const std::atomic<bool> *cancel) {
+    return cancel && cancel->load(std::memory_order_relaxed);
+}
+
+void report(MinibrotProgress *progress, MinibrotProgress::Stage stage, long long period) {
+    if (!progress)
+        return;
+    progress->candidatePeriod.store(period);
+    progress->stage.store(stage);
+}
+
+} // namespace
+
+namespace {
+
+// One disc's search: periods in order by the ball method over the disc,
+// Newton's method from its centre for each, until a nucleus passes.
+MinibrotOutcome searchDisc(const ComplexText &point, const std::string &radius,
+                           const MinibrotQuery &query, FoundMinibrot &found,
+                           MinibrotProgress *progress, const std::atomic<bool> *cancel) {
+    const long newtonBits = query.bits + 64;
+    const std::string tolerance = halvedText(query.height, viewToleranceBits, query.bits);
+    long long first = 1;
+    for (int tries = 0; tries < maxTries && first <= query.lastPeriod; ++tries) {
+        report(progress, MinibrotProgress::period, 0);
+        const long long period =
+            ballPeriod(point, radius, {first, query.lastPeriod}, query.bits, cancel);
+        if (cancelled(cancel))
+            return MinibrotOutcome::cancelled;
+        if (period == 0)
+            return MinibrotOutcome::none;
+        report(progress, MinibrotProgress::nucleus, period);
+        first = period + 1;
+        Nucleus nucleus;
+        const bool converged = newtonNucleus(point, period, tolerance, newtonBits, nucleus, cancel);
+        if (cancelled(cancel))
+            return MinibrotOutcome::cancelled;
+        if (progress)
+            ++progress->tries;
+        if (!converged || !withinView(nucleus.c, query, newtonBits) ||
+            truePeriod(nucleus.c, period, tolerance, newtonBits) != period)
+            continue;
+        const ComplexExp size = minibrotSize(nucleus.c, period, newtonBits);
+        if (!deepEnough(size, query) || isSatellite(nucleus.c, period, newtonBits))
+            continue;
+        const double log2Size = 0.5 * log2Of(size.norm());
+        found = FoundMinibrot{nucleus.c, period, size, zoomOfSize(log2Size), nucleus.steps};
+        if (refine(found, log2Size, newtonBits, cancel))
+            return MinibrotOutcome::found;
+        if (cancelled(cancel))
+            return MinibrotOutcome::cancelled;
+    }
+    return MinibrotOutcome::none;
+}
+
+// centre + (dx width, dy height) of the view.
+ComplexText offsetPoint(const MinibrotQuery &q, double dx, double dy) {
+    MpfrNumber x(q.bits), y(q.bits), e(q.bits);
+    x.set(q.centre.re);
+    e.set(q.width);
+    mpfr_mul_d(e.get(), e.get(), dx, MPFR_RNDN);
+    mpfr_add(x.get(), x.get(), e.get(), MPFR_RNDN);
+    y.set(q.centre.im);
+    e.set(q.height);
+    mpfr_mul_d(e.get(), e.get(), dy, MPFR_RNDN);
+    mpfr_add(y.get(), y.get(), e.get(), MPFR_RNDN);
+    return ComplexText{decimalText(x.get()), decimalText(y.get())};
+}
+
+// Distance from the view's centre, in heights, for choosing between finds.
+double heightsFromCentre(const ComplexText &c, const MinibrotQuery &q) {
+    MpfrNumber a(q.bits), b(q.bits), h(64);
+    a.set(c.re);
+    b.set(q.centre.re);
+    mpfr_sub(a.get(), a.get(), b.get(), MPFR_RNDN);
+    const FloatExp dx = toFloatExp(a.get());
+    a.set(c.im);
+    b.set(q.centre.im);
+    mpfr_sub(a.get(), a.get(), b.get(), MPFR_RNDN);
+    const FloatExp dy = toFloatExp(a.get());
+    h.set(q.height);
+    const FloatExp height = toFloatExp(h.get());
+    return std::hypot((dx / height).toDouble(), (dy / height).toDouble());
+}
+
+// Where the search looks once the centre's disc yields nothing (the centre
+// lies inside a minibrot's own cardioid, whose nucleus Newton's method keeps
+// returning): discs an eighth of the view's height across, on two rings
+// about the centre.
+constexpr int ringPoints = 8;
+constexpr double ringRadii[] = {0.2, 0.38};
+
+} // namespace
+
+MinibrotOutcome findMinibrot(const MinibrotQuery &query, FoundMinibrot &found,
+                             MinibrotProgress *progress, const std::atomic<bool> *cancel) {
+    const MinibrotOutcome atCentre = searchDisc(query.centre, halvedText(query.width, 1, query.bits),
+                                                query, found, progress, cancel);
+    if (atCentre != MinibrotOutcome::none)
+        return atCentre;
+    // Away from the centre: the most prominent find (the shortest period),
+    // and of those the nearest.
+    const std::string radius = halvedText(query.height, 4, query.bits);
+    MinibrotQuery bounded = query; // no longer a period than the best find so far
+    bool any = false;
+    double bestDistance = 0.0;
+    for (double ring : ringRadii) {
+        for (int k = 0; k < ringPoints; ++k) {
+            const double angle = 2 * M_PI * (k + 0.5 * (ring == ringRadii[1])) / ringPoints;
+            const ComplexText point =
+                offsetPoint(query, ring * std::cos(angle) * 0.75, ring * std::sin(angle));
+            FoundMinibrot candidate;
+            const MinibrotOutcome outcome =
+                searchDisc(point, radius, bounded, candidate, progress, cancel);
+            if (outcome == MinibrotOutcome::cancelled)
+                return outcome;
+            if (outcome != MinibrotOutcome::found)
+                continue;
+            const double distance = heightsFromCentre(candidate.nucleus, query);
+            if (!any || candidate.period < found.period ||
+                (candidate.period == found.period && distance < bestDistance)) {
+                found = candidate;
+                bestDistance = distance;
+                bounded.lastPeriod = found.period;
+                any = true;
+            }
+        }
+    }
+    return any ? MinibrotOutcome::found : MinibrotOutcome::none;
+}
+
+long long minibrotIterations(long long period, long long ownLimit) {
+    const long long perPeriod = period * minibrotIterationsPerPeriod;
+    return std::min(std::max(ownLimit, perPeriod), maxIterationLimit);
+}
+
+std::string halfwayZoom(const std::string &viewHeight, const std::string &zoom) {
+    MpfrNumber a(64), b(64);
+    a.set(viewHeight);
+    b.set(zoom);
+    mpfr_ui_div(a.get(), 4, a.get(), MPFR_RNDN);
+    mpfr_mul(a.get(), a.get(), b.get(), MPFR_RNDN);
+    mpfr_sqrt(a.get(), a.get(), MPFR_RNDN);
+    return decimalText(a.get(), 6);
+}

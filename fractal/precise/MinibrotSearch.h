@@ -1,0 +1,56 @@
+// The search for the minibrot nearest a view's centre: a period, its nucleus, checks, the size.
+#pragma once
+
+#include "fractal/precise/Minibrot.h"
+
+#include <atomic>
+#include <string>
+
+// Where a search looks: a view of the Mandelbrot set, its numbers as exact
+// decimal text.
+struct MinibrotQuery {
+    ComplexText centre;
+    std::string width, height; // of the part of the plane shown
+    long bits = 128;           // the view's own precision
+    long long lastPeriod = 0;  // the longest period tried
+};
+
+struct FoundMinibrot {
+    ComplexText nucleus; // to the digits that its own view needs
+    long long period = 0;
+    ComplexExp size;  // s: |s| the size, arg(s) the rotation
+    std::string zoom; // 1 / |s|: a frame's height spans 4 |s|
+    int newtonSteps = 0;
+};
+
+// How far a search has come, for a panel on another thread.
+struct MinibrotProgress {
+    enum Stage { period, nucleus };
+    std::atomic<int> stage{period};
+    std::atomic<long long> candidatePeriod{0}; // 0 while the ball method runs
+    std::atomic<int> tries{0};                 // candidates tried and turned down
+};
+
+enum class MinibrotOutcome { found, none, cancelled };
+
+// The minibrot nearest the view's centre that lies within it and is at
+// least twice as deep, so that the view's own minibrot (when the view shows
+// one whole) is passed over for the next. Periods are tried in order by the
+// ball method over a disc as wide as the view; for each, Newton's method
+// from the centre, at the view's precision plus a margin. A nucleus outside
+// the view, with |c| >= 4, of a shorter true period than the one tried, or
+// too shallow, sends the search on to the next period. The nucleus found is
+// refined at the precision its own size needs.
+MinibrotOutcome findMinibrot(const MinibrotQuery &query, FoundMinibrot &found,
+                             MinibrotProgress *progress = nullptr,
+                             const std::atomic<bool> *cancel = nullptr);
+
+// The zoom halfway in depth from a view `viewHeight` high (a zoom of 4 /
+// viewHeight) to one of `zoom`: their geometric mean, where a minibrot's
+// embedded Julia set shows.
+std::string halfwayZoom(const std::string &viewHeight, const std::string &zoom);
+
+// The iteration limit that shows a minibrot of period `period` whole: at
+// least `ownLimit`, and at least minibrotIterationsPerPeriod periods.
+long long minibrotIterations(long long period, long long ownLimit);
+constexpr long long minibrotIterationsPerPeriod = 16;

@@ -1,0 +1,56 @@
+// MpfrComplex MPFR numbers and the steps of the iteration that the minibrot searches share.
+#pragma once
+
+#include "fractal/precise/Minibrot.h"
+#include "fractal/precise/MpfrNumber.h"
+
+// A complex MPFR number.
+struct MpfrComplex {
+    MpfrNumber re, im;
+    explicit MpfrComplex(long bits) : re(bits), im(bits) {}
+    bool set(const ComplexText &text) { return re.set(text.re) && im.set(text.im); }
+    void setZero() {
+        mpfr_set_zero(re.get(), 1);
+        mpfr_set_zero(im.get(), 1);
+    }
+};
+
+// The scratch numbers of one step, made once.
+struct Scratch {
+    MpfrNumber a, b, c;
+    explicit Scratch(long bits) : a(bits), b(bits), c(bits) {}
+};
+
+// v <- 2 z v: (2 (z.re v.re - z.im v.im), 2 (z.re v.im + z.im v.re)).
+inline void timesTwice(MpfrComplex &v, const MpfrComplex &z, Scratch &s) {
+    mpfr_mul(s.a.get(), z.re.get(), v.re.get(), MPFR_RNDN);
+    mpfr_mul(s.b.get(), z.im.get(), v.im.get(), MPFR_RNDN);
+    mpfr_sub(s.a.get(), s.a.get(), s.b.get(), MPFR_RNDN);
+    mpfr_mul(s.b.get(), z.re.get(), v.im.get(), MPFR_RNDN);
+    mpfr_mul(s.c.get(), z.im.get(), v.re.get(), MPFR_RNDN);
+    mpfr_add(s.b.get(), s.b.get(), s.c.get(), MPFR_RNDN);
+    mpfr_mul_2ui(v.re.get(), s.a.get(), 1, MPFR_RNDN);
+    mpfr_mul_2ui(v.im.get(), s.b.get(), 1, MPFR_RNDN);
+}
+
+// dz <- 2 z dz + 1, then z <- z^2 + c: z and dz/dc of the next iterate.
+inline void step(MpfrComplex &z, MpfrComplex &dz, const MpfrComplex &c, Scratch &s) {
+    timesTwice(dz, z, s);
+    mpfr_add_ui(dz.re.get(), dz.re.get(), 1, MPFR_RNDN);
+    // z' = z.re^2 - z.im^2 + c.re, 2 z.re z.im + c.im
+    mpfr_sqr(s.a.get(), z.re.get(), MPFR_RNDN);
+    mpfr_sqr(s.b.get(), z.im.get(), MPFR_RNDN);
+    mpfr_mul(s.c.get(), z.re.get(), z.im.get(), MPFR_RNDN);
+    mpfr_sub(z.re.get(), s.a.get(), s.b.get(), MPFR_RNDN);
+    mpfr_add(z.re.get(), z.re.get(), c.re.get(), MPFR_RNDN);
+    mpfr_mul_2ui(z.im.get(), s.c.get(), 1, MPFR_RNDN);
+    mpfr_add(z.im.get(), z.im.get(), c.im.get(), MPFR_RNDN);
+}
+
+// |v|^2 into `out`.
+inline void norm(const MpfrComplex &v, MpfrNumber &out, MpfrNumber &scratch) {
+    mpfr_sqr(out.get(), v.re.get(), MPFR_RNDN);
+    mpfr_sqr(scratch.get(), v.im.get(), MPFR_RNDN);
+    mpfr_add(out.get(), out.get(), scratch.get(), MPFR_RNDN);
+}
+

@@ -1,0 +1,152 @@
+// Whether a hyperbolic component is a bulb on a larger one, or a minibrot of its own.
+#include "fractal/precise/Satellite.h"
+
+#include "fractal/precise/MpfrComplex.h"
+
+#include <cmath>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+// The periods below `period` that divide it.
+std::vector<long long> properDivisors(long long period) {
+    std::vector<long long> out;
+    for (long long d = 1; d * d <= period; ++d) {
+        if (period % d != 0)
+            continue;
+        if (d < period)
+            out.push_back(d);
+        const long long other = period / d;
+        if (other != d && other < period)
+            out.push_back(other);
+    }
+    return out;
+}
+
+// z <- z^2 + c.
+void square(MpfrComplex &z, const MpfrComplex &c, Scratch &s) {
+    mpfr_sqr(s.a.get(), z.re.get(), MPFR_RNDN);
+    mpfr_sqr(s.b.get(), z.im.get(), MPFR_RNDN);
+    mpfr_mul(s.c.get(), z.re.get(), z.im.get(), MPFR_RNDN);
+    mpfr_sub(z.re.get(), s.a.get(), s.b.get(), MPFR_RNDN);
+    mpfr_add(z.re.get(), z.re.get(), c.re.get(), MPFR_RNDN);
+    mpfr_mul_2ui(z.im.get(), s.c.get(), 1, MPFR_RNDN);
+    mpfr_add(z.im.get(), z.im.get(), c.im.get(), MPFR_RNDN);
+}
+
+// For each divisor d, the mean of z_0, z_d, ... z_(period - d).
+std::vector<std::unique_ptr<MpfrComplex>> clusterMeans(const MpfrComplex &c, long long period,
+                                                       const std::vector<long long> &divisors,
+                                                       long bits) {
+    std::vector<std::unique_ptr<MpfrComplex>> sums;
+    for (std::size_t k = 0; k < divisors.size(); ++k) {
+        sums.push_back(std::make_unique<MpfrComplex>(bits));
+        sums.back()->setZero();
+    }
+    MpfrComplex z(bits);
+    z.setZero();
+    Scratch s(bits);
+    for (long long n = 0; n < period; ++n) {
+        for (std::size_t k = 0; k < divisors.size(); ++k) {
+            if (n % divisors[k] != 0)
+                continue;
+            mpfr_add(sums[k]->re.get(), sums[k]->re.get(), z.re.get(), MPFR_RNDN);
+            mpfr_add(sums[k]->im.get(), sums[k]->im.get(), z.im.get(), MPFR_RNDN);
+        }
+        square(z, c, s);
+    }
+    for (std::size_t k = 0; k < divisors.size(); ++k) {
+        const long long m = period / divisors[k];
+        mpfr_div_si(sums[k]->re.get(), sums[k]->re.get(), static_cast<long>(m), MPFR_RNDN);
+        mpfr_div_si(sums[k]->im.get(), sums[k]->im.get(), static_cast<long>(m), MPFR_RNDN);
+    }
+    return sums;
+}
+
+// The multiplier of the d-cycle through w: the product of 2 f^j(w), j < d.
+// Also f^d(w) into `image`.
+void cycleMultiplier(const MpfrComplex &w, const MpfrComplex &c, long long d, MpfrComplex &mu,
+                     MpfrComplex &image, Scratch &s) {
+    mpfr_set(image.re.get(), w.re.get(), MPFR_RNDN);
+    mpfr_set(image.im.get(), w.im.get(), MPFR_RNDN);
+    mpfr_set_ui(mu.re.get(), 1, MPFR_RNDN);
+    mpfr_set_zero(mu.im.get(), 1);
+    for (long long j = 0; j < d; ++j) {
+        timesTwice(mu, image, s);
+        square(image, c, s);
+    }
+}
+
+// Newton's method on f^d(w) - w = 0 from `w`, which ends on the cycle;
+// its multiplier into `mu`. False when it does not settle.
+bool settleOnCycle(MpfrComplex &w, const MpfrComplex &c, long long d, MpfrComplex &mu, long bits) {
+    MpfrComplex image(bits), g(bits), dg(bits), delta(bits);
+    MpfrNumber n2(bits);
+    Scratch s(bits);
+    const long tolerance = -(bits - 16);
+    for (int k = 0; k < 64; ++k) {
+        cycleMultiplier(w, c, d, mu, image, s);
+        mpfr_sub(g.re.get(), image.re.get(), w.re.get(), MPFR_RNDN);
+        mpfr_sub(g.im.get(), image.im.get(), w.im.get(), MPFR_RNDN);
+        mpfr_sub_ui(dg.re.get(), mu.re.get(), 1, MPFR_RNDN);
+        mpfr_set(dg.im.get(), mu.im.get(), MPFR_RNDN);
+        // step = g / dg = g conj(dg) / |dg|^2
+        norm(dg, n2, s.b);
+        if (mpfr_zero_p(n2.get()))
+            return false;
+        mpfr_mul(delta.re.get(), g.re.get(), dg.re.get(), MPFR_RNDN);
+        mpfr_mul(s.a.get(), g.im.get(), dg.im.get(), MPFR_RNDN);
+        mpfr_add(delta.re.get(), delta.re.get(), s.a.get(), MPFR_RNDN);
+        mpfr_mul(delta.im.get(), g.im.get(), dg.re.get(), MPFR_RNDN);
+        mpfr_mul(s.a.get(), g.re.get(), dg.im.get(), MPFR_RNDN);
+        mpfr_sub(delta.im.get(), delta.im.get(), s.a.get(), MPFR_RNDN);
+        mpfr_div(delta.re.get(), delta.re.get(), n2.get(), MPFR_RNDN);
+        mpfr_div(delta.im.get(), delta.im.get(), n2.get(), MPFR_RNDN);
+        mpfr_sub(w.re.get(), w.re.get(), delta.re.get(), MPFR_RNDN);
+        mpfr_sub(w.im.get(), w.im.get(), delta.im.get(), MPFR_RNDN);
+        if (!mpfr_number_p(w.re.get()) || !mpfr_number_p(w.im.get()))
+            return false;
+        norm(delta, n2, s.a);
+        if (mpfr_zero_p(n2.get()) || mpfr_get_exp(n2.get()) < 2 * tolerance) {
+            cycleMultiplier(w, c, d, mu, image, s);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether mu is close to e^(2 pi i k / m) for some k prime to m.
+bool nearPrimitiveRoot(const MpfrComplex &mu, long long m) {
+    const double re = mpfr_get_d(mu.re.get(), MPFR_RNDN), im = mpfr_get_d(mu.im.get(), MPFR_RNDN);
+    const double modulus = std::hypot(re, im);
+    if (!(modulus > 0.5 && modulus < 2.0))
+        return false;
+    const double turns = std::atan2(im, re) / (2 * M_PI) * static_cast<double>(m);
+    const double nearest = std::round(turns);
+    if (std::fabs(turns - nearest) > 0.25)
+        return false;
+    long long k = static_cast<long long>(nearest) % m;
+    if (k < 0)
+        k += m;
+    return std::gcd(k, m) == 1;
+}
+
+} // namespace
+
+bool isSatellite(const ComplexText &nucleus, long long period, long bits) {
+    const MpfrThreadCaches freedOnReturn; // a search runs on a thread of its own
+    MpfrComplex c(bits);
+    if (period < 2 || !c.set(nucleus))
+        return false;
+    const std::vector<long long> divisors = properDivisors(period);
+    auto means = clusterMeans(c, period, divisors, bits);
+    MpfrComplex mu(bits);
+    for (std::size_t k = 0; k < divisors.size(); ++k) {
+        if (settleOnCycle(*means[k], c, divisors[k], mu, bits) &&
+            nearPrimitiveRoot(mu, period / divisors[k]))
+            return true;
+    }
+    return false;
+}

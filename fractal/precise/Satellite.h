@@ -1,0 +1,13 @@
+// Whether a hyperbolic component is a bulb on a larger one, or a minibrot of its own.
+#pragma once
+
+#include "fractal/precise/Minibrot.h"
+
+// Whether the component of period `period` with nucleus `nucleus` is a
+// satellite (a bulb) of a component of a period d that divides it, rather
+// than a primitive one (a minibrot, cardioid-shaped). At a satellite's
+// nucleus the parent's d-cycle is close to neutral, with a multiplier near
+// e^(2 pi i k / m), m = period / d and k prime to m; the satellite's orbit
+// circles each point of that cycle in m steps of d, so the mean of the m
+// points near it is where Newton's method looks for it.
+bool isSatellite(const ComplexText &nucleus, long long period, long bits);
