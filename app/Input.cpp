@@ -24,6 +24,9 @@ void carryOut(FractalViewer& v, KeyCommand command) {
     case KeyCommand::resetView: v.resetView(); break;
     case KeyCommand::moreIterations: v.moreIterations(); break;
     case KeyCommand::fewerIterations: v.fewerIterations(); break;
+    case KeyCommand::findMinibrot: v.findMinibrot(); break;
+    case KeyCommand::saveLocation: v.saveLocation(); break;
+    case KeyCommand::toggleHelp: v.toggleHelp(); break;
     case KeyCommand::none: break;
     }
 }
@@ -39,6 +42,7 @@ void onMouse(int button, int state, int x, int y) {
     }
     // The idle loop draws only when something changed.
     glutPostRedisplay();
+    wakeViewer();
 }
 
 void onKeyboard(unsigned char key, int, int) {
@@ -46,11 +50,13 @@ void onKeyboard(unsigned char key, int, int) {
         std::exit(0);
     theViewer->handleKey(key);
     glutPostRedisplay();
+    wakeViewer();
 }
 
 void onSpecial(int key, int, int) {
     theViewer->handleSpecialKey(key);
     glutPostRedisplay();
+    wakeViewer();
 }
 
 void FractalViewer::handleKey(int key) { carryOut(*this, keyCommand(key)); }

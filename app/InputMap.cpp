@@ -24,6 +24,9 @@ KeyCommand keyCommand(int key) {
     case 'j': return KeyCommand::toggleJulia;
     case 'p': return KeyCommand::saveSnapshot;
     case 's': return KeyCommand::toggleStats;
+    case 'n': return KeyCommand::findMinibrot;
+    case 'l': return KeyCommand::saveLocation;
+    case 'h': return KeyCommand::toggleHelp;
     case '+':
     case '=': return KeyCommand::moreIterations;
     case '-': return KeyCommand::fewerIterations;
@@ -40,6 +43,7 @@ KeyCommand specialKeyCommand(int key) {
     case GLUT_KEY_PAGE_UP: return KeyCommand::nextColourMode;
     case GLUT_KEY_PAGE_DOWN: return KeyCommand::nextPalette;
     case GLUT_KEY_HOME: return KeyCommand::resetView;
+    case GLUT_KEY_F1: return KeyCommand::toggleHelp;
     default: return KeyCommand::none;
     }
 }

@@ -29,6 +29,9 @@ enum class KeyCommand {
     resetView,
     moreIterations,
     fewerIterations,
+    findMinibrot,
+    saveLocation,
+    toggleHelp,
 };
 
 // Escape and Ctrl-C end the program before any key reaches the viewer.
@@ -39,5 +42,5 @@ bool endsProgram(unsigned char key);
 // keyboard or the keypad, double and halve a deep view's iteration limit.
 KeyCommand keyCommand(int key);
 
-// A special key (arrows, Page Up and Down, Home), by the toolkit's code.
+// A special key (arrows, Page Up and Down, Home, F1), by the toolkit's code.
 KeyCommand specialKeyCommand(int key);

@@ -33,7 +33,10 @@ void onDisplay() {
         glutSwapBuffers();
 }
 
-void onReshape(int width, int height) { theViewer->resize(viewportWidth(width), height); }
+void onReshape(int width, int height) {
+    theViewer->resize(viewportWidth(width), height);
+    wakeViewer();
+}
 
 void onPassiveMotion(int x, int y) { theViewer->mouseMoved(x, y); }
 
@@ -58,10 +61,55 @@ static void keepFullScreenInStep() {
         restoreSavedWindow();
 }
 
+// At rest the window is drawn only this often, and only while the panel,
+// a message or a search has something to show: the panel's frame rate then
+// reads about 3 (the frame that closes each second counts in neither), which
+// says truly that the window rests.
+constexpr unsigned int restTickMs = 250;
+static bool idling = true, restTickArmed = false;
+
+static void onRestTick(int);
+
+static void armRestTick() {
+    if (restTickArmed)
+        return;
+    restTickArmed = true;
+    glutTimerFunc(restTickMs, onRestTick, 0);
+}
+
+static void onRestTick(int) {
+    restTickArmed = false;
+    if (idling || !theViewer)
+        return;
+    if (!theViewer->atRest()) {
+        wakeViewer();
+        return;
+    }
+    if (theViewer->showsSomethingAtRest()) {
+        glutPostRedisplay();
+        armRestTick();
+    }
+}
+
+void wakeViewer() {
+    if (idling)
+        return;
+    idling = true;
+    glutIdleFunc(onIdle);
+}
+
 void onIdle() {
     keepFullScreenInStep();
     if (theViewer->renderStep())
         glutPostRedisplay();
+    // A complete picture with nothing moving: no more idle calls, which would
+    // draw it again without pause, until an event or the rest tick wakes
+    // the window.
+    if (theViewer->atRest()) {
+        idling = false;
+        glutIdleFunc(nullptr);
+        armRestTick();
+    }
 }
 
 void FractalViewer::toggleFullScreen() {

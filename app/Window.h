@@ -17,6 +17,8 @@ void onDisplay();
 void onReshape(int width, int height);
 void onPassiveMotion(int x, int y);
 void onIdle();
+// Back to idle calls after a rest: every input calls it.
+void wakeViewer();
 void onMouse(int button, int state, int x, int y);
 void onKeyboard(unsigned char key, int x, int y);
 void onSpecial(int key, int x, int y);

@@ -71,5 +71,8 @@ void FractalViewer::composeFrame() {
     }
     if (showStats)
         drawStats();
+    drawMessage();
+    if (showHelp)
+        drawHelp();
     endOverlay();
 }

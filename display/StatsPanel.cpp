@@ -26,11 +26,13 @@ std::string activity(Engine& engine, bool renderDone, long long limit) {
 
 } // namespace
 
+int FractalViewer::panelHeight() const { return view.deep() ? 100 + 3 * 13 : 100; }
+
 void FractalViewer::drawStats() {
     // Three more lines below the switch, and a box tall enough for them.
     const bool deep = view.deep();
     const int lineCount = deep ? 6 : 3;
-    const float boxHeight = deep ? 100.0f + 3 * 13.0f : 100.0f;
+    const float boxHeight = static_cast<float>(panelHeight());
     glDisable(GL_TEXTURE_2D);
     glBegin(GL_QUADS);
     glNormal3f(0, 0, 1);

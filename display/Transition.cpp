@@ -28,6 +28,32 @@ ZoomMotions zoomInMotions(int windowW, int windowH, int x, int y) {
     return m;
 }
 
+ZoomMotions jumpMotions(int windowW, int windowH, double x, double y, double shown) {
+    const double w = windowW, h = windowH;
+    ZoomMotions m;
+    m.back = {0.0f,
+              static_cast<float>(0.5 * w - shown * x),
+              0.0f,
+              static_cast<float>(0.5 * h - shown * y),
+              static_cast<float>(w),
+              static_cast<float>(shown * w),
+              static_cast<float>(h),
+              static_cast<float>(shown * h),
+              1.0f,
+              1.0f};
+    m.front = {static_cast<float>(x - 0.5 * w / shown),
+               0.0f,
+               static_cast<float>(y - 0.5 * h / shown),
+               0.0f,
+               static_cast<float>(w / shown),
+               static_cast<float>(w),
+               static_cast<float>(h / shown),
+               static_cast<float>(h),
+               0.0f,
+               1.0f};
+    return m;
+}
+
 ZoomMotions zoomOutMotions(int windowW, int windowH, int x, int y, const ZoomOutView& v) {
     const double w = windowW, h = windowH;
     const double halfW = windowW / 2, halfH = windowH / 2;

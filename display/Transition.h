@@ -33,6 +33,12 @@ struct ZoomMotions {
 // (x, y) and grows to fill the window; the old one grows to twice its size.
 ZoomMotions zoomInMotions(int windowW, int windowH, int x, int y);
 
+// A jump deeper by far more than 2x toward the window point (x, y): the
+// old image grows `shown` times about it, bringing it to the centre, and
+// the new one grows from the window shrunk `shown` times about it. Past a
+// few zooms the old image shows nothing more, so the caller caps `shown`.
+ZoomMotions jumpMotions(int windowW, int windowH, double x, double y, double shown);
+
 // The view just computed after the zoom, and the centre before it.
 struct ZoomOutView {
     double oldCenterX, oldCenterY;

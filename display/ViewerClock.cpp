@@ -5,5 +5,8 @@ void FractalViewer::startClock() { startFrameClock(frameClockStamps, stats); }
 
 void FractalViewer::tickClock() {
     // A running transition is timed from the clock's origin too.
-    transition.transitionStart -= tickFrameClock(frameClockStamps, stats);
+    const double moved = tickFrameClock(frameClockStamps, stats);
+    transition.transitionStart -= moved;
+    if (messageUntil > 0)
+        messageUntil -= moved;
 }

@@ -6,6 +6,7 @@
 #include "fractal/WindowToolkit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -45,6 +46,23 @@ void FractalViewer::zoomIn(int x, int y) {
     startZoomTransition(*this, false, zoomInMotions(window.width, window.height, at.x, at.y));
     if (engine().slowTexels())
         showStandIn(*this, window, at.x, at.y, 2.0);
+}
+
+// The most a jump's old image grows: enough to read as a dive, not so much
+// that it turns to a blur of a few texels.
+constexpr double jumpShownAtMost = 8.0;
+
+void FractalViewer::jumpTo(const PreciseView& target, double atX, double atY,
+                           long long leastLimit) {
+    const FrameSize window = toolkitWindowSize();
+    const double widthBefore = preciseScale(view.precise(), renderGrid).log10Width;
+    view.jumpTo(target, window, leastLimit);
+    updateView();
+    const double deeper = widthBefore - preciseScale(view.precise(), renderGrid).log10Width;
+    const double shown = std::min(std::pow(10.0, std::max(deeper, 0.0)), jumpShownAtMost);
+    startZoomTransition(*this, false, jumpMotions(window.width, window.height, atX, atY, shown));
+    if (engine().slowTexels())
+        showStandIn(*this, window, atX, atY, shown);
 }
 
 void FractalViewer::zoomOut(int x, int y) {

@@ -39,8 +39,10 @@ FractalViewer::~FractalViewer() {
 }
 
 void FractalViewer::updateView() {
-    // The engine is about to take another picture: the old one's texels go.
+    // The engine is about to take another picture: the old one's texels go,
+    // and a search for a minibrot of the old view is no longer wanted.
     ahead.stop();
+    hunt.abandon();
     pixelBudget = 12000;
     scan = ScanCursor{};
     geometry = view.geometryIn(toolkitWindowSize());

@@ -5,6 +5,7 @@
 #include "display/Transition.h"
 #include "fractal/BlockScan.h"
 #include "fractal/FramePacing.h"
+#include "fractal/MinibrotHunt.h"
 #include "fractal/Palette.h"
 #include "fractal/ScanAhead.h"
 #include "fractal/SteeredView.h"
@@ -77,11 +78,37 @@ public:
     void startClock();
     void tickClock();
     void drawStats();
+    int panelHeight() const; // of the statistics panel's box, in pixels
     void drawText(int x, int y, const char* text);
 
     // Snapshot
     void saveSnapshot();
     std::string viewCommand() const;
+    // The view as a location file, location_<n>.txt in the working directory.
+    void saveLocation();
+
+    // Minibrots: `n` searches off this thread for the one nearest the
+    // centre, then goes halfway in depth to it; at a view centred on it, the
+    // whole way. A finished search is taken up by renderStep.
+    void findMinibrot();
+    // To `target` (by its zoom) in one transition, about the window point
+    // (atX, atY) where its centre lies now.
+    void jumpTo(const PreciseView& target, double atX, double atY, long long leastLimit);
+
+    // A line at the foot of the window: what a search or a save did. Shown
+    // for `seconds` from now, or while a search runs when 0.
+    void say(const std::string& text, double seconds);
+    void drawMessage();
+    // The list of controls over the picture, `h` or F1 to open and close.
+    void toggleHelp() { showHelp = !showHelp; }
+    void drawHelp();
+    // Whether nothing is left to do but show the picture: it is complete,
+    // no transition runs and no search has finished untaken. The window
+    // then rests until an event.
+    bool atRest();
+    // Whether, at rest, something still changes now and then: the panel's
+    // clock, a message, a search's progress.
+    bool showsSomethingAtRest() const;
 
     // Opens at a view given on the command line: below the switch the deep
     // engine draws it, digit for digit; a zoom gives the window's height.
@@ -98,6 +125,9 @@ public:
     int windowHeight;
     bool fullScreen;
     bool showStats;
+    bool showHelp = false;
+    std::string message; // at the foot of the window, while messageUntil
+    double messageUntil = 0.0;
     RenderSurface* surfaceA; // the two images, owned; the transition says
     RenderSurface* surfaceB; // which is in front
     PaletteEntry palette[paletteSize];
@@ -110,6 +140,9 @@ private:
     // after the engines, so that it lets go of them before they go.
     ScanAhead ahead;
     FramePacing pacing;
+    MinibrotHunt hunt;
+    // A finished search taken up: the jump, or the news that there is none.
+    void takeHunt();
     // renderStep's work: whether the window should draw.
     bool renderOrWait();
     // One slice of the scan with the view's engine, and its upload.

@@ -43,6 +43,7 @@ void uploadRows(RenderSurface& front, const ScanSlice& slice) {
 // that are finished. Either way a zoom's animation gets a frame at every
 // call.
 bool FractalViewer::renderStep() {
+    takeHunt();
     pacing.callBegins(FramePacing::Clock::now());
     const bool frame = renderOrWait();
     pacing.callEnds(frame, FramePacing::Clock::now());
@@ -121,4 +122,16 @@ bool FractalViewer::paintEvaluatedSlices() {
         stats.renderSeconds = static_cast<double>(stats.clockSeconds) - stats.renderStart;
     uploadRows(front, painted);
     return true;
+}
+
+bool FractalViewer::atRest() {
+    const MinibrotHunt::State searched = hunt.state();
+    if (searched == MinibrotHunt::State::found || searched == MinibrotHunt::State::none)
+        return false;
+    return !transition.transitionActive && engine().ready() && scan.renderDone;
+}
+
+bool FractalViewer::showsSomethingAtRest() const {
+    return showStats || hunt.state() == MinibrotHunt::State::searching ||
+           stats.clockSeconds < messageUntil;
 }

@@ -31,6 +31,19 @@ void SteeredView::goDeep(const PreciseView& exact) {
     doubles = shown;
 }
 
+void SteeredView::jumpTo(const PreciseView& target, FrameSize frame, long long leastLimit) {
+    const PreciseView p = byWidth(target, frame);
+    doublings = 0;
+    if (!needsDeepEngine(p, renderGrid)) {
+        below = false;
+        doubles = plainView(p, renderGrid);
+        return;
+    }
+    goDeep(p);
+    while (iterationLimit() < leastLimit && iterationLimit() < maxViewerIterations)
+        ++doublings;
+}
+
 PreciseView SteeredView::precise() const { return below ? digits : preciseViewOf(doubles); }
 
 long long SteeredView::iterationLimit() const {

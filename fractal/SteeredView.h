@@ -43,6 +43,12 @@ public:
     long long iterationLimit() const;
     int iterationDoublings() const { return doublings; }
 
+    // To a view found for the user (a minibrot's), given as a location is:
+    // by its zoom, the frame's height spans 4 / Z. Below the switch the
+    // limit is doubled, as the keys double it, until it reaches
+    // `leastLimit` (or maxViewerIterations).
+    void jumpTo(const PreciseView& target, FrameSize frame, long long leastLimit);
+
     // About the plane point under pixel `at` of the view as `shown` in
     // `frame`: the width halves (in) or doubles (out).
     bool zoomIn(PixelPoint at, FrameSize frame, const ViewGeometry& shown);

@@ -38,7 +38,19 @@ bool parseCount(const std::string& text, long long& value) {
 
 struct Fields {
     bool real = false, imag = false, zoom = false, iterations = false;
+    bool mode = false, palette = false, julia = false;
 };
+
+// A small whole number from `low` to `high`, digits only.
+bool parseSmall(const std::string& text, int low, int high, int& value) {
+    if (text.empty() || text.size() > 2)
+        return false;
+    for (char c : text)
+        if (!isDigit(c))
+            return false;
+    value = std::atoi(text.c_str());
+    return value >= low && value <= high;
+}
 
 bool fail(std::string& error, int line, const std::string& why) {
     error = "line " + std::to_string(line) + ": " + why;
@@ -71,6 +83,29 @@ bool applyField(const std::string& key, const std::string& value, int line, Loca
         seen.iterations = true;
         return parseCount(value, location.iterations) ||
                fail(error, line, "'iterations' is not a whole number from 1 on");
+    }
+    auto small = [&](bool& flag, int high, int& field) {
+        if (flag)
+            return fail(error, line, "'" + key + "' given twice");
+        flag = true;
+        return parseSmall(value, 0, high, field) ||
+               fail(error, line, "'" + key + "' is not a whole number from 0 to " +
+                                     std::to_string(high));
+    };
+    if (key == "mode")
+        return small(seen.mode, 7, location.mode);
+    if (key == "palette")
+        return small(seen.palette, 2, location.palette);
+    if (key == "julia") {
+        if (seen.julia)
+            return fail(error, line, "'julia' given twice");
+        seen.julia = true;
+        const std::size_t comma = value.find(',');
+        location.julia = true;
+        location.juliaReal = comma == std::string::npos ? "" : trimmed(value.substr(0, comma));
+        location.juliaImag = comma == std::string::npos ? "" : trimmed(value.substr(comma + 1));
+        return (isDecimalNumber(location.juliaReal) && isDecimalNumber(location.juliaImag)) ||
+               fail(error, line, "'julia' is not two decimal numbers RE,IM");
     }
     return fail(error, line, "unknown key '" + key + "'");
 }
@@ -140,4 +175,28 @@ bool parseLocation(const std::string& text, Location& location, std::string& err
     }
     location = read;
     return true;
+}
+
+std::string locationText(const Location& location, const std::string& comment) {
+    std::string text;
+    std::size_t start = 0;
+    while (start < comment.size()) {
+        std::size_t end = comment.find('\n', start);
+        if (end == std::string::npos)
+            end = comment.size();
+        text += "# " + comment.substr(start, end - start) + "\n";
+        start = end + 1;
+    }
+    text += "real = " + location.real + "\n";
+    text += "imag = " + location.imag + "\n";
+    text += "zoom = " + location.zoom + "\n";
+    if (location.iterations > 0)
+        text += "iterations = " + std::to_string(location.iterations) + "\n";
+    if (location.mode >= 0)
+        text += "mode = " + std::to_string(location.mode) + "\n";
+    if (location.palette >= 0)
+        text += "palette = " + std::to_string(location.palette) + "\n";
+    if (location.julia)
+        text += "julia = " + location.juliaReal + "," + location.juliaImag + "\n";
+    return text;
 }

@@ -4,13 +4,18 @@
 #include <string>
 
 // The file is lines of `key = value`: `real`, `imag` and `zoom` are
-// required, `iterations` is optional, `#` starts a comment line, blank lines
-// are ignored. The numbers stay text, digit for digit, so that no precision
-// is lost before a high-precision computation takes them: zoom Z means that
-// the image height spans 4 / Z of the plane about the centre (real, imag).
+// required; `iterations`, `mode` (0 to 7), `palette` (0 to 2) and `julia`
+// (the constant as RE,IM, for a view of its Julia set) are optional; `#`
+// starts a comment line, blank lines are ignored. The numbers stay text,
+// digit for digit, so that no precision is lost before a high-precision
+// computation takes them: zoom Z means that the image height spans 4 / Z of
+// the plane about the centre (real, imag).
 struct Location {
     std::string real, imag, zoom;
     long long iterations = 0; // 0: not given
+    int mode = -1, palette = -1; // -1: not given
+    bool julia = false;
+    std::string juliaReal, juliaImag;
 };
 
 // Whether `text` is a plain decimal number: an optional sign, digits with
@@ -26,3 +31,8 @@ bool isPositiveDecimal(const std::string& text);
 // Reads a location from the file's text. On failure returns false with a
 // one-line reason in `error` (naming the line where there is one).
 bool parseLocation(const std::string& text, Location& location, std::string& error);
+
+// The file's text for `location`: its given fields, each on a line of its
+// own, after `comment` as comment lines (one per line of it, if any).
+// parseLocation reads it back to the same location.
+std::string locationText(const Location& location, const std::string& comment);

@@ -1,0 +1,52 @@
+// saveLocation: the view as a location file that both programs read back.
+#include "fractal/FractalViewer.h"
+
+#include "fractal/WindowToolkit.h"
+#include "fractal/precise/Location.h"
+#include "fractal/precise/MpfrNumber.h"
+#include "fractal/precise/PreciseSteering.h"
+#include "snapshot/NumberedFile.h"
+
+#include <algorithm>
+
+namespace {
+
+int locationCounter = 0;
+
+// The view as a location: every digit of the centre, the zoom by which the
+// window's height spans 4 / Z, the limit in use, the colouring.
+Location locationOf(const PreciseView& view, FrameSize window, long long limit) {
+    const PreciseView shown = byWidth(view, window);
+    MpfrNumber width(128);
+    width.set(shown.viewWidth);
+    // Z = 4 / height = 4 window.width / (width window.height)
+    mpfr_ui_div(width.get(), 4, width.get(), MPFR_RNDN);
+    mpfr_mul_si(width.get(), width.get(), std::max(window.width, 1), MPFR_RNDN);
+    mpfr_div_si(width.get(), width.get(), std::max(window.height, 1), MPFR_RNDN);
+    Location location;
+    location.real = shown.centerX;
+    location.imag = shown.centerY;
+    location.zoom = decimalText(width.get(), 30);
+    location.iterations = limit;
+    location.mode = shown.colourMode;
+    location.palette = shown.paletteIndex;
+    location.julia = shown.juliaMode;
+    location.juliaReal = shown.juliaX;
+    location.juliaImag = shown.juliaY;
+    return location;
+}
+
+} // namespace
+
+void FractalViewer::saveLocation() {
+    const Location location =
+        locationOf(view.precise(), toolkitWindowSize(), view.iterationLimit());
+    const std::string text = locationText(
+        location, "A view saved by fractal-viewer: open it again with\n"
+                  "fractal-viewer --location=FILE, or render it with fractal-render --location=FILE");
+    std::string name, error;
+    if (writeNumberedFile("location_", ".txt", locationCounter, text, name, error))
+        say("location saved as " + name, 4.0);
+    else
+        say("location not saved: " + error, 8.0);
+}
