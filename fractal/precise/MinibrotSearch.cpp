@@ -72,6 +72,10 @@ long bitsForSize(double log2Size) {
     return static_cast<long>(std::ceil(-log2Size)) + sizeToleranceBits + 2 + 64;
 }
 
+long satelliteBits(double log2Size, long bits) {
+    return std::max(bits, 2 * static_cast<long>(std::ceil(-log2Size)) + 96);
+}
+
 std::string zoomOfSize(double log2Size) {
     MpfrNumber z(64);
     mpfr_set_ui(z.get(), 2, MPFR_RNDN);
@@ -147,9 +151,10 @@ MinibrotOutcome searchDisc(const ComplexText &point, const std::string &radius,
             truePeriod(nucleus.c, period, tolerance, newtonBits) != period)
             continue;
         const ComplexExp size = minibrotSize(nucleus.c, period, newtonBits);
-        if (!deepEnough(size, query) || isSatellite(nucleus.c, period, newtonBits))
-            continue;
         const double log2Size = 0.5 * log2Of(size.norm());
+        if (!deepEnough(size, query) ||
+            isSatellite(nucleus.c, period, log2Size, satelliteBits(log2Size, newtonBits)))
+            continue;
         found = FoundMinibrot{nucleus.c, period, size, zoomOfSize(log2Size), nucleus.steps};
         if (refine(found, log2Size, newtonBits, cancel))
             return MinibrotOutcome::found;

@@ -51,6 +51,11 @@ MinibrotOutcome findMinibrot(const MinibrotQuery &query, FoundMinibrot &found,
 std::string halfwayZoom(const std::string &viewHeight, const std::string &zoom);
 
 // The iteration limit that shows a minibrot of period `period` whole: at
-// least `ownLimit`, and at least minibrotIterationsPerPeriod periods.
+// least `ownLimit`, and at least minibrotIterationsPerPeriod periods, at
+// most maxIterationLimit.
 long long minibrotIterations(long long period, long long ownLimit);
-constexpr long long minibrotIterationsPerPeriod = 16;
+// Measured on a minibrot of period 252 framed 4 |s| high, against a limit of
+// 256 periods: at 16 periods 2.1% of the texels still show as inside (the
+// cardioid a blob with a black fringe), at 32 0.7%, at 64 0.25% (the
+// cardioid and its bulbs clean).
+constexpr long long minibrotIterationsPerPeriod = 64;

@@ -81,11 +81,11 @@ void cycleMultiplier(const MpfrComplex &w, const MpfrComplex &c, long long d, Mp
 
 // Newton's method on f^d(w) - w = 0 from `w`, which ends on the cycle;
 // its multiplier into `mu`. False when it does not settle.
-bool settleOnCycle(MpfrComplex &w, const MpfrComplex &c, long long d, MpfrComplex &mu, long bits) {
+bool settleOnCycle(MpfrComplex &w, const MpfrComplex &c, long long d, MpfrComplex &mu,
+                   long tolerance, long bits) {
     MpfrComplex image(bits), g(bits), dg(bits), delta(bits);
     MpfrNumber n2(bits);
     Scratch s(bits);
-    const long tolerance = -(bits - 16);
     for (int k = 0; k < 64; ++k) {
         cycleMultiplier(w, c, d, mu, image, s);
         mpfr_sub(g.re.get(), image.re.get(), w.re.get(), MPFR_RNDN);
@@ -135,7 +135,7 @@ bool nearPrimitiveRoot(const MpfrComplex &mu, long long m) {
 
 } // namespace
 
-bool isSatellite(const ComplexText &nucleus, long long period, long bits) {
+bool isSatellite(const ComplexText &nucleus, long long period, double log2Size, long bits) {
     const MpfrThreadCaches freedOnReturn; // a search runs on a thread of its own
     MpfrComplex c(bits);
     if (period < 2 || !c.set(nucleus))
@@ -143,8 +143,11 @@ bool isSatellite(const ComplexText &nucleus, long long period, long bits) {
     const std::vector<long long> divisors = properDivisors(period);
     auto means = clusterMeans(c, period, divisors, bits);
     MpfrComplex mu(bits);
+    // The cycle to 2^-30 of the component's size: its multiplier is then
+    // good to many digits, where a few tell a root of unity.
+    const long tolerance = static_cast<long>(std::floor(log2Size)) - 30;
     for (std::size_t k = 0; k < divisors.size(); ++k) {
-        if (settleOnCycle(*means[k], c, divisors[k], mu, bits) &&
+        if (settleOnCycle(*means[k], c, divisors[k], mu, tolerance, bits) &&
             nearPrimitiveRoot(mu, period / divisors[k]))
             return true;
     }

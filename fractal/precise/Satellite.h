@@ -10,4 +10,7 @@
 // e^(2 pi i k / m), m = period / d and k prime to m; the satellite's orbit
 // circles each point of that cycle in m steps of d, so the mean of the m
 // points near it is where Newton's method looks for it.
-bool isSatellite(const ComplexText &nucleus, long long period, long bits);
+// `log2Size` is log2 |s| of the component (minibrotSize): the cycle is
+// settled to far below it. Iterating d steps loses up to as many bits again,
+// so `bits` needs about twice -log2Size, plus a margin.
+bool isSatellite(const ComplexText &nucleus, long long period, double log2Size, long bits);

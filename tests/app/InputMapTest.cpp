@@ -1,6 +1,7 @@
 // The mouse mapping walked row by row: which events zoom, and which way.
 #include "app/Glut.h"
 #include "app/InputMap.h"
+#include "display/HelpText.h"
 
 #include <gtest/gtest.h>
 
@@ -61,12 +62,34 @@ TEST(KeyMapping, EveryKeyGivesItsCommand) {
         {'p', KeyCommand::saveSnapshot},     {'S', KeyCommand::toggleStats},
         {'+', KeyCommand::moreIterations},   {'=', KeyCommand::moreIterations},
         {'-', KeyCommand::fewerIterations},  {'_', KeyCommand::none},
+        {'n', KeyCommand::findMinibrot},     {'L', KeyCommand::saveLocation},
+        {'h', KeyCommand::toggleHelp},
         {'x', KeyCommand::none},             {' ', KeyCommand::none},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(1, static_cast<char>(c.first)));
         EXPECT_EQ(keyCommand(c.first), c.second);
     }
+}
+
+// The help overlay lists every letter key the viewer answers, and each
+// letter it lists does something.
+TEST(KeyMapping, TheHelpListsEveryLetterKey) {
+    std::string listed;
+    for (std::size_t k = 0; k < helpLineCount; ++k) {
+        const std::string input = helpLines[k].input;
+        for (std::size_t at = 0; at < input.size(); ++at) {
+            const bool alone = (at == 0 || input[at - 1] == ' ') &&
+                               (at + 1 == input.size() || input[at + 1] == ',');
+            if (alone && std::islower(static_cast<unsigned char>(input[at])))
+                listed += input[at];
+        }
+    }
+    for (char c = 'a'; c <= 'z'; ++c) {
+        SCOPED_TRACE(std::string(1, c));
+        EXPECT_EQ(keyCommand(c) != KeyCommand::none, listed.find(c) != std::string::npos);
+    }
+    EXPECT_EQ(specialKeyCommand(GLUT_KEY_F1), KeyCommand::toggleHelp);
 }
 
 } // namespace

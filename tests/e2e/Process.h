@@ -38,6 +38,7 @@ class ChildProcess {
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     bool running();
     // The exit code once the child has ended, or nothing after the timeout.
     std::optional<int> waitForExit(double timeoutSeconds);

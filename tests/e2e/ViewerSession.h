@@ -46,6 +46,7 @@ class ViewerSession {
     bool captureTo(const std::string& path);
 
     bool running() { return process_.running(); }
+    pid_t pid() const { return process_.pid(); }
     std::optional<int> waitForExit(double timeoutSeconds) {
         return process_.waitForExit(timeoutSeconds);
     }

@@ -1,10 +1,14 @@
 // Minibrots found by the ball method and Newton's method, held to an independent MPFR iteration.
 #include "fractal/precise/Minibrot.h"
+#include "fractal/precise/MinibrotSearch.h"
+#include "fractal/precise/Satellite.h"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -134,3 +138,160 @@ TEST(Minibrot, TheSizeEstimateMatchesTheMeasuredExtent) {
 }
 
 } // namespace
+
+// Bulbs attached to a larger component, against minibrots of the same
+// periods: nuclei by Newton's method from rounded published values.
+TEST(Minibrot, BulbsAreToldFromMinibrots) {
+    const struct {
+        ComplexText guess;
+        long long period;
+        bool bulb;
+    } cases[] = {
+        {{"-1.01", "0.001"}, 2, true},       // the period-2 disc
+        {{"-0.1226", "0.7449"}, 3, true},    // the 1/3 bulb
+        {{"-1.3107", "0"}, 4, true},         // the period-2 disc's own 1/2 bulb
+        {{"0.2822", "0.5301"}, 4, true},     // the 1/4 bulb
+        {{"-0.5043", "0.5627"}, 5, true},    // the 2/5 bulb
+        {{"-1.7549", "0"}, 3, false},        // the antenna's minibrots
+        {{"-1.9408", "0"}, 4, false},
+        {{"-1.6254", "0"}, 5, false},
+        {{"-1.8607", "0"}, 5, false},
+        {{"-0.1565", "1.0323"}, 4, false},   // on the 1/3 bulb's antenna
+    };
+    const long bits = 200;
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.guess.re + " " + k.guess.im);
+        Nucleus nucleus;
+        ASSERT_TRUE(newtonNucleus(k.guess, k.period, "1e-50", bits, nucleus));
+        const ComplexExp s = minibrotSize(nucleus.c, k.period, bits);
+        EXPECT_EQ(isSatellite(nucleus.c, k.period, 0.5 * std::log2(s.norm().toDouble()), bits),
+                  k.bulb);
+    }
+}
+
+namespace {
+
+MinibrotQuery queryAbout(const ComplexText &centre, double height, long bits) {
+    MinibrotQuery q;
+    q.centre = centre;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", height * 4.0 / 3.0);
+    q.width = text;
+    std::snprintf(text, sizeof text, "%.17g", height);
+    q.height = text;
+    q.bits = bits;
+    q.lastPeriod = 100000;
+    return q;
+}
+
+// a - b for decimal texts too close for doubles to tell apart.
+double gap(const std::string &a, const std::string &b) {
+    mpfr_t x, y;
+    mpfr_inits2(400, x, y, static_cast<mpfr_ptr>(nullptr));
+    mpfr_set_str(x, a.c_str(), 10, MPFR_RNDN);
+    mpfr_set_str(y, b.c_str(), 10, MPFR_RNDN);
+    mpfr_sub(x, x, y, MPFR_RNDN);
+    const double d = mpfr_get_d(x, MPFR_RNDN);
+    mpfr_clears(x, y, static_cast<mpfr_ptr>(nullptr));
+    return d;
+}
+
+double sizeOf(const FoundMinibrot &found) { return std::sqrt(found.size.norm().toDouble()); }
+
+// log10 of Newton's step |z_p / z_p'| at c, by MPFR arithmetic of its own:
+// how far c is from the nucleus it approximates.
+double newtonStepLog10(const ComplexText &c, long long period, long bits) {
+    mpfr_t cr, ci, zr, zi, dr, di, t, u, v;
+    for (mpfr_ptr x : {cr, ci, zr, zi, dr, di, t, u, v})
+        mpfr_init2(x, bits);
+    mpfr_set_str(cr, c.re.c_str(), 10, MPFR_RNDN);
+    mpfr_set_str(ci, c.im.c_str(), 10, MPFR_RNDN);
+    for (mpfr_ptr x : {zr, zi, dr, di})
+        mpfr_set_zero(x, 1);
+    for (long long n = 0; n < period; ++n) {
+        // dz <- 2 z dz + 1
+        mpfr_mul(t, zr, dr, MPFR_RNDN);
+        mpfr_mul(u, zi, di, MPFR_RNDN);
+        mpfr_sub(t, t, u, MPFR_RNDN);
+        mpfr_mul(u, zr, di, MPFR_RNDN);
+        mpfr_mul(v, zi, dr, MPFR_RNDN);
+        mpfr_add(u, u, v, MPFR_RNDN);
+        mpfr_mul_2ui(dr, t, 1, MPFR_RNDN);
+        mpfr_add_ui(dr, dr, 1, MPFR_RNDN);
+        mpfr_mul_2ui(di, u, 1, MPFR_RNDN);
+        // z <- z^2 + c
+        mpfr_mul(t, zr, zi, MPFR_RNDN);
+        mpfr_sqr(zr, zr, MPFR_RNDN);
+        mpfr_sqr(u, zi, MPFR_RNDN);
+        mpfr_sub(zr, zr, u, MPFR_RNDN);
+        mpfr_add(zr, zr, cr, MPFR_RNDN);
+        mpfr_mul_2ui(zi, t, 1, MPFR_RNDN);
+        mpfr_add(zi, zi, ci, MPFR_RNDN);
+    }
+    mpfr_hypot(t, zr, zi, MPFR_RNDN);
+    mpfr_hypot(u, dr, di, MPFR_RNDN);
+    mpfr_div(t, t, u, MPFR_RNDN);
+    mpfr_log10(t, t, MPFR_RNDN);
+    const double result = mpfr_get_d(t, MPFR_RNDN);
+    for (mpfr_ptr x : {cr, ci, zr, zi, dr, di, t, u, v})
+        mpfr_clear(x);
+    return result;
+}
+
+// The find is a nucleus of its period by the independent check, lies within
+// the view and is at least twice as deep.
+void expectFoundWithin(const FoundMinibrot &found, const MinibrotQuery &q, double height) {
+    const double log10Size = std::log10(sizeOf(found));
+    const long bits = 2 * static_cast<long>(-log10Size * 3.33) + 200;
+    // Within a billionth of its size of the nucleus, and no shorter period
+    // comes near 0 there.
+    EXPECT_LT(newtonStepLog10(found.nucleus, found.period, bits), log10Size - 9.0);
+    const std::vector<double> moduli = log10Moduli(found.nucleus, found.period, bits);
+    for (long long k = 1; k < found.period; ++k)
+        EXPECT_GT(moduli[static_cast<std::size_t>(k - 1)], moduli.back() + 3.0) << "period " << k;
+    EXPECT_LE(std::fabs(gap(found.nucleus.re, q.centre.re)), height * 4.0 / 3.0 / 2.0);
+    EXPECT_LE(std::fabs(gap(found.nucleus.im, q.centre.im)), height / 2.0);
+    EXPECT_LE(4.0 * sizeOf(found), height / 2.0);
+    EXPECT_NEAR(std::stod(found.zoom) * sizeOf(found), 1.0, 1e-5);
+    // Not a bulb, at a precision well above the search's own.
+    EXPECT_FALSE(isSatellite(found.nucleus, found.period, log10Size / std::log10(2.0), bits));
+}
+
+} // namespace
+
+// From the 1e14 location the search finds the minibrot at its heart; from
+// that minibrot's own frame (4 |s| high, centred on it) it passes over the
+// minibrot and its bulbs for another, deeper one within the frame. From the
+// start view, whose centre lies in the main cardioid, it looks on the rings.
+TEST(Minibrot, TheSearchFindsTheNearestMinibrotAndThenTheNext) {
+    const double height = 4e-14;
+    MinibrotQuery q = queryAbout(
+        {"-1.759817130804847813610825010561798238243999999999999999999800",
+         "-0.012593310799749865383746631843264858450340000000000000000000"},
+        height, 200);
+    FoundMinibrot first;
+    ASSERT_EQ(findMinibrot(q, first), MinibrotOutcome::found);
+    expectFoundWithin(first, q, height);
+
+    const double frame = 4.0 * sizeOf(first);
+    const MinibrotQuery atIt = queryAbout(first.nucleus, frame, 200);
+    FoundMinibrot next;
+    ASSERT_EQ(findMinibrot(atIt, next), MinibrotOutcome::found);
+    expectFoundWithin(next, atIt, frame);
+    EXPECT_GT(std::hypot(gap(next.nucleus.re, first.nucleus.re),
+                         gap(next.nucleus.im, first.nucleus.im)),
+              0.1 * sizeOf(first));
+
+    const MinibrotQuery start = queryAbout({"-0.5", "0.000001"}, 3.0, 128);
+    FoundMinibrot fromStart;
+    ASSERT_EQ(findMinibrot(start, fromStart), MinibrotOutcome::found);
+    expectFoundWithin(fromStart, start, 3.0);
+}
+
+TEST(Minibrot, TheSearchSaysNoneOrStopsWhenCancelled) {
+    FoundMinibrot found;
+    EXPECT_EQ(findMinibrot(queryAbout({"3", "3"}, 0.1, 128), found), MinibrotOutcome::none);
+    const std::atomic<bool> cancel{true};
+    EXPECT_EQ(findMinibrot(queryAbout({"-1.7549", "0"}, 0.01, 128), found, nullptr, &cancel),
+              MinibrotOutcome::cancelled);
+}
