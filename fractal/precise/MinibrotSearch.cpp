@@ -123,6 +123,43 @@ void report(MinibrotProgress *progress, MinibrotProgress::Stage stage, long long
 
 namespace {
 
+struct Candidate {
+    ComplexText c;
+    long long period;
+    ComplexExp size;
+    int steps; // Newton's, so far
+};
+
+// Bulbs on bulbs climbed before giving up.
+constexpr int maxClimb = 8;
+
+// Whether a nucleus makes a find: within the view, deep enough, and a
+// minibrot. A bulb's find is the minibrot it grows on: the component it
+// hangs on, found by Newton's method at that one's period, and so up
+// through bulbs on bulbs. A person who points at a bulb of a minibrot
+// wants the minibrot.
+bool judge(Candidate &k, const MinibrotQuery &query, const std::string &tolerance, long bits,
+           const std::atomic<bool> *cancel) {
+    for (int level = 0; level < maxClimb; ++level) {
+        if (!withinView(k.c, query, bits))
+            return false;
+        k.size = minibrotSize(k.c, k.period, bits);
+        if (!deepEnough(k.size, query))
+            return false;
+        const double log2Size = 0.5 * log2Of(k.size.norm());
+        const long long parent =
+            satelliteParent(k.c, k.period, log2Size, satelliteBits(log2Size, bits));
+        if (parent == 0)
+            return true;
+        Nucleus up;
+        if (!newtonNucleus(k.c, parent, tolerance, bits, up, cancel) ||
+            truePeriod(up.c, parent, tolerance, bits) != parent)
+            return false;
+        k = Candidate{up.c, parent, ComplexExp{}, k.steps + up.steps};
+    }
+    return false;
+}
+
 // One disc's search: periods in order by the ball method over the disc,
 // Newton's method from its centre for each, until a nucleus passes.
 MinibrotOutcome searchDisc(const ComplexText &point, const std::string &radius,
@@ -147,15 +184,14 @@ MinibrotOutcome searchDisc(const ComplexText &point, const std::string &radius,
             return MinibrotOutcome::cancelled;
         if (progress)
             ++progress->tries;
-        if (!converged || !withinView(nucleus.c, query, newtonBits) ||
-            truePeriod(nucleus.c, period, tolerance, newtonBits) != period)
+        if (!converged || truePeriod(nucleus.c, period, tolerance, newtonBits) != period)
             continue;
-        const ComplexExp size = minibrotSize(nucleus.c, period, newtonBits);
-        const double log2Size = 0.5 * log2Of(size.norm());
-        if (!deepEnough(size, query) ||
-            isSatellite(nucleus.c, period, log2Size, satelliteBits(log2Size, newtonBits)))
+        Candidate candidate{nucleus.c, period, ComplexExp{}, nucleus.steps};
+        if (!judge(candidate, query, tolerance, newtonBits, cancel))
             continue;
-        found = FoundMinibrot{nucleus.c, period, size, zoomOfSize(log2Size), nucleus.steps};
+        const double log2Size = 0.5 * log2Of(candidate.size.norm());
+        found = FoundMinibrot{candidate.c, candidate.period, candidate.size, zoomOfSize(log2Size),
+                              candidate.steps};
         if (refine(found, log2Size, newtonBits, cancel))
             return MinibrotOutcome::found;
         if (cancelled(cancel))

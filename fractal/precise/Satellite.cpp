@@ -117,15 +117,20 @@ bool settleOnCycle(MpfrComplex &w, const MpfrComplex &c, long long d, MpfrComple
     return false;
 }
 
-// Whether mu is close to e^(2 pi i k / m) for some k prime to m.
+// Whether mu is close to e^(2 pi i k / m) for some k prime to m, as the
+// parent's multiplier is at a satellite's nucleus. Measured at the 1/m
+// bulbs' nuclei, m from 3 to 100: |mu| - 1 is about 1 / m^2 and the
+// angle within a thousandth of a turn of k / m times m; for m = 2 (the
+// period-2 disc) |mu| - 1 is 0.236. A large m with a loose test would
+// let chance pass.
 bool nearPrimitiveRoot(const MpfrComplex &mu, long long m) {
     const double re = mpfr_get_d(mu.re.get(), MPFR_RNDN), im = mpfr_get_d(mu.im.get(), MPFR_RNDN);
-    const double modulus = std::hypot(re, im);
-    if (!(modulus > 0.5 && modulus < 2.0))
+    const double mm = static_cast<double>(m) * static_cast<double>(m);
+    if (!(std::fabs(std::hypot(re, im) - 1.0) < 2.0 / mm))
         return false;
     const double turns = std::atan2(im, re) / (2 * M_PI) * static_cast<double>(m);
     const double nearest = std::round(turns);
-    if (std::fabs(turns - nearest) > 0.25)
+    if (std::fabs(turns - nearest) > 0.1)
         return false;
     long long k = static_cast<long long>(nearest) % m;
     if (k < 0)
@@ -135,21 +140,28 @@ bool nearPrimitiveRoot(const MpfrComplex &mu, long long m) {
 
 } // namespace
 
-bool isSatellite(const ComplexText &nucleus, long long period, double log2Size, long bits) {
+long long satelliteParent(const ComplexText &nucleus, long long period, double log2Size,
+                          long bits) {
     const MpfrThreadCaches freedOnReturn; // a search runs on a thread of its own
     MpfrComplex c(bits);
     if (period < 2 || !c.set(nucleus))
-        return false;
+        return 0;
     const std::vector<long long> divisors = properDivisors(period);
     auto means = clusterMeans(c, period, divisors, bits);
     MpfrComplex mu(bits);
     // The cycle to 2^-30 of the component's size: its multiplier is then
     // good to many digits, where a few tell a root of unity.
     const long tolerance = static_cast<long>(std::floor(log2Size)) - 30;
+    // Newton's method for a d-cycle may settle on a cycle of a period that
+    // divides d, whose multiplier's power can pass for a root of unity: the
+    // cycle's own, shorter period then passes too, and the shortest that
+    // passes is the parent.
+    long long parent = 0;
     for (std::size_t k = 0; k < divisors.size(); ++k) {
-        if (settleOnCycle(*means[k], c, divisors[k], mu, tolerance, bits) &&
+        if ((parent == 0 || divisors[k] < parent) &&
+            settleOnCycle(*means[k], c, divisors[k], mu, tolerance, bits) &&
             nearPrimitiveRoot(mu, period / divisors[k]))
-            return true;
+            parent = divisors[k];
     }
-    return false;
+    return parent;
 }

@@ -5,7 +5,8 @@
 
 // Whether the component of period `period` with nucleus `nucleus` is a
 // satellite (a bulb) of a component of a period d that divides it, rather
-// than a primitive one (a minibrot, cardioid-shaped). At a satellite's
+// than a primitive one (a minibrot, cardioid-shaped): d, the period of the
+// component it hangs on, or 0 for a minibrot. At a satellite's
 // nucleus the parent's d-cycle is close to neutral, with a multiplier near
 // e^(2 pi i k / m), m = period / d and k prime to m; the satellite's orbit
 // circles each point of that cycle in m steps of d, so the mean of the m
@@ -13,4 +14,5 @@
 // `log2Size` is log2 |s| of the component (minibrotSize): the cycle is
 // settled to far below it. Iterating d steps loses up to as many bits again,
 // so `bits` needs about twice -log2Size, plus a margin.
-bool isSatellite(const ComplexText &nucleus, long long period, double log2Size, long bits);
+long long satelliteParent(const ComplexText &nucleus, long long period, double log2Size,
+                          long bits);

@@ -139,24 +139,25 @@ TEST(Minibrot, TheSizeEstimateMatchesTheMeasuredExtent) {
 
 } // namespace
 
-// Bulbs attached to a larger component, against minibrots of the same
-// periods: nuclei by Newton's method from rounded published values.
+// Bulbs attached to a larger component, with the period of the one they
+// hang on, against minibrots (0) of the same periods: nuclei by Newton's
+// method from rounded published values.
 TEST(Minibrot, BulbsAreToldFromMinibrots) {
     const struct {
         ComplexText guess;
         long long period;
-        bool bulb;
+        long long parent;
     } cases[] = {
-        {{"-1.01", "0.001"}, 2, true},       // the period-2 disc
-        {{"-0.1226", "0.7449"}, 3, true},    // the 1/3 bulb
-        {{"-1.3107", "0"}, 4, true},         // the period-2 disc's own 1/2 bulb
-        {{"0.2822", "0.5301"}, 4, true},     // the 1/4 bulb
-        {{"-0.5043", "0.5627"}, 5, true},    // the 2/5 bulb
-        {{"-1.7549", "0"}, 3, false},        // the antenna's minibrots
-        {{"-1.9408", "0"}, 4, false},
-        {{"-1.6254", "0"}, 5, false},
-        {{"-1.8607", "0"}, 5, false},
-        {{"-0.1565", "1.0323"}, 4, false},   // on the 1/3 bulb's antenna
+        {{"-1.01", "0.001"}, 2, 1},     // the period-2 disc
+        {{"-0.1226", "0.7449"}, 3, 1},  // the 1/3 bulb
+        {{"-1.3107", "0"}, 4, 2},       // the period-2 disc's own 1/2 bulb
+        {{"0.2822", "0.5301"}, 4, 1},   // the 1/4 bulb
+        {{"-0.5043", "0.5627"}, 5, 1},  // the 2/5 bulb
+        {{"-1.7549", "0"}, 3, 0},       // the antenna's minibrots
+        {{"-1.9408", "0"}, 4, 0},
+        {{"-1.6254", "0"}, 5, 0},
+        {{"-1.8607", "0"}, 5, 0},
+        {{"-0.1565", "1.0323"}, 4, 0},  // on the 1/3 bulb's antenna
     };
     const long bits = 200;
     for (const auto &k : cases) {
@@ -164,8 +165,9 @@ TEST(Minibrot, BulbsAreToldFromMinibrots) {
         Nucleus nucleus;
         ASSERT_TRUE(newtonNucleus(k.guess, k.period, "1e-50", bits, nucleus));
         const ComplexExp s = minibrotSize(nucleus.c, k.period, bits);
-        EXPECT_EQ(isSatellite(nucleus.c, k.period, 0.5 * std::log2(s.norm().toDouble()), bits),
-                  k.bulb);
+        EXPECT_EQ(
+            satelliteParent(nucleus.c, k.period, 0.5 * std::log2(s.norm().toDouble()), bits),
+            k.parent);
     }
 }
 
@@ -254,7 +256,7 @@ void expectFoundWithin(const FoundMinibrot &found, const MinibrotQuery &q, doubl
     EXPECT_LE(4.0 * sizeOf(found), height / 2.0);
     EXPECT_NEAR(std::stod(found.zoom) * sizeOf(found), 1.0, 1e-5);
     // Not a bulb, at a precision well above the search's own.
-    EXPECT_FALSE(isSatellite(found.nucleus, found.period, log10Size / std::log10(2.0), bits));
+    EXPECT_EQ(satelliteParent(found.nucleus, found.period, log10Size / std::log10(2.0), bits), 0);
 }
 
 } // namespace
