@@ -235,6 +235,8 @@ double heightsFromCentre(const ComplexText &c, const MinibrotQuery &q) {
 // returning): discs an eighth of the view's height across, on two rings
 // about the centre.
 constexpr int ringPoints = 8;
+// Not M_PI: a strict C++ library need not have it.
+constexpr double twoPi = 6.283185307179586;
 constexpr double ringRadii[] = {0.2, 0.38};
 
 } // namespace
@@ -253,7 +255,7 @@ MinibrotOutcome findMinibrot(const MinibrotQuery &query, FoundMinibrot &found,
     double bestDistance = 0.0;
     for (double ring : ringRadii) {
         for (int k = 0; k < ringPoints; ++k) {
-            const double angle = 2 * M_PI * (k + 0.5 * (ring == ringRadii[1])) / ringPoints;
+            const double angle = twoPi * (k + 0.5 * (ring == ringRadii[1])) / ringPoints;
             const ComplexText point =
                 offsetPoint(query, ring * std::cos(angle) * 0.75, ring * std::sin(angle));
             FoundMinibrot candidate;

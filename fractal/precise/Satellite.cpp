@@ -10,6 +10,9 @@
 
 namespace {
 
+// Not M_PI: a strict C++ library need not have it.
+constexpr double twoPi = 6.283185307179586;
+
 // The periods below `period` that divide it.
 std::vector<long long> properDivisors(long long period) {
     std::vector<long long> out;
@@ -128,7 +131,7 @@ bool nearPrimitiveRoot(const MpfrComplex &mu, long long m) {
     const double mm = static_cast<double>(m) * static_cast<double>(m);
     if (!(std::fabs(std::hypot(re, im) - 1.0) < 2.0 / mm))
         return false;
-    const double turns = std::atan2(im, re) / (2 * M_PI) * static_cast<double>(m);
+    const double turns = std::atan2(im, re) / twoPi * static_cast<double>(m);
     const double nearest = std::round(turns);
     if (std::fabs(turns - nearest) > 0.1)
         return false;
