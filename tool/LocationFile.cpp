@@ -50,7 +50,12 @@ bool checkNumbers(const std::string& label, const Location& read, Location& loca
         return false;
     }
     location.iterations = read.iterations;
-    return true;
+    location.mode = read.mode;
+    location.palette = read.palette;
+    location.julia = read.julia;
+    return !read.julia ||
+           (checkCoordinate(label + ": julia", read.juliaReal, location.juliaReal, error) &&
+            checkCoordinate(label + ": julia", read.juliaImag, location.juliaImag, error));
 }
 
 } // namespace

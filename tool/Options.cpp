@@ -38,6 +38,8 @@ enum OptionId {
     holdOption,
     crfOption,
     keyframeScaleOption,
+    findMinibrotOption,
+    locationOutOption,
 };
 
 const option longOptions[] = {
@@ -65,6 +67,8 @@ const option longOptions[] = {
     {"hold", required_argument, nullptr, holdOption},
     {"crf", required_argument, nullptr, crfOption},
     {"keyframe-scale", required_argument, nullptr, keyframeScaleOption},
+    {"find-minibrot", no_argument, nullptr, findMinibrotOption},
+    {"location-out", required_argument, nullptr, locationOutOption},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
@@ -73,7 +77,8 @@ const option longOptions[] = {
 // fills in only the rest.
 struct Given {
     bool centerX = false, centerY = false, extent = false, iterations = false;
-    bool output = false, keyframeRange = false;
+    bool mode = false, palette = false, julia = false;
+    bool output = false, keyframeRange = false, locationOut = false;
     std::string location; // the last --location, if any
 };
 
@@ -222,11 +227,12 @@ bool applyViewOption(int id, const char* arg, PreciseView& v, Given& given, std:
     case centerYOption: return given.centerY = checkCoordinate("--center-y", arg, v.centerY, error);
     case viewWidthOption:
     case zoomOption: return given.extent = parseExtent(id, arg, v, error);
-    case juliaOption: return parseJulia(arg, v, error);
+    case juliaOption: return given.julia = parseJulia(arg, v, error);
     case locationOption: return parsePath("location", arg, given.location, error);
     case iterationsOption: return given.iterations = parseIterations(arg, v, error);
-    case modeOption: return parseInRange("mode", arg, 0, 7, v.colourMode, error);
-    case paletteOption: return parseInRange("palette", arg, 0, 2, v.paletteIndex, error);
+    case modeOption: return given.mode = parseInRange("mode", arg, 0, 7, v.colourMode, error);
+    case paletteOption:
+        return given.palette = parseInRange("palette", arg, 0, 2, v.paletteIndex, error);
     default: return false;
     }
 }
@@ -238,10 +244,26 @@ bool applyOption(int id, const char* arg, RenderRequest& r, Given& given, std::s
     case threadsOption: return parseInRange("threads", arg, 1, maxThreads, r.threads, error);
     case 'o': return given.output = parsePath("output", arg, r.output, error);
     case indexesOption: return parsePath("indexes", arg, r.indexesPath, error);
+    case findMinibrotOption: return r.findMinibrot = true;
+    case locationOutOption:
+        return given.locationOut = parsePath("location-out", arg, r.locationOut, error);
     default:
         if (id >= videoOption && id <= keyframeScaleOption)
             return applyVideoOption(id, arg, r.video, given, error);
         return applyViewOption(id, arg, r.view, given, error);
+    }
+}
+
+// How the file's view looked when it was saved, as far as it says.
+void applyLocationLook(const Given& given, const Location& location, PreciseView& view) {
+    if (!given.mode && location.mode >= 0)
+        view.colourMode = location.mode;
+    if (!given.palette && location.palette >= 0)
+        view.paletteIndex = location.palette;
+    if (!given.julia && location.julia) {
+        view.juliaMode = true;
+        view.juliaX = location.juliaReal;
+        view.juliaY = location.juliaImag;
     }
 }
 
@@ -259,6 +281,7 @@ bool applyLocation(const Given& given, PreciseView& view, std::string& error) {
     }
     if (!given.iterations && location.iterations > 0)
         view.fixedIterations = location.iterations;
+    applyLocationLook(given, location, view);
     return true;
 }
 
@@ -330,6 +353,23 @@ bool checkVideo(const RenderRequest& r, const Given& given, std::string& error) 
     return error.empty();
 }
 
+// A search writes a location instead of a picture, so the picture's
+// outputs have no place in it; and its view may come from a file, so this
+// is checked once the file is read.
+bool checkMinibrotSearch(const RenderRequest& r, const Given& given, std::string& error) {
+    if (!r.findMinibrot) {
+        if (given.locationOut)
+            error = "--location-out is for --find-minibrot";
+        return !given.locationOut;
+    }
+    if (r.view.juliaMode)
+        error = "--find-minibrot: minibrots belong to the Mandelbrot set, not to a Julia set";
+    else if (given.output || !r.indexesPath.empty() || r.video.optionGiven)
+        error = "--find-minibrot writes a location, not a picture: give --location-out=FILE "
+                "instead of --output, --indexes or a video";
+    return error.empty();
+}
+
 ParseOutcome parseArguments(int argc, char** argv, RenderRequest& request, std::string& error) {
     opterr = 0; // our own one-line messages instead of getopt's
     // 0, not 1: glibc then also forgets where it stood inside a previous
@@ -357,7 +397,7 @@ ParseOutcome parseArguments(int argc, char** argv, RenderRequest& request, std::
     }
     if (!checkOutputs(request, error) || !checkVideo(request, given, error) ||
         (!given.location.empty() && !applyLocation(given, request.view, error)) ||
-        !checkReach(request, error))
+        !checkMinibrotSearch(request, given, error) || !checkReach(request, error))
         return ParseOutcome::error;
     return ParseOutcome::render;
 }
@@ -397,11 +437,11 @@ View (the viewer's start view by default):
                          one given stands
       --julia=RE,IM      the Julia set of the constant RE + IM i instead of
                          the Mandelbrot set
-      --location=FILE    centre, zoom and iterations from a location file
-                         (lines "real = X", "imag = Y", "zoom = Z", and
-                         optionally "iterations = N"; # starts a comment);
-                         --center-x, --center-y, --view-width, --zoom and
-                         --iterations given anywhere override its values
+      --location=FILE    the view from a location file: lines "real = X",
+                         "imag = Y", "zoom = Z", and optionally
+                         "iterations = N", "mode = N", "palette = N" and
+                         "julia = RE,IM"; # starts a comment. The view
+                         options here, given anywhere, override its values
       --mode=N           colouring mode 0 to 7 (default 5)
       --palette=N        0 grey ramp, 1 HSV wave, 2 RGB wave (default 1)
       --iterations=N     iteration limit 1 to 1000000000 (default: the
@@ -453,9 +493,19 @@ Zoom video (the view above is where the dive ends):
       --keyframe-range=A-B  render keyframes A to B only (counted from the
                          view, 0), into --keyframes, and stop
 
+Minibrot search (instead of a picture):
+      --find-minibrot    find the minibrot nearest the view's centre that
+                         lies within the view and is at least twice as deep,
+                         and write its location: its nucleus, a zoom whose
+                         frame holds it whole, an iteration limit that shows
+                         it, and the mode and palette. The view's aspect is
+                         the image's (--width, --height). Mandelbrot set only
+      --location-out=FILE  the location file (default: standard output); it
+                         appears only once complete
+
 The PNG carries a "View" text entry with the options that make it again.
-Exit status: 0 on success, 1 when rendering or writing failed, 2 for bad
-options.
+Exit status: 0 on success, 1 when rendering or writing failed or no
+minibrot lies within the view, 2 for bad options.
 )";
 }
 
@@ -495,6 +545,9 @@ bool ViewOptions::apply(const std::string& name, const char* value, bool& known,
         centerY = centerY || g.centerY;
         extent = extent || g.extent;
         iterations = iterations || g.iterations;
+        mode = mode || g.mode;
+        palette = palette || g.palette;
+        julia = julia || g.julia;
         location = g.location;
         given = true;
         return true;
@@ -511,6 +564,9 @@ bool ViewOptions::view(PreciseView& out, std::string& error) const {
     g.centerY = centerY;
     g.extent = extent;
     g.iterations = iterations;
+    g.mode = mode;
+    g.palette = palette;
+    g.julia = julia;
     g.location = location;
     if (!applyLocation(g, out, error)) {
         error = oneLine(error);

@@ -25,13 +25,16 @@ public:
     static bool isViewOption(const std::string& name);
     // Whether any view option was given.
     bool any() const { return given; }
-    // The view they give, over a location file's if there is one.
+    // The view they give, over a location file's if there is one: the file
+    // fills in what they leave, the centre, extent, limit, mode, palette and
+    // Julia constant each on its own.
     bool view(PreciseView& out, std::string& error) const;
 
 private:
     PreciseView options;
     std::string location;
     bool centerX = false, centerY = false, extent = false, iterations = false;
+    bool mode = false, palette = false, julia = false;
     bool given = false;
 };
 

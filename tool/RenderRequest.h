@@ -16,8 +16,10 @@ struct RenderRequest {
     int width = 1024, height = 1024; // output pixels
     int threads = 0;                 // 0: one per core
     std::string output = "fractal.png";
-    std::string indexesPath; // empty: no index dump
-    VideoRequest video;      // a zoom video down to the view, if wanted()
+    std::string indexesPath;   // empty: no index dump
+    VideoRequest video;        // a zoom video down to the view, if wanted()
+    bool findMinibrot = false; // the nearest minibrot's location instead of a picture
+    std::string locationOut;   // where that location goes; empty: standard output
 
     GridSize grid() const { return GridSize{width, height}; }
     bool deep() const { return needsDeepEngine(view, grid()); }

@@ -1,4 +1,5 @@
-// fractal-render: renders one view of the explorer to a PNG file, or a zoom video down to it, without a window.
+// fractal-render: a view of the explorer as a PNG file or a zoom video down to it, or its minibrot.
+#include "tool/FindMinibrot.h"
 #include "tool/Options.h"
 #include "tool/RenderToFiles.h"
 #include "tool/video/VideoRender.h"
@@ -18,5 +19,7 @@ int main(int argc, char** argv) {
     case ParseOutcome::render:
         break;
     }
+    if (request.findMinibrot)
+        return findMinibrotLocation(request);
     return request.video.wanted() ? renderVideo(request) : renderToFiles(request);
 }

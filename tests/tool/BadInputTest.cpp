@@ -106,6 +106,17 @@ const BadInput refusedOptions[] = {
     {{"--indexes=-"}, usageStatus, "--indexes: standard output is only for the image"},
     {{"--output=-", "--indexes=-"}, usageStatus,
      "--indexes: standard output is only for the image"},
+    // A search writes a location, of the Mandelbrot set only.
+    {{"--location-out=mini.txt"}, usageStatus, "--location-out is for --find-minibrot"},
+    {{"--find-minibrot", "--julia=0.3,0.1"}, usageStatus,
+     "--find-minibrot: minibrots belong to the Mandelbrot set, not to a Julia set"},
+    {{"--find-minibrot", "--location-out="}, usageStatus, "--location-out: the file name is empty"},
+    {{"--find-minibrot", "--output=a.png"}, usageStatus,
+     "--find-minibrot writes a location, not a picture"},
+    {{"--find-minibrot", "--indexes=a.idx"}, usageStatus,
+     "--find-minibrot writes a location, not a picture"},
+    {{"--find-minibrot", "--video=a.mp4"}, usageStatus,
+     "--find-minibrot writes a location, not a picture"},
 };
 
 TEST(RenderToolBadInput, RefusedOptionsLeaveNoFile) {

@@ -1,4 +1,4 @@
-// The renderer's command line parsed in-process: exact decimal texts, the extent's two forms, location files and their precedence.
+// The renderer's command line parsed in-process: exact texts, the extent's forms, location files.
 #include "tests/tool/RunTool.h"
 #include "tool/DecimalOption.h"
 #include "tool/LocationFile.h"
@@ -208,6 +208,57 @@ TEST_F(LocationOption, FillsOnlyWhatTheCommandLineLeaves) {
     }
 }
 
+// The file's colouring and Julia constant, each unless the command line
+// gives its own; the viewer, through ViewOptions, reads them the same way.
+TEST_F(LocationOption, FillsTheLookOnlyWhereTheCommandLineLeavesIt) {
+    writeFile(file, "real = 0\nimag = 0\nzoom = 1\nmode = 2\npalette = 0\njulia = -0.8, 0.156\n");
+    const std::string at = "--location=" + file;
+    struct Look {
+        int mode, palette;
+        bool julia;
+        std::string juliaX, juliaY;
+    };
+    struct Case {
+        std::vector<std::string> args;
+        Look want;
+    };
+    const PreciseView defaults;
+    const Case cases[] = {
+        {{at}, {2, 0, true, "-0.8", "0.156"}},
+        {{"--mode=6", at}, {6, 0, true, "-0.8", "0.156"}},
+        {{at, "--palette=2"}, {2, 2, true, "-0.8", "0.156"}},
+        {{at, "--julia=0.3,0.1"}, {2, 0, true, "0.3", "0.1"}},
+        {{"--julia=0.3,0.1", at, "--mode=0", "--palette=1"}, {0, 1, true, "0.3", "0.1"}},
+        // A file without them leaves the defaults.
+        {{"--location=" + other},
+         {defaults.colourMode, defaults.paletteIndex, false, defaults.juliaX, defaults.juliaY}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(describe(c.args));
+        const Parsed p = parse(c.args);
+        ASSERT_EQ(p.outcome, ParseOutcome::render) << p.error;
+        ViewOptions viewer;
+        for (const std::string& arg : c.args) {
+            const std::size_t equals = arg.find('=');
+            bool known = false;
+            std::string error;
+            ASSERT_TRUE(viewer.apply(arg.substr(2, equals - 2), arg.c_str() + equals + 1, known,
+                                     error)) << error;
+            EXPECT_TRUE(known);
+        }
+        PreciseView viewerView;
+        std::string error;
+        ASSERT_TRUE(viewer.view(viewerView, error)) << error;
+        for (const PreciseView& v : {p.request.view, viewerView}) {
+            EXPECT_EQ(v.colourMode, c.want.mode);
+            EXPECT_EQ(v.paletteIndex, c.want.palette);
+            EXPECT_EQ(v.juliaMode, c.want.julia);
+            EXPECT_EQ(v.juliaX, c.want.juliaX);
+            EXPECT_EQ(v.juliaY, c.want.juliaY);
+        }
+    }
+}
+
 // Every refusal is one short line that names the file and says why; none
 // reads more of a file than a location can be.
 TEST_F(LocationOption, MalformedFilesAreRefusedInOneLine) {
@@ -231,6 +282,12 @@ TEST_F(LocationOption, MalformedFilesAreRefusedInOneLine) {
         {"a million digits", "real = 0." + million + "\nimag = 0\nzoom = 1\n",
          "real: a number of 1000002 characters is too long (at most 100000)"},
         {"control characters", "re\x1b[2Jal = 1\n", "line 1: unknown key 're?[2Jal'"},
+        {"mode", "real = 0\nimag = 0\nzoom = 1\nmode = 8\n",
+         "line 4: 'mode' is not a whole number from 0 to 7"},
+        {"infinite Julia constant", "real = 0\nimag = 0\nzoom = 1\njulia = 0.3,-1e999\n",
+         "julia: '-1e999' is not a finite number"},
+        {"long Julia constant", "real = 0\nimag = 0\nzoom = 1\njulia = 0." + million + ",0\n",
+         "julia: a number of 1000002 characters is too long (at most 100000)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

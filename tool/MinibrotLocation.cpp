@@ -1,0 +1,114 @@
+// A minibrot search from a render request's view, and the location file that frames what it finds.
+#include "tool/MinibrotLocation.h"
+
+#include "fractal/precise/MpfrNumber.h"
+#include "fractal/precise/PreciseWidth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// Extents and sizes need only their leading digits; the centre carries the
+// view's precision.
+constexpr long extentBits = 64;
+
+// The longest period tried: a minibrot the view shows whole has a period
+// well within its limit, and one of the view's deeper finds may take a few
+// times as long.
+long long lastPeriodFor(const RenderRequest &request) {
+    return std::max(4 * iterationLimitFor(request.view, request.grid()), 10000LL);
+}
+
+// The height the image's grid spans: its width times rows / columns.
+void gridHeight(MpfrNumber &height, const RenderRequest &request) {
+    const GridSize grid = request.grid();
+    gridWidth(height, request.view, grid);
+    mpfr_mul_si(height.get(), height.get(), grid.rows, MPFR_RNDN);
+    mpfr_div_si(height.get(), height.get(), grid.columns, MPFR_RNDN);
+}
+
+void setFloatExp(MpfrNumber &x, const FloatExp &value) {
+    mpfr_set_d(x.get(), value.mantissa, MPFR_RNDN);
+    mpfr_mul_2si(x.get(), x.get(), value.exponent, MPFR_RNDN);
+}
+
+// |s|, four significant digits: "4.125e-20".
+std::string sizeText(const ComplexExp &size) {
+    MpfrNumber x(extentBits);
+    setFloatExp(x, size.norm());
+    mpfr_sqrt(x.get(), x.get(), MPFR_RNDN);
+    return decimalText(x.get(), 4);
+}
+
+// arg(s) in degrees; the parts scaled to one exponent, as either may lie
+// outside the double range. Pi by acos: M_PI is not standard C++, and
+// MinGW's strict mode leaves it out.
+double rotationDegrees(const ComplexExp &size) {
+    const std::int32_t shift = -size.sharedExponent();
+    const double radians = std::atan2(size.im.scaledBy(shift), size.re.scaledBy(shift));
+    return radians * 180.0 / std::acos(-1.0);
+}
+
+// A centre coordinate shortened for a comment line: a view's may have
+// thousands of digits.
+std::string shortCoordinate(const std::string &text, long bits) {
+    MpfrNumber x(bits);
+    x.set(text);
+    return decimalText(x.get(), 20);
+}
+
+std::string viewZoomText(const RenderRequest &request) {
+    MpfrNumber zoom(extentBits);
+    gridHeight(zoom, request);
+    mpfr_ui_div(zoom.get(), 4, zoom.get(), MPFR_RNDN);
+    return decimalText(zoom.get(), 4);
+}
+
+} // namespace
+
+MinibrotQuery minibrotQuery(const RenderRequest &request) {
+    MinibrotQuery query;
+    query.centre = ComplexText{request.view.centerX, request.view.centerY};
+    MpfrNumber extent(extentBits);
+    gridWidth(extent, request.view, request.grid());
+    query.width = decimalText(extent.get());
+    gridHeight(extent, request);
+    query.height = decimalText(extent.get());
+    query.bits = referencePrecision(request.view, request.grid());
+    query.lastPeriod = lastPeriodFor(request);
+    return query;
+}
+
+Location minibrotLocation(const FoundMinibrot &found, const RenderRequest &request) {
+    Location location;
+    location.real = found.nucleus.re;
+    location.imag = found.nucleus.im;
+    location.zoom = found.zoom;
+    // The limit of the minibrot's own depth, not one the request fixed for
+    // its shallower view.
+    PreciseView framed = request.view;
+    framed.centerX = location.real;
+    framed.centerY = location.imag;
+    framed.zoom = location.zoom;
+    framed.viewWidth.clear();
+    framed.fixedIterations = 0;
+    const GridSize grid = request.grid();
+    const long long ownLimit =
+        std::max(iterationLimitFor(framed, grid), iterationLimitFor(request.view, grid));
+    location.iterations = minibrotIterations(found.period, ownLimit);
+    location.mode = request.view.colourMode;
+    location.palette = request.view.paletteIndex;
+    return location;
+}
+
+std::string minibrotComment(const FoundMinibrot &found, const RenderRequest &request) {
+    char rotation[32];
+    std::snprintf(rotation, sizeof rotation, "%.1f", rotationDegrees(found.size));
+    const long bits = referencePrecision(request.view, request.grid());
+    return "minibrot of period " + std::to_string(found.period) + ", size " + sizeText(found.size) +
+           ", rotated " + rotation + " degrees\n" + "found from the view at real " +
+           shortCoordinate(request.view.centerX, bits) + ", imag " +
+           shortCoordinate(request.view.centerY, bits) + ", zoom " + viewZoomText(request);
+}
