@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -232,12 +233,68 @@ double heightsFromCentre(const ComplexText &c, const MinibrotQuery &q) {
 
 // Where the search looks once the centre's disc yields nothing (the centre
 // lies inside a minibrot's own cardioid, whose nucleus Newton's method keeps
-// returning): discs an eighth of the view's height across, on two rings
-// about the centre.
-constexpr int ringPoints = 8;
-// Not M_PI: a strict C++ library need not have it.
-constexpr double twoPi = 6.283185307179586;
-constexpr double ringRadii[] = {0.2, 0.38};
+// returning): the centres of the cells of a gridCells x gridCells grid over
+// the view, the nearest first, each the middle of a disc that covers its
+// cell. A cell whose centre escapes yields nothing, however near a minibrot
+// lies: when the coarse grid finds none, a finer one looks again.
+constexpr int gridSizes[] = {5, 9};
+
+struct GridPoint {
+    double dx, dy; // from the view's centre, in widths and heights
+};
+
+std::vector<GridPoint> gridPoints(int gridCells) {
+    std::vector<GridPoint> points;
+    for (int i = 0; i < gridCells; ++i)
+        for (int j = 0; j < gridCells; ++j) {
+            const double dx = (i + 0.5) / gridCells - 0.5, dy = (j + 0.5) / gridCells - 0.5;
+            if (dx != 0.0 || dy != 0.0)
+                points.push_back(GridPoint{dx, dy});
+        }
+    std::stable_sort(points.begin(), points.end(), [](const GridPoint &a, const GridPoint &b) {
+        return a.dx * a.dx + a.dy * a.dy < b.dx * b.dx + b.dy * b.dy;
+    });
+    return points;
+}
+
+// Half a cell's diagonal, as decimal text: the disc about a cell's centre
+// that covers it.
+std::string cellRadius(const MinibrotQuery &q, int gridCells) {
+    MpfrNumber w(64), h(64);
+    w.set(q.width);
+    h.set(q.height);
+    mpfr_hypot(w.get(), w.get(), h.get(), MPFR_RNDN);
+    mpfr_div_si(w.get(), w.get(), 2 * gridCells, MPFR_RNDN);
+    return decimalText(w.get(), 12);
+}
+
+// Away from the centre: the most prominent find on the grid (the shortest
+// period), and of those the nearest.
+MinibrotOutcome searchGrid(const MinibrotQuery &query, int cells, FoundMinibrot &found,
+                           MinibrotProgress *progress, const std::atomic<bool> *cancel) {
+    const std::string radius = cellRadius(query, cells);
+    MinibrotQuery bounded = query; // no longer a period than the best find so far
+    bool any = false;
+    double bestDistance = 0.0;
+    for (const GridPoint &cell : gridPoints(cells)) {
+        FoundMinibrot candidate;
+        const MinibrotOutcome outcome = searchDisc(offsetPoint(query, cell.dx, cell.dy), radius,
+                                                   bounded, candidate, progress, cancel);
+        if (outcome == MinibrotOutcome::cancelled)
+            return outcome;
+        if (outcome != MinibrotOutcome::found)
+            continue;
+        const double distance = heightsFromCentre(candidate.nucleus, query);
+        if (!any || candidate.period < found.period ||
+            (candidate.period == found.period && distance < bestDistance)) {
+            found = candidate;
+            bestDistance = distance;
+            bounded.lastPeriod = found.period;
+            any = true;
+        }
+    }
+    return any ? MinibrotOutcome::found : MinibrotOutcome::none;
+}
 
 } // namespace
 
@@ -247,35 +304,12 @@ MinibrotOutcome findMinibrot(const MinibrotQuery &query, FoundMinibrot &found,
                                                 query, found, progress, cancel);
     if (atCentre != MinibrotOutcome::none)
         return atCentre;
-    // Away from the centre: the most prominent find (the shortest period),
-    // and of those the nearest.
-    const std::string radius = halvedText(query.height, 4, query.bits);
-    MinibrotQuery bounded = query; // no longer a period than the best find so far
-    bool any = false;
-    double bestDistance = 0.0;
-    for (double ring : ringRadii) {
-        for (int k = 0; k < ringPoints; ++k) {
-            const double angle = twoPi * (k + 0.5 * (ring == ringRadii[1])) / ringPoints;
-            const ComplexText point =
-                offsetPoint(query, ring * std::cos(angle) * 0.75, ring * std::sin(angle));
-            FoundMinibrot candidate;
-            const MinibrotOutcome outcome =
-                searchDisc(point, radius, bounded, candidate, progress, cancel);
-            if (outcome == MinibrotOutcome::cancelled)
-                return outcome;
-            if (outcome != MinibrotOutcome::found)
-                continue;
-            const double distance = heightsFromCentre(candidate.nucleus, query);
-            if (!any || candidate.period < found.period ||
-                (candidate.period == found.period && distance < bestDistance)) {
-                found = candidate;
-                bestDistance = distance;
-                bounded.lastPeriod = found.period;
-                any = true;
-            }
-        }
+    for (int cells : gridSizes) {
+        const MinibrotOutcome outcome = searchGrid(query, cells, found, progress, cancel);
+        if (outcome != MinibrotOutcome::none)
+            return outcome;
     }
-    return any ? MinibrotOutcome::found : MinibrotOutcome::none;
+    return MinibrotOutcome::none;
 }
 
 long long minibrotIterations(long long period, long long ownLimit) {
