@@ -59,36 +59,37 @@ double secondsSince(Clock::time_point start) {
 }
 
 void atDepths() {
+    const char* places[] = {"4e533.txt", "1e1086.txt"};
     const char* zooms[] = {"1e20", "1e100", "1e300"};
-    for (const char* zoom : zooms) {
-        const Location place = readLocation("4e533.txt");
-        const MinibrotQuery q = queryOf({place.real, place.imag}, heightOfZoom(zoom));
-        FoundMinibrot found;
-        const auto start = Clock::now();
-        const MinibrotOutcome outcome = findMinibrot(q, found);
-        std::printf("4e533's centre at zoom %-6s %s: period %lld, zoom %s, %.3f s\n", zoom,
-                    outcome == MinibrotOutcome::found ? "found" : "none", found.period,
-                    found.zoom.c_str(), secondsSince(start));
+    for (const char* name : places) {
+        const Location place = readLocation(name);
+        for (const char* zoom : zooms) {
+            const MinibrotQuery q = queryOf({place.real, place.imag}, heightOfZoom(zoom));
+            FoundMinibrot found;
+            const auto start = Clock::now();
+            const MinibrotOutcome outcome = findMinibrot(q, found);
+            std::printf("%-10s centre at zoom %-6s %s: period %7lld, zoom %-12s %.3f s\n", name,
+                        zoom, outcome == MinibrotOutcome::found ? "found" : "none", found.period,
+                        found.zoom.c_str(), secondsSince(start));
+        }
     }
 }
 
+// Each press searches from the view as it is: halfway to the find, or the
+// whole way when the view is centred on it already.
 void tenPresses() {
     ComplexText centre{"-0.5", "0.000001"};
     std::string height = "3";
     const auto start = Clock::now();
-    FoundMinibrot found;
     for (int press = 1; press <= 10; ++press) {
-        const bool centred = found.period > 0;
         const auto began = Clock::now();
-        if (!centred || press % 2 == 1) {
-            if (findMinibrot(queryOf(centre, height), found) != MinibrotOutcome::found) {
-                std::printf("press %d: no minibrot\n", press);
-                return;
-            }
+        FoundMinibrot found;
+        if (findMinibrot(queryOf(centre, height), found) != MinibrotOutcome::found) {
+            std::printf("press %d: no minibrot\n", press);
+            return;
         }
-        // Odd presses go halfway, even ones the whole way, as in the viewer.
-        const std::string zoom =
-            press % 2 == 1 ? halfwayZoom(height, found.zoom) : found.zoom;
+        const bool centred = found.nucleus.re == centre.re && found.nucleus.im == centre.im;
+        const std::string zoom = centred ? found.zoom : halfwayZoom(height, found.zoom);
         centre = found.nucleus;
         height = heightOfZoom(zoom);
         std::printf("press %2d: period %6lld, zoom %-12s %.3f s\n", press, found.period,
