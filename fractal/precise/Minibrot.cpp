@@ -94,8 +94,12 @@ long long truePeriod(const ComplexText &nucleus, long long period, const std::st
     z.setZero();
     dz.setZero();
     Scratch s(bits);
-    for (long long n = 1; n <= period; ++n) {
+    // Newton's method for p converges only to nuclei of p's divisors: the
+    // orbit need only be looked at there, up to p / 2.
+    for (long long n = 1; n <= period / 2; ++n) {
         step(z, dz, c, s);
+        if (period % n != 0)
+            continue;
         // |z / dz| < tolerance, as |z|^2 < tolerance^2 |dz|^2
         norm(z, z2, scratch);
         norm(dz, dz2, scratch);
@@ -103,37 +107,31 @@ long long truePeriod(const ComplexText &nucleus, long long period, const std::st
         if (mpfr_less_p(z2.get(), dz2.get()))
             return n;
     }
-    return 0;
+    return period;
 }
 
 ComplexExp minibrotSize(const ComplexText &nucleus, long long period, long bits) {
     const MpfrThreadCaches freedOnReturn; // a search runs on a thread of its own
-    MpfrComplex c(bits), z(bits), lambda(bits), beta(bits), inverse(bits), dz(bits);
-    MpfrNumber n2(bits), scratch(bits);
+    MpfrComplex c(bits), z(bits);
     Scratch s(bits);
     if (period < 1 || !c.set(nucleus))
         return ComplexExp{};
-    z.setZero();
-    dz.setZero();
-    step(z, dz, c, s); // z_1 = c
-    mpfr_set_ui(lambda.re.get(), 1, MPFR_RNDN);
-    mpfr_set_zero(lambda.im.get(), 1);
-    mpfr_set_ui(beta.re.get(), 1, MPFR_RNDN);
-    mpfr_set_zero(beta.im.get(), 1);
+    // The orbit needs every bit; lambda and beta only a double's digits,
+    // with an exponent lambda's growth cannot leave.
+    mpfr_set(z.re.get(), c.re.get(), MPFR_RNDN); // z_1 = c
+    mpfr_set(z.im.get(), c.im.get(), MPFR_RNDN);
+    ComplexExp lambda{FloatExp(1.0), FloatExp(0.0)}, beta{FloatExp(1.0), FloatExp(0.0)};
     for (long long j = 1; j < period; ++j) {
-        timesTwice(lambda, z, s); // lambda_j = lambda_(j-1) 2 z_j
+        const ComplexExp twiceZ{toFloatExp(z.re.get()) * FloatExp(2.0),
+                                toFloatExp(z.im.get()) * FloatExp(2.0)};
+        lambda = lambda * twiceZ; // lambda_j = lambda_(j-1) 2 z_j
         // beta <- beta + 1 / lambda = beta + conj(lambda) / |lambda|^2
-        norm(lambda, n2, scratch);
-        mpfr_div(inverse.re.get(), lambda.re.get(), n2.get(), MPFR_RNDN);
-        mpfr_div(inverse.im.get(), lambda.im.get(), n2.get(), MPFR_RNDN);
-        mpfr_add(beta.re.get(), beta.re.get(), inverse.re.get(), MPFR_RNDN);
-        mpfr_sub(beta.im.get(), beta.im.get(), inverse.im.get(), MPFR_RNDN);
-        step(z, dz, c, s);
+        const FloatExp n2 = lambda.norm();
+        beta = beta + ComplexExp{lambda.re / n2, -(lambda.im / n2)};
+        square(z, c, s);
     }
-    // s = 1 / (beta lambda^2), in extended range: lambda grows past any double.
-    const ComplexExp l{toFloatExp(lambda.re.get()), toFloatExp(lambda.im.get())};
-    const ComplexExp b{toFloatExp(beta.re.get()), toFloatExp(beta.im.get())};
-    const ComplexExp d = b * (l * l);
+    // s = 1 / (beta lambda^2)
+    const ComplexExp d = beta * (lambda * lambda);
     const FloatExp dn = d.norm();
     return ComplexExp{d.re / dn, -(d.im / dn)};
 }

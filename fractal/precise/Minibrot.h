@@ -38,10 +38,10 @@ struct Nucleus {
 bool newtonNucleus(const ComplexText &guess, long long period, const std::string &tolerance,
                    long bits, Nucleus &out, const std::atomic<bool> *cancel = nullptr);
 
-// The period the nucleus really has: the first n up to `period` at which
-// Newton's step for period n, |z_n / z_n'|, is below `tolerance`. Newton's
-// method for period p converges to nuclei of p's divisors too. 0 when no n
-// is (the nucleus is not one).
+// The period that a nucleus found by Newton's method for `period` really
+// has: Newton's method for p converges to nuclei of p's divisors too. The
+// first divisor n of p at which Newton's step for period n, |z_n / z_n'|,
+// is below `tolerance`; `period` itself when no smaller one is.
 long long truePeriod(const ComplexText &nucleus, long long period, const std::string &tolerance,
                      long bits);
 

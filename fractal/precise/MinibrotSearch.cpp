@@ -73,8 +73,11 @@ long bitsForSize(double log2Size) {
     return static_cast<long>(std::ceil(-log2Size)) + sizeToleranceBits + 2 + 64;
 }
 
+// Iterating the parent's cycle loses up to about half the bits of the
+// size again (the orbit's partial products of 2 z grow to about
+// 1 / sqrt|s|), on top of the size and the cycle's tolerance below it.
 long satelliteBits(double log2Size, long bits) {
-    return std::max(bits, 2 * static_cast<long>(std::ceil(-log2Size)) + 96);
+    return std::max(bits, 3 * static_cast<long>(std::ceil(-log2Size)) / 2 + 96);
 }
 
 std::string zoomOfSize(double log2Size) {

@@ -33,6 +33,17 @@ inline void timesTwice(MpfrComplex &v, const MpfrComplex &z, Scratch &s) {
     mpfr_mul_2ui(v.im.get(), s.b.get(), 1, MPFR_RNDN);
 }
 
+// z <- z^2 + c.
+inline void square(MpfrComplex &z, const MpfrComplex &c, Scratch &s) {
+    mpfr_sqr(s.a.get(), z.re.get(), MPFR_RNDN);
+    mpfr_sqr(s.b.get(), z.im.get(), MPFR_RNDN);
+    mpfr_mul(s.c.get(), z.re.get(), z.im.get(), MPFR_RNDN);
+    mpfr_sub(z.re.get(), s.a.get(), s.b.get(), MPFR_RNDN);
+    mpfr_add(z.re.get(), z.re.get(), c.re.get(), MPFR_RNDN);
+    mpfr_mul_2ui(z.im.get(), s.c.get(), 1, MPFR_RNDN);
+    mpfr_add(z.im.get(), z.im.get(), c.im.get(), MPFR_RNDN);
+}
+
 // dz <- 2 z dz + 1, then z <- z^2 + c: z and dz/dc of the next iterate.
 inline void step(MpfrComplex &z, MpfrComplex &dz, const MpfrComplex &c, Scratch &s) {
     timesTwice(dz, z, s);

@@ -28,17 +28,6 @@ std::vector<long long> properDivisors(long long period) {
     return out;
 }
 
-// z <- z^2 + c.
-void square(MpfrComplex &z, const MpfrComplex &c, Scratch &s) {
-    mpfr_sqr(s.a.get(), z.re.get(), MPFR_RNDN);
-    mpfr_sqr(s.b.get(), z.im.get(), MPFR_RNDN);
-    mpfr_mul(s.c.get(), z.re.get(), z.im.get(), MPFR_RNDN);
-    mpfr_sub(z.re.get(), s.a.get(), s.b.get(), MPFR_RNDN);
-    mpfr_add(z.re.get(), z.re.get(), c.re.get(), MPFR_RNDN);
-    mpfr_mul_2ui(z.im.get(), s.c.get(), 1, MPFR_RNDN);
-    mpfr_add(z.im.get(), z.im.get(), c.im.get(), MPFR_RNDN);
-}
-
 // For each divisor d, the mean of z_0, z_d, ... z_(period - d).
 std::vector<std::unique_ptr<MpfrComplex>> clusterMeans(const MpfrComplex &c, long long period,
                                                        const std::vector<long long> &divisors,
