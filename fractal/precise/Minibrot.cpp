@@ -84,7 +84,7 @@ bool newtonNucleus(const ComplexText &guess, long long period, const std::string
 }
 
 long long truePeriod(const ComplexText &nucleus, long long period, const std::string &tolerance,
-                     long bits) {
+                     long bits, const std::atomic<bool> *cancel) {
     const MpfrThreadCaches freedOnReturn; // a search runs on a thread of its own
     MpfrComplex c(bits), z(bits), dz(bits);
     MpfrNumber tol2(bits), z2(bits), dz2(bits), scratch(bits);
@@ -97,6 +97,8 @@ long long truePeriod(const ComplexText &nucleus, long long period, const std::st
     // Newton's method for p converges only to nuclei of p's divisors: the
     // orbit need only be looked at there, up to p / 2.
     for (long long n = 1; n <= period / 2; ++n) {
+        if ((n & 255) == 0 && cancelled(cancel))
+            return period;
         step(z, dz, c, s);
         if (period % n != 0)
             continue;
@@ -110,7 +112,8 @@ long long truePeriod(const ComplexText &nucleus, long long period, const std::st
     return period;
 }
 
-ComplexExp minibrotSize(const ComplexText &nucleus, long long period, long bits) {
+ComplexExp minibrotSize(const ComplexText &nucleus, long long period, long bits,
+                        const std::atomic<bool> *cancel) {
     const MpfrThreadCaches freedOnReturn; // a search runs on a thread of its own
     MpfrComplex c(bits), z(bits);
     Scratch s(bits);
@@ -122,6 +125,8 @@ ComplexExp minibrotSize(const ComplexText &nucleus, long long period, long bits)
     mpfr_set(z.im.get(), c.im.get(), MPFR_RNDN);
     ComplexExp lambda{FloatExp(1.0), FloatExp(0.0)}, beta{FloatExp(1.0), FloatExp(0.0)};
     for (long long j = 1; j < period; ++j) {
+        if ((j & 255) == 0 && cancelled(cancel))
+            return ComplexExp{};
         const ComplexExp twiceZ{toFloatExp(z.re.get()) * FloatExp(2.0),
                                 toFloatExp(z.im.get()) * FloatExp(2.0)};
         lambda = lambda * twiceZ; // lambda_j = lambda_(j-1) 2 z_j

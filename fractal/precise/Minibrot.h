@@ -43,11 +43,13 @@ bool newtonNucleus(const ComplexText &guess, long long period, const std::string
 // first divisor n of p at which Newton's step for period n, |z_n / z_n'|,
 // is below `tolerance`; `period` itself when no smaller one is.
 long long truePeriod(const ComplexText &nucleus, long long period, const std::string &tolerance,
-                     long bits);
+                     long bits, const std::atomic<bool> *cancel = nullptr);
 
 // The size and orientation of the minibrot of period `period` at
 // `nucleus`: s = 1 / (beta lambda^2), with lambda_j the product of 2 z_k
 // for k = 1 .. j along the nucleus's orbit, lambda = lambda_(p-1) and beta
 // = 1 + the sum of 1 / lambda_j for j = 1 .. p - 1. |s| is the size (the
 // minibrot is the whole set scaled by about |s|), arg(s) its rotation.
-ComplexExp minibrotSize(const ComplexText &nucleus, long long period, long bits);
+// Zero when `cancel` becomes true.
+ComplexExp minibrotSize(const ComplexText &nucleus, long long period, long bits,
+                        const std::atomic<bool> *cancel = nullptr);

@@ -147,17 +147,17 @@ bool judge(Candidate &k, const MinibrotQuery &query, const std::string &toleranc
     for (int level = 0; level < maxClimb; ++level) {
         if (!withinView(k.c, query, bits))
             return false;
-        k.size = minibrotSize(k.c, k.period, bits);
+        k.size = minibrotSize(k.c, k.period, bits, cancel);
         if (!deepEnough(k.size, query))
             return false;
         const double log2Size = 0.5 * log2Of(k.size.norm());
         const long long parent =
-            satelliteParent(k.c, k.period, log2Size, satelliteBits(log2Size, bits));
+            satelliteParent(k.c, k.period, log2Size, satelliteBits(log2Size, bits), cancel);
         if (parent == 0)
             return true;
         Nucleus up;
         if (!newtonNucleus(k.c, parent, tolerance, bits, up, cancel) ||
-            truePeriod(up.c, parent, tolerance, bits) != parent)
+            truePeriod(up.c, parent, tolerance, bits, cancel) != parent)
             return false;
         k = Candidate{up.c, parent, ComplexExp{}, k.steps + up.steps};
     }
@@ -188,7 +188,7 @@ MinibrotOutcome searchDisc(const ComplexText &point, const std::string &radius,
             return MinibrotOutcome::cancelled;
         if (progress)
             ++progress->tries;
-        if (!converged || truePeriod(nucleus.c, period, tolerance, newtonBits) != period)
+        if (!converged || truePeriod(nucleus.c, period, tolerance, newtonBits, cancel) != period)
             continue;
         Candidate candidate{nucleus.c, period, ComplexExp{}, nucleus.steps};
         if (!judge(candidate, query, tolerance, newtonBits, cancel))

@@ -31,7 +31,7 @@ std::vector<long long> properDivisors(long long period) {
 // For each divisor d, the mean of z_0, z_d, ... z_(period - d).
 std::vector<std::unique_ptr<MpfrComplex>> clusterMeans(const MpfrComplex &c, long long period,
                                                        const std::vector<long long> &divisors,
-                                                       long bits) {
+                                                       long bits, const std::atomic<bool> *cancel) {
     std::vector<std::unique_ptr<MpfrComplex>> sums;
     for (std::size_t k = 0; k < divisors.size(); ++k) {
         sums.push_back(std::make_unique<MpfrComplex>(bits));
@@ -41,6 +41,8 @@ std::vector<std::unique_ptr<MpfrComplex>> clusterMeans(const MpfrComplex &c, lon
     z.setZero();
     Scratch s(bits);
     for (long long n = 0; n < period; ++n) {
+        if ((n & 255) == 0 && cancel && cancel->load(std::memory_order_relaxed))
+            break;
         for (std::size_t k = 0; k < divisors.size(); ++k) {
             if (n % divisors[k] != 0)
                 continue;
@@ -74,11 +76,13 @@ void cycleMultiplier(const MpfrComplex &w, const MpfrComplex &c, long long d, Mp
 // Newton's method on f^d(w) - w = 0 from `w`, which ends on the cycle;
 // its multiplier into `mu`. False when it does not settle.
 bool settleOnCycle(MpfrComplex &w, const MpfrComplex &c, long long d, MpfrComplex &mu,
-                   long tolerance, long bits) {
+                   long tolerance, long bits, const std::atomic<bool> *cancel) {
     MpfrComplex image(bits), g(bits), dg(bits), delta(bits);
     MpfrNumber n2(bits);
     Scratch s(bits);
     for (int k = 0; k < 64; ++k) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return false;
         cycleMultiplier(w, c, d, mu, image, s);
         mpfr_sub(g.re.get(), image.re.get(), w.re.get(), MPFR_RNDN);
         mpfr_sub(g.im.get(), image.im.get(), w.im.get(), MPFR_RNDN);
@@ -133,13 +137,13 @@ bool nearPrimitiveRoot(const MpfrComplex &mu, long long m) {
 } // namespace
 
 long long satelliteParent(const ComplexText &nucleus, long long period, double log2Size,
-                          long bits) {
+                          long bits, const std::atomic<bool> *cancel) {
     const MpfrThreadCaches freedOnReturn; // a search runs on a thread of its own
     MpfrComplex c(bits);
     if (period < 2 || !c.set(nucleus))
         return 0;
     const std::vector<long long> divisors = properDivisors(period);
-    auto means = clusterMeans(c, period, divisors, bits);
+    auto means = clusterMeans(c, period, divisors, bits, cancel);
     MpfrComplex mu(bits);
     // The cycle to 2^-30 of the component's size: its multiplier is then
     // good to many digits, where a few tell a root of unity.
@@ -150,8 +154,10 @@ long long satelliteParent(const ComplexText &nucleus, long long period, double l
     // passes is the parent.
     long long parent = 0;
     for (std::size_t k = 0; k < divisors.size(); ++k) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return 0;
         if ((parent == 0 || divisors[k] < parent) &&
-            settleOnCycle(*means[k], c, divisors[k], mu, tolerance, bits) &&
+            settleOnCycle(*means[k], c, divisors[k], mu, tolerance, bits, cancel) &&
             nearPrimitiveRoot(mu, period / divisors[k]))
             parent = divisors[k];
     }

@@ -3,6 +3,8 @@
 
 #include "fractal/precise/Minibrot.h"
 
+#include <atomic>
+
 // Whether the component of period `period` with nucleus `nucleus` is a
 // satellite (a bulb) of a component of a period d that divides it, rather
 // than a primitive one (a minibrot, cardioid-shaped): d, the period of the
@@ -14,5 +16,6 @@
 // `log2Size` is log2 |s| of the component (minibrotSize): the cycle is
 // settled to far below it. Iterating d steps loses up to as many bits again,
 // so `bits` needs about twice -log2Size, plus a margin.
+// 0 too when `cancel` becomes true.
 long long satelliteParent(const ComplexText &nucleus, long long period, double log2Size,
-                          long bits);
+                          long bits, const std::atomic<bool> *cancel = nullptr);
