@@ -64,8 +64,12 @@ public:
     // One idle call's share of the render; whether the window should draw
     // a frame for it.
     bool renderStep();
-    // Abandons the evaluation under way off this thread, as the program ends.
-    void stopEvaluating() { ahead.stop(); }
+    // Abandons the evaluation and the search under way off this thread, as
+    // the program ends.
+    void stopEvaluating() {
+        ahead.stop();
+        hunt.abandon();
+    }
     void buildPalette();
     EvalParams evalParams() const { return ::evalParams(view.plain(), geometry); }
     // The engine of the view, prepared or under way.
