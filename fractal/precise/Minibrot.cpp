@@ -55,21 +55,7 @@ bool newtonNucleus(const ComplexText &guess, long long period, const std::string
                 return false;
             step(z, dz, c, s);
         }
-        // delta = z / dz = z conj(dz) / |dz|^2
-        norm(dz, denominator, scratch);
-        if (mpfr_zero_p(denominator.get()))
-            return false;
-        mpfr_mul(s.a.get(), z.re.get(), dz.re.get(), MPFR_RNDN);
-        mpfr_mul(s.b.get(), z.im.get(), dz.im.get(), MPFR_RNDN);
-        mpfr_add(delta.re.get(), s.a.get(), s.b.get(), MPFR_RNDN);
-        mpfr_mul(s.a.get(), z.im.get(), dz.re.get(), MPFR_RNDN);
-        mpfr_mul(s.b.get(), z.re.get(), dz.im.get(), MPFR_RNDN);
-        mpfr_sub(delta.im.get(), s.a.get(), s.b.get(), MPFR_RNDN);
-        mpfr_div(delta.re.get(), delta.re.get(), denominator.get(), MPFR_RNDN);
-        mpfr_div(delta.im.get(), delta.im.get(), denominator.get(), MPFR_RNDN);
-        mpfr_sub(c.re.get(), c.re.get(), delta.re.get(), MPFR_RNDN);
-        mpfr_sub(c.im.get(), c.im.get(), delta.im.get(), MPFR_RNDN);
-        if (!mpfr_number_p(c.re.get()) || !mpfr_number_p(c.im.get()))
+        if (!newtonStep(c, z, dz, delta, denominator, s))
             return false;
         norm(delta, d2, scratch);
         if (mpfr_less_p(d2.get(), tol2.get())) {

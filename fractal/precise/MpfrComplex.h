@@ -48,14 +48,7 @@ inline void square(MpfrComplex &z, const MpfrComplex &c, Scratch &s) {
 inline void step(MpfrComplex &z, MpfrComplex &dz, const MpfrComplex &c, Scratch &s) {
     timesTwice(dz, z, s);
     mpfr_add_ui(dz.re.get(), dz.re.get(), 1, MPFR_RNDN);
-    // z' = z.re^2 - z.im^2 + c.re, 2 z.re z.im + c.im
-    mpfr_sqr(s.a.get(), z.re.get(), MPFR_RNDN);
-    mpfr_sqr(s.b.get(), z.im.get(), MPFR_RNDN);
-    mpfr_mul(s.c.get(), z.re.get(), z.im.get(), MPFR_RNDN);
-    mpfr_sub(z.re.get(), s.a.get(), s.b.get(), MPFR_RNDN);
-    mpfr_add(z.re.get(), z.re.get(), c.re.get(), MPFR_RNDN);
-    mpfr_mul_2ui(z.im.get(), s.c.get(), 1, MPFR_RNDN);
-    mpfr_add(z.im.get(), z.im.get(), c.im.get(), MPFR_RNDN);
+    square(z, c, s);
 }
 
 // |v|^2 into `out`.
@@ -63,5 +56,25 @@ inline void norm(const MpfrComplex &v, MpfrNumber &out, MpfrNumber &scratch) {
     mpfr_sqr(out.get(), v.re.get(), MPFR_RNDN);
     mpfr_sqr(scratch.get(), v.im.get(), MPFR_RNDN);
     mpfr_add(out.get(), out.get(), scratch.get(), MPFR_RNDN);
+}
+
+// A Newton step: x <- x - f / df, with f / df = f conj(df) / |df|^2. False
+// when df is 0 or x is no longer a number. The step itself stays in `delta`.
+inline bool newtonStep(MpfrComplex &x, const MpfrComplex &f, const MpfrComplex &df,
+                       MpfrComplex &delta, MpfrNumber &denominator, Scratch &s) {
+    norm(df, denominator, s.a);
+    if (mpfr_zero_p(denominator.get()))
+        return false;
+    mpfr_mul(s.a.get(), f.re.get(), df.re.get(), MPFR_RNDN);
+    mpfr_mul(s.b.get(), f.im.get(), df.im.get(), MPFR_RNDN);
+    mpfr_add(delta.re.get(), s.a.get(), s.b.get(), MPFR_RNDN);
+    mpfr_mul(s.a.get(), f.im.get(), df.re.get(), MPFR_RNDN);
+    mpfr_mul(s.b.get(), f.re.get(), df.im.get(), MPFR_RNDN);
+    mpfr_sub(delta.im.get(), s.a.get(), s.b.get(), MPFR_RNDN);
+    mpfr_div(delta.re.get(), delta.re.get(), denominator.get(), MPFR_RNDN);
+    mpfr_div(delta.im.get(), delta.im.get(), denominator.get(), MPFR_RNDN);
+    mpfr_sub(x.re.get(), x.re.get(), delta.re.get(), MPFR_RNDN);
+    mpfr_sub(x.im.get(), x.im.get(), delta.im.get(), MPFR_RNDN);
+    return mpfr_number_p(x.re.get()) && mpfr_number_p(x.im.get());
 }
 

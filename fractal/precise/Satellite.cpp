@@ -88,21 +88,7 @@ bool settleOnCycle(MpfrComplex &w, const MpfrComplex &c, long long d, MpfrComple
         mpfr_sub(g.im.get(), image.im.get(), w.im.get(), MPFR_RNDN);
         mpfr_sub_ui(dg.re.get(), mu.re.get(), 1, MPFR_RNDN);
         mpfr_set(dg.im.get(), mu.im.get(), MPFR_RNDN);
-        // step = g / dg = g conj(dg) / |dg|^2
-        norm(dg, n2, s.b);
-        if (mpfr_zero_p(n2.get()))
-            return false;
-        mpfr_mul(delta.re.get(), g.re.get(), dg.re.get(), MPFR_RNDN);
-        mpfr_mul(s.a.get(), g.im.get(), dg.im.get(), MPFR_RNDN);
-        mpfr_add(delta.re.get(), delta.re.get(), s.a.get(), MPFR_RNDN);
-        mpfr_mul(delta.im.get(), g.im.get(), dg.re.get(), MPFR_RNDN);
-        mpfr_mul(s.a.get(), g.re.get(), dg.im.get(), MPFR_RNDN);
-        mpfr_sub(delta.im.get(), delta.im.get(), s.a.get(), MPFR_RNDN);
-        mpfr_div(delta.re.get(), delta.re.get(), n2.get(), MPFR_RNDN);
-        mpfr_div(delta.im.get(), delta.im.get(), n2.get(), MPFR_RNDN);
-        mpfr_sub(w.re.get(), w.re.get(), delta.re.get(), MPFR_RNDN);
-        mpfr_sub(w.im.get(), w.im.get(), delta.im.get(), MPFR_RNDN);
-        if (!mpfr_number_p(w.re.get()) || !mpfr_number_p(w.im.get()))
+        if (!newtonStep(w, g, dg, delta, n2, s))
             return false;
         norm(delta, n2, s.a);
         if (mpfr_zero_p(n2.get()) || mpfr_get_exp(n2.get()) < 2 * tolerance) {

@@ -2,6 +2,7 @@
 #include "fractal/precise/Minibrot.h"
 #include "fractal/precise/MinibrotSearch.h"
 #include "fractal/precise/Satellite.h"
+#include "tests/support/MpfrOrbit.h"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>
@@ -14,35 +15,6 @@
 
 namespace {
 
-// |z_n(c)| for n = 1 .. count, z_0 = 0, by plain MPFR arithmetic of its own
-// at `bits`: the check does not share the code it checks.
-std::vector<double> log10Moduli(const ComplexText &c, long long count, long bits) {
-    mpfr_t cr, ci, zr, zi, t, u;
-    for (mpfr_ptr v : {cr, ci, zr, zi, t, u})
-        mpfr_init2(v, bits);
-    mpfr_set_str(cr, c.re.c_str(), 10, MPFR_RNDN);
-    mpfr_set_str(ci, c.im.c_str(), 10, MPFR_RNDN);
-    mpfr_set_zero(zr, 1);
-    mpfr_set_zero(zi, 1);
-    std::vector<double> out;
-    for (long long n = 1; n <= count; ++n) {
-        mpfr_mul(t, zr, zi, MPFR_RNDN); // zr zi
-        mpfr_sqr(zr, zr, MPFR_RNDN);    // zr^2
-        mpfr_sqr(u, zi, MPFR_RNDN);     // zi^2
-        mpfr_sub(zr, zr, u, MPFR_RNDN);
-        mpfr_add(zr, zr, cr, MPFR_RNDN);
-        mpfr_mul_2ui(zi, t, 1, MPFR_RNDN);
-        mpfr_add(zi, zi, ci, MPFR_RNDN);
-        mpfr_hypot(t, zr, zi, MPFR_RNDN);
-        long exponent = 0;
-        const double mantissa = mpfr_get_d_2exp(&exponent, t, MPFR_RNDN);
-        out.push_back(mantissa == 0.0 ? -1e9 : std::log10(mantissa) + exponent * std::log10(2.0));
-    }
-    for (mpfr_ptr v : {cr, ci, zr, zi, t, u})
-        mpfr_clear(v);
-    return out;
-}
-
 double distance(const ComplexText &a, const ComplexText &b) {
     return std::hypot(std::stod(a.re) - std::stod(b.re), std::stod(a.im) - std::stod(b.im));
 }
@@ -50,7 +22,7 @@ double distance(const ComplexText &a, const ComplexText &b) {
 // z_p of the nucleus is below 10^tinyLog10, and no smaller period comes
 // within 10^10 of that: p is the nucleus's own period.
 void expectNucleusOfPeriod(const Nucleus &nucleus, long long period, double tinyLog10, long bits) {
-    const std::vector<double> moduli = log10Moduli(nucleus.c, period, 2 * bits);
+    const std::vector<double> moduli = orbitLog10Moduli(nucleus.c, period, 2 * bits);
     EXPECT_LT(moduli.back(), tinyLog10) << nucleus.c.re << " " << nucleus.c.im;
     for (long long q = 1; q < period; ++q)
         EXPECT_GT(moduli[static_cast<std::size_t>(q - 1)], tinyLog10 + 10.0) << "period " << q;
@@ -248,7 +220,7 @@ void expectFoundWithin(const FoundMinibrot &found, const MinibrotQuery &q, doubl
     // Within a billionth of its size of the nucleus, and no shorter period
     // comes near 0 there.
     EXPECT_LT(newtonStepLog10(found.nucleus, found.period, bits), log10Size - 9.0);
-    const std::vector<double> moduli = log10Moduli(found.nucleus, found.period, bits);
+    const std::vector<double> moduli = orbitLog10Moduli(found.nucleus, found.period, bits);
     for (long long k = 1; k < found.period; ++k)
         EXPECT_GT(moduli[static_cast<std::size_t>(k - 1)], moduli.back() + 3.0) << "period " << k;
     EXPECT_LE(std::fabs(gap(found.nucleus.re, q.centre.re)), height * 4.0 / 3.0 / 2.0);
