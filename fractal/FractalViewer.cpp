@@ -9,6 +9,19 @@
 
 FractalViewer* theViewer = nullptr;
 
+namespace {
+
+// The render grid is stretched over the window: a texel's height over its
+// width, as the plain geometry's height follows from the frame. The
+// products are exact, so the one rounding is the quotient's.
+double texelRowScale(FrameSize frame, GridSize grid) {
+    const double w = frame.width < 1 ? 1 : frame.width;
+    const double h = frame.height < 1 ? 1 : frame.height;
+    return h * grid.columns / (w * grid.rows);
+}
+
+} // namespace
+
 FractalViewer::FractalViewer(int width, int height)
     : engines(new Engines()) {
     theViewer = this;
@@ -45,7 +58,8 @@ void FractalViewer::updateView() {
     hunt.abandon();
     pixelBudget = 12000;
     scan = ScanCursor{};
-    geometry = view.geometryIn(toolkitWindowSize());
+    const FrameSize window = toolkitWindowSize();
+    geometry = view.geometryIn(window);
     picture.params = evalParams();
     // Only the deep engine reads the digits; above the switch the doubles
     // are the whole view.
@@ -54,6 +68,7 @@ void FractalViewer::updateView() {
     picture.maxIterations = view.iterationLimit();
     picture.params.maxIterations = static_cast<int>(picture.maxIterations);
     picture.deep = view.deep();
+    picture.rowScale = texelRowScale(window, picture.grid);
     engines->prepare(picture);
     stats.renderStart = stats.clockSeconds;
 }

@@ -30,7 +30,8 @@ bool sameReference(const DeepRequest& a, const DeepRequest& b) {
            x.zoom == y.zoom && x.juliaMode == y.juliaMode &&
            (!x.juliaMode || (x.juliaX == y.juliaX && x.juliaY == y.juliaY)) &&
            x.bailout == y.bailout && a.maxIterations == b.maxIterations &&
-           a.grid.columns == b.grid.columns && a.grid.rows == b.grid.rows;
+           a.grid.columns == b.grid.columns && a.grid.rows == b.grid.rows &&
+           a.rowScale == b.rowScale;
 }
 
 } // namespace
@@ -52,6 +53,7 @@ void DeepEngine::prepare(const Picture& picture) {
     request.view = picture.view;
     request.grid = picture.grid;
     request.maxIterations = picture.maxIterations;
+    request.rowScale = picture.rowScale;
     if (job && sameReference(request, job->request) &&
         (preparation() == Preparation::underWay || preparation() == Preparation::ready))
         return;

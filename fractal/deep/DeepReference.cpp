@@ -14,12 +14,13 @@
 
 namespace {
 
-// The largest offset of a texel from the centre. The sum of squares of
-// half-integers is exact and sqrt rounds correctly everywhere, where the C
-// runtimes' hypot differ in the last bit (glibc's from this for 0.6% of
-// sizes, and Windows's is the system's own).
-FloatExp largestOffset(FloatExp step, GridSize grid) {
-    const double halfColumns = grid.columns * 0.5, halfRows = grid.rows * 0.5;
+// The largest offset of a texel from the centre, the rows scaled to the
+// texels' height. The sum of squares (of half-integers, exact, for square
+// texels) and sqrt round correctly everywhere, where the C runtimes' hypot
+// differ in the last bit (glibc's from this for 0.6% of sizes, and
+// Windows's is the system's own).
+FloatExp largestOffset(FloatExp step, GridSize grid, double rowScale) {
+    const double halfColumns = grid.columns * 0.5, halfRows = grid.rows * 0.5 * rowScale;
     const double half = std::sqrt(halfColumns * halfColumns + halfRows * halfRows);
     return step * half;
 }
@@ -65,6 +66,16 @@ long contractionBits(const ReferenceOrbit& orbit) {
     return static_cast<long>(std::ceil(-lowest));
 }
 
+// The orbit's precision: referencePrecision's, whose texel is the width's,
+// and the whole bits by which rows lie closer than that. Less than a bit is
+// within referencePrecision's own two bits of margin, so that a 4:3 window's
+// reference is the one a square-texel grid of its width gets.
+long precisionFor(const DeepRequest& request) {
+    const double scale = request.rowScale;
+    const long finerRows = scale < 1.0 ? static_cast<long>(std::floor(-std::log2(scale))) : 0;
+    return referencePrecision(request.view, request.grid) + finerRows;
+}
+
 } // namespace
 
 std::size_t deepBytesNeeded(const DeepRequest& request) {
@@ -73,7 +84,7 @@ std::size_t deepBytesNeeded(const DeepRequest& request) {
     // Beside the orbits: the MPFR numbers of the computation and the
     // reference's own few small parts.
     const std::size_t precisionBytes =
-        static_cast<std::size_t>(referencePrecision(request.view, request.grid)) / 8 + 16;
+        static_cast<std::size_t>(precisionFor(request)) / 8 + 16;
     const std::size_t fixed = 16 * precisionBytes + 64 * 1024;
     return iterations * deepBytesPerIteration * references + fixed;
 }
@@ -113,6 +124,8 @@ void truncated(const ReferenceOrbit& from, long long maxIterations, ReferenceOrb
 Preparation DeepReference::start(const DeepRequest& request, std::size_t memoryLimit,
                                  std::shared_ptr<DeepReference>& r) {
     const PreciseView& v = request.view;
+    if (!(request.rowScale > 0.0 && std::isfinite(request.rowScale)))
+        return Preparation::badNumber;
     const PreciseScale scale = preciseScale(v, request.grid);
     if (!(scale.log10Width >= deepestLog10Width))
         return Preparation::tooDeep;
@@ -124,11 +137,12 @@ Preparation DeepReference::start(const DeepRequest& request, std::size_t memoryL
     r->escapeRadius2 = v.bailout;
     r->grid = request.grid;
     r->texel = scale.step;
+    r->rowScale = request.rowScale;
     r->centreX = v.centerX;
     r->centreY = v.centerY;
     r->constantX = v.juliaX;
     r->constantY = v.juliaY;
-    r->bits = referencePrecision(v, request.grid);
+    r->bits = precisionFor(request);
     return Preparation::ready;
 }
 
@@ -192,7 +206,7 @@ bool DeepReference::canShareOrbitsWith(const DeepRequest& request) const {
     return v.juliaMode == julia && v.centerX == centreX && v.centerY == centreY &&
            (!julia || (v.juliaX == constantX && v.juliaY == constantY)) &&
            v.bailout == escapeRadius2 && request.maxIterations <= limit &&
-           referencePrecision(v, request.grid) <= bits;
+           precisionFor(request) <= bits;
 }
 
 Preparation DeepReference::buildSharing(const DeepRequest& request,
@@ -225,7 +239,7 @@ Preparation DeepReference::buildSharing(const DeepRequest& request,
 
 bool DeepReference::buildTables(const std::atomic<bool>* cancel) {
     const auto tableStart = std::chrono::steady_clock::now();
-    const FloatExp cMax = largestOffset(texel, grid);
+    const FloatExp cMax = largestOffset(texel, grid, rowScale);
     centre.firstIndex = julia ? 0 : 1;
     if (!centre.table.build(centre.orbit, !julia, cMax, escapeRadius2, centre.firstIndex, cancel))
         return false;

@@ -17,6 +17,7 @@ struct DeepRequest {
     PreciseView view;
     GridSize grid{1024, 1024};
     long long maxIterations = 256;
+    double rowScale = 1.0; // a texel's height over its width
 };
 
 // The narrowest view the engine draws, as a power of ten: deeper, the
@@ -123,6 +124,11 @@ public:
     FloatExp step() const { return texel; }
     double centreColumn() const { return grid.columns * 0.5; }
     double centreRow() const { return grid.rows * 0.5; }
+    // A row's offset from the centre in texel widths, scaled before the
+    // step multiplies it: at a scale of 3/4 row 4k lands on the very offset
+    // of row 3k of square texels on a grid of three quarters the rows, and
+    // a scale of 1 changes no bit.
+    double rowOffset(double row) const { return rowScale * (row - centreRow()); }
 
     double orbitSeconds() const { return orbitTime; }
     double tableSeconds() const { return tableTime; }
@@ -141,6 +147,7 @@ private:
     long long limit = 0;
     int escapeRadius2 = 4;
     FloatExp texel;
+    double rowScale = 1.0;
     GridSize grid{1, 1};
     double orbitTime = 0.0, tableTime = 0.0;
     // What the orbits are of, and at what precision: for sharing them.

@@ -63,7 +63,7 @@ public:
           limit(reference.maxIterations()), bailout(reference.bailout()),
           mandelbrot(!reference.juliaSet()), distance(withDistance), step(reference.step()) {
         dc = ComplexExp{step * (column - reference.centreColumn()),
-                        step * (row - reference.centreRow())};
+                        step * reference.rowOffset(row)};
         dcExponent = dc.sharedExponent();
         dcMx = dc.re.scaledBy(-dcExponent);
         dcMy = dc.im.scaledBy(-dcExponent);

@@ -20,6 +20,10 @@ struct Picture {
     GridSize grid{1024, 1024};
     long long maxIterations = 256;
     bool deep = false;
+    // A texel's height over its width, for the deep engine: the viewer
+    // stretches its square grid over the window, the renderer's texels are
+    // square. Above the switch the params' steps already carry it.
+    double rowScale = 1.0;
 };
 
 // Where an engine's preparation stands. A preparation that ended without a

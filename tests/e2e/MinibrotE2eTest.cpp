@@ -2,8 +2,7 @@
 // the place, h for the controls, and a window that costs nothing at rest.
 #include "tests/e2e/ViewerTest.h"
 #include "fractal/precise/Location.h"
-
-#include <mpfr.h>
+#include "tests/support/MpfrOrbit.h"
 
 #include <chrono>
 #include <fstream>
@@ -41,33 +40,6 @@ double coreShare(pid_t pid, double seconds) {
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return (cpuSeconds(pid) - before) / wall;
-}
-
-// Whether c stays bounded for `iterations`, by MPFR arithmetic of its own.
-bool staysBounded(const std::string& re, const std::string& im, long long iterations) {
-    const long bits = 256;
-    mpfr_t cr, ci, zr, zi, t, u;
-    for (mpfr_ptr v : {cr, ci, zr, zi, t, u})
-        mpfr_init2(v, bits);
-    mpfr_set_str(cr, re.c_str(), 10, MPFR_RNDN);
-    mpfr_set_str(ci, im.c_str(), 10, MPFR_RNDN);
-    mpfr_set_zero(zr, 1);
-    mpfr_set_zero(zi, 1);
-    bool bounded = true;
-    for (long long n = 0; n < iterations && bounded; ++n) {
-        mpfr_mul(t, zr, zi, MPFR_RNDN);
-        mpfr_sqr(zr, zr, MPFR_RNDN);
-        mpfr_sqr(u, zi, MPFR_RNDN);
-        mpfr_sub(zr, zr, u, MPFR_RNDN);
-        mpfr_add(zr, zr, cr, MPFR_RNDN);
-        mpfr_mul_2ui(zi, t, 1, MPFR_RNDN);
-        mpfr_add(zi, zi, ci, MPFR_RNDN);
-        mpfr_hypot(t, zr, zi, MPFR_RNDN);
-        bounded = mpfr_cmp_ui(t, 2) <= 0;
-    }
-    for (mpfr_ptr v : {cr, ci, zr, zi, t, u})
-        mpfr_clear(v);
-    return bounded;
 }
 
 // The share of black pixels, the set's inside, above the foot of the window
@@ -132,8 +104,36 @@ TEST_F(FindingTheWay, NTwiceLandsOnTheNearestMinibrotAndLKeepsThePlace) {
     std::string error;
     ASSERT_TRUE(parseLocation(text, saved, error)) << error;
     EXPECT_GT(std::stod(saved.zoom), 1e15);
-    EXPECT_TRUE(staysBounded(saved.real, saved.imag, saved.iterations))
+    EXPECT_TRUE(staysBounded({saved.real, saved.imag}, saved.iterations, 256))
         << saved.real << " " << saved.imag;
+
+    // The renderer reads the file back to the view the viewer shows: the
+    // same picture, pixel for pixel, as the viewer's own snapshot's View text
+    // gives.
+    viewer().key("p");
+    std::string view;
+    ASSERT_TRUE(eventually(
+        [&] {
+            view = pngText(workFile("snap_800_x_600_1.png"), "View");
+            return !view.empty();
+        },
+        30));
+    std::vector<std::string> byView;
+    std::istringstream words(view);
+    for (std::string word; words >> word;)
+        byView.push_back(word);
+    byView[0] = FRACTAL_RENDER_PATH;
+    byView.push_back("--output=" + workFile("by-view.png"));
+    ASSERT_EQ(runCommand(byView, ChildSetup{}, 120.0).exitCode, 0) << view;
+    ASSERT_EQ(runCommand({FRACTAL_RENDER_PATH, "--location=" + workFile("location_1.txt"),
+                          "--width=800", "--height=600", "--output=" + workFile("again.png")},
+                         ChildSetup{}, 120.0)
+                  .exitCode,
+              0);
+    const std::optional<RgbImage> again = readPng(workFile("again.png"));
+    const std::optional<RgbImage> expected = readPng(workFile("by-view.png"));
+    ASSERT_TRUE(again && expected);
+    EXPECT_EQ(differingPixels(*again, *expected, 0, 0, 800, 600), 0) << view;
 }
 
 // h lays the controls over the picture at the right, F1 takes them away.

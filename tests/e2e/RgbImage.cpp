@@ -4,6 +4,8 @@
 #include <png.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace e2e {
 
@@ -34,6 +36,25 @@ int differingPixels(const RgbImage& a, const RgbImage& b, int x, int y, int w, i
             if (std::memcmp(a.at(column, row), b.at(column, row), 3) != 0)
                 ++count;
     return count;
+}
+
+std::string pngText(const std::string& path, const std::string& key) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (size_t at = 8; at + 12 <= bytes.size();) {
+        const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
+        const size_t length = (size_t{byte(0)} << 24) | (size_t{byte(1)} << 16) |
+                              (size_t{byte(2)} << 8) | byte(3);
+        const std::string type = bytes.substr(at + 4, 4);
+        if (type == "tEXt" && at + 8 + length <= bytes.size()) {
+            const std::string chunk = bytes.substr(at + 8, length);
+            const size_t zero = chunk.find('\0');
+            if (zero != std::string::npos && chunk.substr(0, zero) == key)
+                return chunk.substr(zero + 1);
+        }
+        at += 12 + length;
+    }
+    return "";
 }
 
 } // namespace e2e

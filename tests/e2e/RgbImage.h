@@ -21,6 +21,9 @@ struct RgbImage {
 // Decodes any PNG into 8-bit RGB; nothing when the file is missing or broken.
 std::optional<RgbImage> readPng(const std::string& path);
 
+// The text of the PNG file's tEXt entry `key`, or "" without one.
+std::string pngText(const std::string& path, const std::string& key);
+
 // Pixels of the rectangle (x, y, w, h) that differ between two images of the
 // same size.
 int differingPixels(const RgbImage& a, const RgbImage& b, int x, int y, int w, int h);

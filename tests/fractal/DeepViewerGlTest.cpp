@@ -58,11 +58,13 @@ class DeepViewer : public testing::Test {
 };
 
 // The front image at `samples` scattered texels against what the engine
-// gives for `view`, built from scratch; returns how many escaped.
+// gives for `view`, built from scratch with texels as high as the window
+// stretches them; returns how many escaped.
 int expectPictureOf(const FractalViewer& v, const PreciseView& view, int samples) {
     DeepRequest request;
     request.view = view;
     request.maxIterations = iterationLimitFor(view, renderGrid);
+    request.rowScale = static_cast<double>(v.windowHeight) / v.windowWidth;
     std::shared_ptr<const DeepReference> reference;
     EXPECT_EQ(DeepReference::build(request, reference), Preparation::ready);
     if (!reference)
