@@ -106,6 +106,7 @@ void onIdle() {
     // draw it again without pause, until an event or the rest tick wakes
     // the window.
     if (theViewer->atRest()) {
+        theViewer->rest();
         idling = false;
         glutIdleFunc(nullptr);
         armRestTick();

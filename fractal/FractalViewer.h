@@ -110,6 +110,9 @@ public:
     // no transition runs and no search has finished untaken. The window
     // then rests until an event.
     bool atRest();
+    // The window stops its idle calls: the frame pacing must not take the
+    // rest for a frame's cost.
+    void rest() { pacing.rests(); }
     // Whether, at rest, something still changes now and then: the panel's
     // clock, a message, a search's progress.
     bool showsSomethingAtRest() const;

@@ -27,6 +27,9 @@ public:
     void callBegins(Clock::time_point now);
     // The idle call returns, asking for a frame or not.
     void callEnds(bool frame, Clock::time_point now);
+    // The window rests from here on, with no idle calls until something
+    // happens: the time until the next one is the rest's, not a frame's.
+    void rests() { framePending = false; }
 
     double period() const;
     // Seconds until the next frame is due; 0 or less when it is due.

@@ -64,4 +64,16 @@ TEST(FramePacing, OnlyFramesCountAndOneFrameMovesThePeriodOnlyHalfway) {
     EXPECT_NEAR(pacing.period(), settled / 2, 1e-9);
 }
 
+// A window at rest makes no idle calls: the minute until the next is not
+// what the last frame cost.
+TEST(FramePacing, ARestIsNoFramesCost) {
+    FramePacing pacing;
+    const double now = drawFrames(pacing, 0.0, 0.02, 40);
+    const double settled = pacing.period();
+    pacing.callEnds(true, at(now));
+    pacing.rests();
+    pacing.callBegins(at(now + 60.0));
+    EXPECT_EQ(pacing.period(), settled);
+}
+
 } // namespace
