@@ -3,6 +3,7 @@
 #include "app/InputMap.h"
 #include "app/Window.h"
 #include "fractal/FractalViewer.h"
+#include "fractal/precise/Location.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/ViewerWindow.h"
@@ -14,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -56,6 +59,7 @@ public:
     }
 
     int snapshotsAsked = 0;
+    int locationsAsked = 0;
 
 private:
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
@@ -77,7 +81,7 @@ private:
             k = 'j';
         // Letters that act come up often enough to matter.
         if (pick(0, 3) == 0)
-            k = "fjpsFJPS"[pick(0, 7)];
+            k = "fjpsnlhFJPSNLH"[pick(0, 13)];
         if (std::tolower(k) == 'p') {
             // Snapshots are slow next to everything else: keep them to about
             // a hundred a run. One of a size no real window reaches would
@@ -87,6 +91,7 @@ private:
                 return;
             ++snapshotsAsked;
         }
+        locationsAsked += std::tolower(k) == 'l';
         onKeyboard(static_cast<unsigned char>(k), 0, 0);
     }
 
@@ -161,15 +166,27 @@ TEST(Soak, RandomInputLeavesTheViewerSound) {
     FractalViewer& v = testwindow::viewer();
     expectViewerInvariants(v);
 
-    // Every snapshot that was written must be a complete, valid PNG.
-    int files = 0;
+    // Every snapshot that was written must be a complete, valid PNG, and
+    // every location a file that reads back.
+    int snapshots = 0, locations = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
         const std::string name = entry.path().filename().string();
-        ++files;
+        if (name.rfind("location_", 0) == 0) {
+            ++locations;
+            std::ifstream in(entry.path());
+            const std::string text((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+            Location location;
+            std::string error;
+            EXPECT_TRUE(parseLocation(text, location, error)) << name << ": " << error;
+            continue;
+        }
+        ++snapshots;
         const std::string command = "pngcheck -q '" + entry.path().string() + "' >/dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0) << name;
     }
-    EXPECT_EQ(files, soak.snapshotsAsked);
+    EXPECT_EQ(snapshots, soak.snapshotsAsked);
+    EXPECT_EQ(locations, soak.locationsAsked);
 
     // Back in a real window, a new render completes.
     if (v.fullScreen)
