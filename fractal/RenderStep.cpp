@@ -128,7 +128,11 @@ bool FractalViewer::atRest() {
     const MinibrotHunt::State searched = hunt.state();
     if (searched == MinibrotHunt::State::found || searched == MinibrotHunt::State::none)
         return false;
-    return !transition.transitionActive && engine().ready() && scan.renderDone;
+    if (transition.transitionActive)
+        return false;
+    // A preparation that ended without a result leaves nothing to draw.
+    const Preparation state = engine().preparation();
+    return state == Preparation::ready ? scan.renderDone : state != Preparation::underWay;
 }
 
 bool FractalViewer::showsSomethingAtRest() const {
