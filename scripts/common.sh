@@ -11,6 +11,7 @@ PACKAGES=(
   libmpfr-dev libgmp-dev
   xvfb xauth x11-utils xdotool pngcheck imagemagick
   ffmpeg
+  libopenmpi-dev openmpi-bin
 )
 # scripts/fuzz: clang with its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -4,6 +4,7 @@
 #include "fractal/Evaluator.h"
 #include "fractal/Palette.h"
 #include "tool/BandEvaluator.h"
+#include "tool/ImageRows.h"
 #include "tool/Progress.h"
 
 #include <condition_variable>
@@ -26,21 +27,21 @@ struct IndexDump {
 // the slices held are all done; the encoder's thread, when the slice it
 // needs next is not done, evaluates further slices itself rather than wait
 // (see BandEvaluator for how the threads are shared out).
-class BandPipeline {
+class BandPipeline : public ImageRows {
 public:
     BandPipeline(const EvalParams& params, const PaletteEntry* palette, int width, int height,
                  BandEvaluator& evaluator, IndexDump dump, Progress& progress);
     // Stops the thread that runs ahead, after the slice it is on.
-    ~BandPipeline();
+    ~BandPipeline() override;
     BandPipeline(const BandPipeline&) = delete;
     BandPipeline& operator=(const BandPipeline&) = delete;
 
     // Takes the slice buffers; on failure `error()` says why.
-    bool allocate();
+    bool allocate() override;
     // Row `row` as width x 3 bytes, rows asked for in order from 0; null
     // when the render failed, and then `error()` says why.
-    const unsigned char* row(int row);
-    const std::string& error() const { return failure; }
+    const unsigned char* row(int row) override;
+    const std::string& error() const override { return failure; }
 
 private:
     struct Slice {

@@ -43,7 +43,7 @@ std::string describeOutput(const RenderRequest& request) {
 }
 
 const unsigned char* pipelineRow(void* context, int row) {
-    return static_cast<BandPipeline*>(context)->row(row);
+    return static_cast<ImageRows*>(context)->row(row);
 }
 
 // Keeps libpng's last complaint for our own one-line message.
@@ -52,7 +52,7 @@ void keepMessage(void* context, const char* message) {
 }
 
 // Why the PNG could not be written, from whichever part gave up.
-std::string pngFailure(const BandPipeline& pipeline, const std::string& libpngMessage,
+std::string pngFailure(const ImageRows& pipeline, const std::string& libpngMessage,
                        int writeErrno, const std::string& output) {
     if (!pipeline.error().empty())
         return pipeline.error();
@@ -100,13 +100,9 @@ struct Outputs {
     }
 };
 
-// Evaluates, colours and encodes the whole image into the opened outputs.
-bool render(const RenderRequest& request, std::FILE* png, std::FILE* dumpFile,
-            BandEvaluator& evaluator, Progress& progress, std::string& error) {
-    PaletteEntry palette[paletteSize] = {};
-    generatePalette(request.view.paletteIndex, palette);
-    BandPipeline pipeline(renderParams(request), palette, request.width, request.height,
-                          evaluator, IndexDump{dumpFile, request.indexesPath}, progress);
+// Encodes the whole image from its rows into the opened PNG.
+bool encode(const RenderRequest& request, std::FILE* png, ImageRows& pipeline,
+            std::string& error) {
     if (!pipeline.allocate()) {
         error = pipeline.error();
         return false;
@@ -143,16 +139,28 @@ bool startEvaluator(const RenderRequest& request, const SharedOrbits& orbits, Pr
 
 } // namespace
 
-bool renderImageFiles(const RenderRequest& request, const SharedOrbits& orbits,
-                      Progress& progress, std::string& error, std::string* engineName) {
+bool writeImageFiles(const RenderRequest& request, const RowsMaker& makeRows,
+                     std::string& error) {
     Outputs outputs(request);
     if (!outputs.open(error))
         return false;
+    std::unique_ptr<ImageRows> rows =
+        makeRows(IndexDump{outputs.indexes.stream(), request.indexesPath}, error);
+    return rows && encode(request, outputs.png.stream(), *rows, error) && outputs.commit(error);
+}
+
+bool renderImageFiles(const RenderRequest& request, const SharedOrbits& orbits,
+                      Progress& progress, std::string& error, std::string* engineName) {
     std::unique_ptr<BandEvaluator> evaluator;
-    if (!startEvaluator(request, orbits, progress, evaluator, error) ||
-        !render(request, outputs.png.stream(), outputs.indexes.stream(), *evaluator, progress,
-                error) ||
-        !outputs.commit(error))
+    PaletteEntry palette[paletteSize] = {};
+    generatePalette(request.view.paletteIndex, palette);
+    const RowsMaker pipeline = [&](IndexDump dump, std::string& why) -> std::unique_ptr<ImageRows> {
+        if (!startEvaluator(request, orbits, progress, evaluator, why))
+            return nullptr;
+        return std::make_unique<BandPipeline>(renderParams(request), palette, request.width,
+                                              request.height, *evaluator, dump, progress);
+    };
+    if (!writeImageFiles(request, pipeline, error))
         return false;
     if (engineName)
         *engineName = std::to_string(evaluator->threadCount()) + " threads, " +

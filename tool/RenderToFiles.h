@@ -2,9 +2,12 @@
 #pragma once
 
 #include "fractal/deep/DeepReference.h"
+#include "tool/BandPipeline.h"
+#include "tool/ImageRows.h"
 #include "tool/Progress.h"
 #include "tool/RenderRequest.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +18,16 @@ using SharedOrbits = std::shared_ptr<const DeepReference>;
 // elapsed time on standard error. Returns the process exit status: 0, or 1
 // when anything failed, in which case no output file is left behind.
 int renderToFiles(const RenderRequest& request);
+
+// The rows of the request's image for its outputs, once they are open: the
+// index dump's file (null when none asked for). Null with a one-line error
+// when they cannot be had.
+using RowsMaker = std::function<std::unique_ptr<ImageRows>(IndexDump dump, std::string& error)>;
+
+// Opens the request's outputs, encodes the rows `makeRows` gives and puts
+// the files in place; false with a one-line `error`, and nothing left
+// behind, when any of it fails.
+bool writeImageFiles(const RenderRequest& request, const RowsMaker& makeRows, std::string& error);
 
 // The same without the report: false with a one-line `error`, and no
 // output file left behind. A deep view takes its orbits from `orbits` where

@@ -38,12 +38,22 @@ std::string readUntilClosed(int fd) {
 // The test's environment, with PATH replaced where the options say; made
 // before fork, as the child may only make async-signal-safe calls.
 std::vector<std::string> environmentFor(const ToolRunOptions& options) {
+    // What extraEnvironment sets replaces what the test was given.
+    const auto overridden = [&](const char* entry) {
+        for (const std::string& extra : options.extraEnvironment) {
+            const std::size_t name = extra.find('=') + 1;
+            if (std::strncmp(entry, extra.c_str(), name) == 0)
+                return true;
+        }
+        return false;
+    };
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
-        if (options.searchPath.empty() || std::strncmp(*e, "PATH=", 5) != 0)
+        if ((options.searchPath.empty() || std::strncmp(*e, "PATH=", 5) != 0) && !overridden(*e))
             env.push_back(*e);
     if (!options.searchPath.empty())
         env.push_back("PATH=" + options.searchPath);
+    env.insert(env.end(), options.extraEnvironment.begin(), options.extraEnvironment.end());
     return env;
 }
 
@@ -67,8 +77,11 @@ std::vector<std::string> environmentFor(const ToolRunOptions& options) {
         // killing the program; the setting survives exec.
         signal(SIGXFSZ, SIG_IGN);
     }
+    const char* program = options.program.empty() ? FRACTAL_RENDER_PATH : options.program.c_str();
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(FRACTAL_RENDER_PATH));
+    for (const std::string& a : options.launcher)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(const_cast<char*>(program));
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -76,7 +89,7 @@ std::vector<std::string> environmentFor(const ToolRunOptions& options) {
     for (const std::string& e : env)
         envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
-    execve(FRACTAL_RENDER_PATH, argv.data(), envp.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
 }
 

@@ -16,6 +16,11 @@ struct ToolRunOptions {
     bool stderrOnTerminal = false; // standard error on a pseudo-terminal
     bool hangUpIgnored = false;    // started as nohup starts it
     std::string searchPath;        // the PATH it sees; empty: the test's own
+    // Another program in fractal-render's place (its path), started by a
+    // launcher such as mpirun (the launcher's path and options), if given.
+    std::string program;
+    std::vector<std::string> launcher;
+    std::vector<std::string> extraEnvironment; // NAME=VALUE, added
 };
 
 ToolRun runTool(const std::vector<std::string>& args, const ToolRunOptions& options = {});

@@ -1,0 +1,18 @@
+// The rows of an image for the PNG encoder, in order, from wherever they are computed.
+#pragma once
+
+#include <string>
+
+// The encoder asks for row 0, then 1, and so on, each valid until the next
+// call. One process's threads compute them (BandPipeline), or the ranks of
+// a cluster.
+class ImageRows {
+public:
+    virtual ~ImageRows() = default;
+    // Takes what the rows need before the first; on failure `error()` says why.
+    virtual bool allocate() = 0;
+    // Row `row` as width x 3 bytes; null when the render failed, and then
+    // `error()` says why.
+    virtual const unsigned char* row(int row) = 0;
+    virtual const std::string& error() const = 0;
+};

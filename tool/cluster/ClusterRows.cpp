@@ -1,0 +1,219 @@
+// Rank 0's rows of a cluster render: bands handed to the ranks as they ask, gathered back in order.
+#include "tool/cluster/ClusterRows.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+
+namespace {
+
+// About 65,536 pixels a band, as the single run's slices: a few
+// milliseconds of plain evaluation, so that a message's cost is small
+// beside it, yet a deep image's dear rows are spread over many bands.
+constexpr long pixelsPerBand = 1L << 16;
+// Bands handed out ahead of the encoder: a few per rank, and never fewer
+// than enough to keep two ranks busy through a dear stretch.
+constexpr int bandsAheadPerRank = 8;
+constexpr int leastBandsAhead = 64;
+// How long rank 0's own thread waits for a message before it looks at its
+// own evaluation again.
+constexpr double gatherSeconds = 0.001;
+
+} // namespace
+
+ClusterRows::ClusterRows(const EvalParams& evalParams, const PaletteEntry* colours, int w, int h,
+                         RowEvaluator& own, IndexDump indexDump, Progress& bar)
+    : params(evalParams), palette(colours), width(w), height(h), local(own), dump(indexDump),
+      progress(bar), ranks(cluster::size()) {}
+
+ClusterRows::~ClusterRows() {
+    // After a failure the caller ends every rank at once.
+    if (failure.empty() && encoding == bandCount - 1)
+        releaseRanks();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        quitting = true;
+    }
+    changed.notify_all();
+    if (localThread.joinable())
+        localThread.join();
+}
+
+bool ClusterRows::allocate() {
+    // Whole rows, at least one; at least 16 bands a rank where the image
+    // has the rows for them.
+    const long spread = static_cast<long>(width) * height / (16L * ranks);
+    bandRows = static_cast<int>(
+        std::clamp<long>(std::min(pixelsPerBand, spread) / std::max(width, 1), 1, height));
+    bandCount = (height + bandRows - 1) / bandRows;
+    window = std::max(leastBandsAhead, bandsAheadPerRank * ranks);
+    try {
+        rgb.resize(static_cast<size_t>(bandRows) * static_cast<size_t>(width) * 3);
+        localThread = std::thread([this] { runLocal(); });
+    } catch (const std::exception& e) {
+        failure = std::string("cannot start the render: ") + e.what();
+        return false;
+    }
+    return true;
+}
+
+Band ClusterRows::bandOf(int band) const {
+    const int first = band * bandRows;
+    return Band{first, std::min(bandRows, height - first)};
+}
+
+const unsigned char* ClusterRows::row(int r) {
+    const int band = r / bandRows;
+    if (band != encoding) {
+        if (!waitFor(band))
+            return nullptr;
+        std::vector<int> indexes = std::move(finished[band]);
+        finished.erase(band);
+        encoding = band;
+        for (size_t i = 0; i < indexes.size(); ++i) {
+            const PaletteEntry& colour = palette[indexes[i]];
+            rgb[i * 3] = colour.red;
+            rgb[i * 3 + 1] = colour.green;
+            rgb[i * 3 + 2] = colour.blue;
+        }
+        if (!dumpIndexes(indexes))
+            return nullptr;
+        handOut(); // the window moved on
+        const Band rows = bandOf(band);
+        progress.update(rows.firstRow + rows.rowCount, height);
+    }
+    return rgb.data() + static_cast<size_t>(r - band * bandRows) * static_cast<size_t>(width) * 3;
+}
+
+bool ClusterRows::waitFor(int band) {
+    while (finished.find(band) == finished.end()) {
+        handOut();
+        if (!gather())
+            return false;
+    }
+    return true;
+}
+
+// Bands to whoever waits for one, rank 0's own thread first; once every
+// band is out, a rank that asks is told to stop.
+void ClusterRows::handOut() {
+    const auto mayHandOut = [this] { return nextBand < bandCount && nextBand <= encoding + window; };
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (localBand < 0 && !localDone && mayHandOut()) {
+            localBand = nextBand++;
+            changed.notify_all();
+        }
+    }
+    while (!waiting.empty() && (mayHandOut() || nextBand >= bandCount)) {
+        const int to = waiting.back();
+        waiting.pop_back();
+        released += nextBand >= bandCount;
+        cluster::sendBand(to, nextBand < bandCount ? bandOf(nextBand++) : Band{});
+    }
+}
+
+// The image is complete, but a rank may still be on its way to its first
+// request (the others drew every band first), or its last may not be in:
+// each is answered until every rank has been told to stop.
+void ClusterRows::releaseRanks() {
+    while (released < ranks - 1) {
+        handOut();
+        int from = 0;
+        Band band;
+        std::vector<int> indexes;
+        if (cluster::receiveFinished(gatherSeconds, from, band, indexes))
+            waiting.push_back(from);
+    }
+}
+
+// One look for finished work: rank 0's own band, or a message within a
+// millisecond. False once a rank has failed.
+bool ClusterRows::gather() {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!localFailure.empty()) {
+            failure = localFailure;
+            failingRank = 0;
+            return false;
+        }
+        if (localDone) {
+            finished[localBand] = std::move(localIndexes);
+            localBand = -1;
+            localDone = false;
+            return true;
+        }
+    }
+    int from = 0;
+    std::string why;
+    if (cluster::receiveFailure(from, why)) {
+        failure = "rank " + std::to_string(from) + ": " + why;
+        failingRank = from;
+        return false;
+    }
+    Band band;
+    std::vector<int> indexes;
+    if (!cluster::receiveFinished(gatherSeconds, from, band, indexes))
+        return true;
+    if (band.rowCount > 0)
+        finished[band.firstRow / bandRows] = std::move(indexes);
+    waiting.push_back(from);
+    return true;
+}
+
+void ClusterRows::runLocal() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+        changed.wait(lock, [this] { return quitting || (localBand >= 0 && !localDone); });
+        if (quitting)
+            return;
+        const Band band = bandOf(localBand);
+        lock.unlock();
+        std::vector<int> indexes(static_cast<size_t>(band.rowCount) * static_cast<size_t>(width));
+        std::string why;
+        try {
+            local.evaluate(params, width, band.firstRow, band.rowCount, indexes.data());
+        } catch (const std::exception& e) {
+            why = std::string("render failed: ") + e.what();
+        }
+        lock.lock();
+        localIndexes = std::move(indexes);
+        localFailure = why;
+        localDone = true;
+    }
+}
+
+bool ClusterRows::dumpIndexes(const std::vector<int>& indexes) {
+    if (!dump.file)
+        return true;
+    // Little-endian 16-bit values, as the single run writes them.
+    std::vector<unsigned char> bytes(indexes.size() * 2);
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        const auto value = static_cast<std::uint16_t>(indexes[i]);
+        bytes[i * 2] = static_cast<unsigned char>(value & 0xff);
+        bytes[i * 2 + 1] = static_cast<unsigned char>(value >> 8);
+    }
+    if (std::fwrite(bytes.data(), 1, bytes.size(), dump.file) == bytes.size())
+        return true;
+    failure = "cannot write " + dump.name + ": " + std::strerror(errno);
+    return false;
+}
+
+void runWorker(const EvalParams& params, int width, RowEvaluator& rows) {
+    cluster::sendFinished(Band{}, {});
+    for (;;) {
+        const Band band = cluster::receiveBand();
+        if (band.rowCount == 0)
+            return;
+        std::vector<int> indexes(static_cast<size_t>(band.rowCount) * static_cast<size_t>(width));
+        try {
+            rows.evaluate(params, width, band.firstRow, band.rowCount, indexes.data());
+        } catch (const std::exception& e) {
+            cluster::sendFailure(std::string("render failed: ") + e.what());
+            return;
+        }
+        cluster::sendFinished(band, indexes);
+    }
+}

@@ -1,0 +1,119 @@
+// What the ranks of a cluster render say to each other, over MPI.
+#include "tool/cluster/Messages.h"
+
+#include <mpi.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace cluster {
+namespace {
+
+enum Tag { finishedTag = 1, bandTag = 2, failureTag = 3 };
+
+// Between looks for a message, a rank sleeps this long rather than spin in
+// MPI's own wait, which would take a core from the evaluation beside it.
+constexpr std::chrono::microseconds pollPause{200};
+
+// Whether a message with `tag` from `source` has come, within `seconds`.
+bool arrived(int source, int tag, double seconds, MPI_Status& status) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        int flag = 0;
+        MPI_Iprobe(source, tag, MPI_COMM_WORLD, &flag, &status);
+        if (flag)
+            return true;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(pollPause);
+    }
+}
+
+} // namespace
+
+void start(int& argc, char**& argv) {
+    // Only each rank's main thread calls MPI; rank 0's own evaluation runs
+    // beside it without.
+    int provided = 0;
+    MPI_Init_thread(&argc, &argv, MPI_THREAD_FUNNELED, &provided);
+}
+
+void finish() { MPI_Finalize(); }
+
+bool agreeToStart(bool rootGoesAhead) {
+    int go = rootGoesAhead ? 1 : 0;
+    MPI_Bcast(&go, 1, MPI_INT, 0, MPI_COMM_WORLD);
+    return go != 0;
+}
+
+int rank() {
+    int r = 0;
+    MPI_Comm_rank(MPI_COMM_WORLD, &r);
+    return r;
+}
+
+int size() {
+    int n = 1;
+    MPI_Comm_size(MPI_COMM_WORLD, &n);
+    return n;
+}
+
+void sendFinished(const Band& band, const std::vector<int>& indexes) {
+    std::vector<int> message{band.firstRow, band.rowCount};
+    message.insert(message.end(), indexes.begin(), indexes.end());
+    MPI_Send(message.data(), static_cast<int>(message.size()), MPI_INT, 0, finishedTag,
+             MPI_COMM_WORLD);
+}
+
+void sendBand(int to, const Band& band) {
+    const int message[2] = {band.firstRow, band.rowCount};
+    MPI_Send(message, 2, MPI_INT, to, bandTag, MPI_COMM_WORLD);
+}
+
+bool receiveFinished(double seconds, int& from, Band& band, std::vector<int>& indexes) {
+    MPI_Status status;
+    if (!arrived(MPI_ANY_SOURCE, finishedTag, seconds, status))
+        return false;
+    int count = 0;
+    MPI_Get_count(&status, MPI_INT, &count);
+    std::vector<int> message(static_cast<size_t>(count));
+    MPI_Recv(message.data(), count, MPI_INT, status.MPI_SOURCE, finishedTag, MPI_COMM_WORLD,
+             MPI_STATUS_IGNORE);
+    from = status.MPI_SOURCE;
+    band = Band{message[0], message[1]};
+    indexes.assign(message.begin() + 2, message.end());
+    return true;
+}
+
+Band receiveBand() {
+    MPI_Status status;
+    arrived(0, bandTag, 1e300, status);
+    int message[2] = {0, 0};
+    MPI_Recv(message, 2, MPI_INT, 0, bandTag, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+    return Band{message[0], message[1]};
+}
+
+void sendFailure(const std::string& why) {
+    MPI_Send(why.data(), static_cast<int>(why.size()), MPI_CHAR, 0, failureTag, MPI_COMM_WORLD);
+}
+
+bool receiveFailure(int& from, std::string& why) {
+    MPI_Status status;
+    if (!arrived(MPI_ANY_SOURCE, failureTag, 0.0, status))
+        return false;
+    int count = 0;
+    MPI_Get_count(&status, MPI_CHAR, &count);
+    why.assign(static_cast<size_t>(count), '\0');
+    MPI_Recv(why.data(), count, MPI_CHAR, status.MPI_SOURCE, failureTag, MPI_COMM_WORLD,
+             MPI_STATUS_IGNORE);
+    from = status.MPI_SOURCE;
+    return true;
+}
+
+void abortAll(int status) {
+    MPI_Abort(MPI_COMM_WORLD, status);
+    std::_Exit(status); // MPI_Abort does not return; the compiler is told so
+}
+
+} // namespace cluster

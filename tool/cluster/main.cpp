@@ -1,0 +1,138 @@
+// fractal-render-mpi: fractal-render across the ranks of an MPI job, writing the very same files.
+#include "fractal/Engines.h"
+#include "fractal/Palette.h"
+#include "tool/EnginePreparation.h"
+#include "tool/FindMinibrot.h"
+#include "tool/Options.h"
+#include "tool/RenderToFiles.h"
+#include "tool/ViewText.h"
+#include "tool/cluster/ClusterRows.h"
+#include "tool/cluster/Messages.h"
+#include "tool/video/VideoRender.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+namespace {
+
+const char* const programName = "fractal-render";
+
+// What only rank 0 does, alone, as a single run would: the others have
+// nothing to add to a minibrot's search, and videos are not spread yet.
+bool rootAlone(const RenderRequest& request) {
+    return request.findMinibrot || request.video.wanted();
+}
+
+int runAlone(const RenderRequest& request) {
+    if (request.findMinibrot)
+        return findMinibrotLocation(request);
+    return renderVideo(request);
+}
+
+// The engine the picture needs on this rank, prepared: each rank builds the
+// reference of a deep view itself.
+std::unique_ptr<Engine> preparedEngine(const RenderRequest& request, Progress& progress,
+                                       std::string& error) {
+    try {
+        std::unique_ptr<Engine> engine =
+            engineFor(pictureOf(request), threadsOrCores(request.threads));
+        if (!prepareEngine(*engine, request, progress, error))
+            return nullptr;
+        return engine;
+    } catch (const std::system_error& e) {
+        error = std::string("cannot start the worker threads: ") + e.what();
+        return nullptr;
+    }
+}
+
+int fail(Progress& progress, const std::string& message) {
+    progress.clear();
+    std::fprintf(stderr, "%s: %s\n", programName, message.c_str());
+    return 1;
+}
+
+int renderOnRoot(const RenderRequest& request) {
+    Progress progress(isatty(STDERR_FILENO) != 0);
+    PaletteEntry palette[paletteSize] = {};
+    generatePalette(request.view.paletteIndex, palette);
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<RowEvaluator> rows;
+    bool started = false;
+    const RowsMaker cluster = [&](IndexDump dump, std::string& why) -> std::unique_ptr<ImageRows> {
+        started = cluster::agreeToStart(true);
+        engine = preparedEngine(request, progress, why);
+        if (!engine)
+            return nullptr;
+        rows = std::make_unique<RowEvaluator>(*engine);
+        return std::make_unique<ClusterRows>(renderParams(request), palette, request.width,
+                                             request.height, *rows, dump, progress);
+    };
+    std::string error;
+    if (!writeImageFiles(request, cluster, error)) {
+        if (!started) {
+            cluster::agreeToStart(false);
+            return fail(progress, error);
+        }
+        // The other ranks may be anywhere in their work: only ending them
+        // all stops them.
+        fail(progress, error);
+        std::fflush(stderr);
+        cluster::abortAll(1);
+    }
+    progress.clear();
+    std::fprintf(stderr, "%s: wrote %s (%d x %d) in %.2f s, %d ranks of %d threads, %s\n",
+                 programName,
+                 request.output == standardOutputName ? "standard output" : request.output.c_str(),
+                 request.width, request.height, progress.elapsedSeconds(), cluster::size(),
+                 threadsOrCores(request.threads), engine->description().c_str());
+    return 0;
+}
+
+int work(const RenderRequest& request) {
+    if (!cluster::agreeToStart(false))
+        return 1;
+    Progress silent(false);
+    std::string error;
+    const std::unique_ptr<Engine> engine = preparedEngine(request, silent, error);
+    if (!engine) {
+        cluster::sendFailure(error);
+        return 1;
+    }
+    RowEvaluator rows(*engine);
+    runWorker(renderParams(request), request.width, rows);
+    return 0;
+}
+
+int run(int argc, char** argv) {
+    RenderRequest request;
+    std::string error;
+    const bool root = cluster::rank() == 0;
+    switch (parseOptions(argc, argv, request, error)) {
+    case ParseOutcome::help:
+        if (root)
+            std::fputs(usageText(), stdout);
+        return 0;
+    case ParseOutcome::error:
+        // Every rank reads the same command line; one says what is wrong.
+        if (root)
+            std::fprintf(stderr, "%s: %s (see --help)\n", programName, error.c_str());
+        return 2;
+    case ParseOutcome::render:
+        break;
+    }
+    if (rootAlone(request))
+        return root ? runAlone(request) : 0;
+    return root ? renderOnRoot(request) : work(request);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    cluster::start(argc, argv);
+    const int status = run(argc, argv);
+    cluster::finish();
+    return status;
+}
