@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -29,6 +34,25 @@ ToolRunOptions threeRanks(const std::string& directory) {
     options.extraEnvironment = {"OMPI_ALLOW_RUN_AS_ROOT=1", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1",
                                 "ASAN_OPTIONS=detect_leaks=0"};
     return options;
+}
+
+// The process of rank `rank` working in `directory`, or 0: OpenMPI tells
+// each rank its number in its environment.
+int rankProcess(int rank, const std::string& directory) {
+    const std::string wanted = "OMPI_COMM_WORLD_RANK=" + std::to_string(rank);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::error_code ec;
+        if (std::filesystem::read_symlink(entry.path() / "cwd", ec).string() != directory)
+            continue;
+        const std::string environment = contents(entry.path().string() + "/environ");
+        if (environment.find(std::string(1, '\0') + wanted + '\0') != std::string::npos ||
+            environment.rfind(wanted + '\0', 0) == 0)
+            return std::stoi(pid);
+    }
+    return 0;
 }
 
 ToolRunOptions oneProcess(const std::string& directory) {
@@ -83,6 +107,34 @@ TEST(Cluster, FailuresEndTheRunAsOneProcessWould) {
     EXPECT_EQ(nowhere.exitStatus, 1);
     EXPECT_NE(nowhere.standardError.find("missing/out.png"), std::string::npos)
         << nowhere.standardError;
+    EXPECT_TRUE(dir.entries().empty());
+}
+
+// A rank killed while the bands go round ends the whole run: a status
+// that is not 0, a report naming the rank and how it ended, and no file.
+TEST(Cluster, AKilledRankEndsTheRunWithNothingLeftBehind) {
+    OutputDir dir;
+    std::thread killer([&] {
+        int pid = 0;
+        for (int tries = 0; tries < 600 && pid == 0; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            pid = rankProcess(2, dir.root());
+        }
+        // Past the reference, into the bands.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        if (pid != 0)
+            kill(pid, SIGKILL);
+    });
+    const ToolRun run = runTool(
+        {"--center-x=-0.0494700290631040937516922267273536301187457124882248793181049402326421947726869034279915499747594190000000000000000000",
+         "--center-y=-0.6747875758446753640113920531305976563347707068224034806979997947909941983454845111514208499540310299999999999999999880",
+         "--zoom=1e50", "--iterations=263010", "--width=1024", "--height=1024", "--threads=1",
+         "--output=out.png"},
+        threeRanks(dir.root()));
+    killer.join();
+    EXPECT_NE(run.exitStatus, 0);
+    EXPECT_NE(run.standardError.find("rank 2"), std::string::npos) << run.standardError;
+    EXPECT_NE(run.standardError.find("signal 9"), std::string::npos) << run.standardError;
     EXPECT_TRUE(dir.entries().empty());
 }
 
