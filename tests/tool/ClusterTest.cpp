@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,8 +32,12 @@ ToolRunOptions threeRanks(const std::string& directory) {
     options.workingDirectory = directory;
     options.program = FRACTAL_RENDER_MPI_PATH;
     options.launcher = {FRACTAL_MPIEXEC, "-np", "3", "--oversubscribe"};
-    options.extraEnvironment = {"OMPI_ALLOW_RUN_AS_ROOT=1", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1",
-                                "ASAN_OPTIONS=detect_leaks=0"};
+    // The sanitizers' other options stay as the suite set them; a later
+    // option wins over an earlier one.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    options.extraEnvironment = {
+        "OMPI_ALLOW_RUN_AS_ROOT=1", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1",
+        std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") + ":detect_leaks=0"};
     return options;
 }
 
