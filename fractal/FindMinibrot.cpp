@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -21,15 +20,6 @@ std::string heightOf(const PreciseView& byWidth, FrameSize window) {
     mpfr_mul_si(h.get(), h.get(), std::max(window.height, 1), MPFR_RNDN);
     mpfr_div_si(h.get(), h.get(), std::max(window.width, 1), MPFR_RNDN);
     return decimalText(h.get(), 30);
-}
-
-std::string sizeText(const ComplexExp& size) {
-    const FloatExp modulus = sqrtExp(size.norm());
-    const double log10Size = std::log10(modulus.mantissa) + modulus.exponent * std::log10(2.0);
-    const double exponent = std::floor(log10Size);
-    char text[64];
-    std::snprintf(text, sizeof text, "%.1fe%.0f", std::pow(10.0, log10Size - exponent), exponent);
-    return text;
 }
 
 } // namespace
@@ -46,7 +36,7 @@ void FractalViewer::findMinibrot() {
     query.width = shown.viewWidth;
     query.height = heightOf(shown, window);
     query.bits = referencePrecision(shown, renderGrid);
-    query.lastPeriod = std::max<long long>(4 * view.iterationLimit(), 10000);
+    query.lastPeriod = lastPeriodFor(view.iterationLimit());
     if (!hunt.start(query)) {
         say("no thread to search with", newsSeconds);
         return;
@@ -78,7 +68,7 @@ void FractalViewer::takeHunt() {
     jumpTo(target, window.width / 2 + dx, window.height / 2 + dy,
            minibrotIterations(found.period, 0));
     say("minibrot of period " + std::to_string(found.period) + ", size " +
-            sizeText(found.size) +
+            minibrotSizeText(found.size, 2) +
             (centred ? "" : ": halfway there, where its Julia set shows; n again goes on"),
         newsSeconds);
 }

@@ -205,12 +205,18 @@ bool BandPipeline::waitFor(int slice) {
 
 // Little-endian whatever the machine, so that dumps compare across machines.
 bool BandPipeline::dumpIndexes(const Slice& slice, size_t count) {
+    return writeIndexes(dump, slice.indexes.data(), count, dumpBytes, failure);
+}
+
+bool writeIndexes(const IndexDump& dump, const int* indexes, size_t count,
+                  std::vector<unsigned char>& bytes, std::string& error) {
+    bytes.resize(std::max(bytes.size(), count * 2));
     for (size_t i = 0; i < count; ++i) {
-        dumpBytes[i * 2] = static_cast<unsigned char>(slice.indexes[i] & 0xff);
-        dumpBytes[i * 2 + 1] = static_cast<unsigned char>(slice.indexes[i] >> 8);
+        bytes[i * 2] = static_cast<unsigned char>(indexes[i] & 0xff);
+        bytes[i * 2 + 1] = static_cast<unsigned char>(indexes[i] >> 8);
     }
-    if (std::fwrite(dumpBytes.data(), 1, count * 2, dump.file) == count * 2)
+    if (std::fwrite(bytes.data(), 1, count * 2, dump.file) == count * 2)
         return true;
-    failure = "cannot write " + dump.name + ": " + std::strerror(errno);
+    error = "cannot write " + dump.name + ": " + std::strerror(errno);
     return false;
 }

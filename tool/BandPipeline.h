@@ -21,6 +21,12 @@ struct IndexDump {
     std::string name;
 };
 
+// Appends `count` palette indexes to the dump, each a little-endian 16-bit
+// value, through `bytes` (resized as needed). False with a one-line `error`
+// naming the file when the write fails.
+bool writeIndexes(const IndexDump& dump, const int* indexes, size_t count,
+                  std::vector<unsigned char>& bytes, std::string& error);
+
 // The rows go through in slices of a few rows, and only a few slices are
 // held at a time, so memory does not grow with the image's height. One
 // thread evaluates and colours slice after slice ahead of the encoder, until

@@ -16,14 +16,6 @@
 
 namespace {
 
-const char *const programName = "fractal-render";
-
-int fail(Progress &progress, const std::string &message) {
-    progress.clear();
-    std::fprintf(stderr, "%s: %s\n", programName, message.c_str());
-    return 1;
-}
-
 bool toStandardOutput(const RenderRequest &request) {
     return request.locationOut.empty() || request.locationOut == standardOutputName;
 }
@@ -77,13 +69,13 @@ int findMinibrotLocation(const RenderRequest &request) {
     OutputFile out =
         toStandardOutput(request) ? OutputFile::standardOutput() : OutputFile(request.locationOut);
     if (!out.open())
-        return fail(progress, out.error());
+        return progress.fail(out.error());
     FoundMinibrot found;
     if (search(minibrotQuery(request), found, progress) != MinibrotOutcome::found)
-        return fail(progress, "no minibrot within the view");
+        return progress.fail("no minibrot within the view");
     const Location location = minibrotLocation(found, request);
     if (!write(out, locationText(location, minibrotComment(found, request))))
-        return fail(progress, out.error());
+        return progress.fail(out.error());
     progress.clear();
     const std::string where =
         toStandardOutput(request) ? "" : "wrote " + request.locationOut + ": ";

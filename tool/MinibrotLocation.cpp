@@ -14,32 +14,12 @@ namespace {
 // view's precision.
 constexpr long extentBits = 64;
 
-// The longest period tried: a minibrot the view shows whole has a period
-// well within its limit, and one of the view's deeper finds may take a few
-// times as long.
-long long lastPeriodFor(const RenderRequest &request) {
-    return std::max(4 * iterationLimitFor(request.view, request.grid()), 10000LL);
-}
-
 // The height the image's grid spans: its width times rows / columns.
 void gridHeight(MpfrNumber &height, const RenderRequest &request) {
     const GridSize grid = request.grid();
     gridWidth(height, request.view, grid);
     mpfr_mul_si(height.get(), height.get(), grid.rows, MPFR_RNDN);
     mpfr_div_si(height.get(), height.get(), grid.columns, MPFR_RNDN);
-}
-
-void setFloatExp(MpfrNumber &x, const FloatExp &value) {
-    mpfr_set_d(x.get(), value.mantissa, MPFR_RNDN);
-    mpfr_mul_2si(x.get(), x.get(), value.exponent, MPFR_RNDN);
-}
-
-// |s|, four significant digits: "4.125e-20".
-std::string sizeText(const ComplexExp &size) {
-    MpfrNumber x(extentBits);
-    setFloatExp(x, size.norm());
-    mpfr_sqrt(x.get(), x.get(), MPFR_RNDN);
-    return decimalText(x.get(), 4);
 }
 
 // arg(s) in degrees; the parts scaled to one exponent, as either may lie
@@ -77,7 +57,7 @@ MinibrotQuery minibrotQuery(const RenderRequest &request) {
     gridHeight(extent, request);
     query.height = decimalText(extent.get());
     query.bits = referencePrecision(request.view, request.grid());
-    query.lastPeriod = lastPeriodFor(request);
+    query.lastPeriod = lastPeriodFor(iterationLimitFor(request.view, request.grid()));
     return query;
 }
 
@@ -107,7 +87,7 @@ std::string minibrotComment(const FoundMinibrot &found, const RenderRequest &req
     char rotation[32];
     std::snprintf(rotation, sizeof rotation, "%.1f", rotationDegrees(found.size));
     const long bits = referencePrecision(request.view, request.grid());
-    return "minibrot of period " + std::to_string(found.period) + ", size " + sizeText(found.size) +
+    return "minibrot of period " + std::to_string(found.period) + ", size " + minibrotSizeText(found.size, 4) +
            ", rotated " + rotation + " degrees\n" + "found from the view at real " +
            shortCoordinate(request.view.centerX, bits) + ", imag " +
            shortCoordinate(request.view.centerY, bits) + ", zoom " + viewZoomText(request);

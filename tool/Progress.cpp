@@ -54,3 +54,9 @@ void Progress::clear() {
 double Progress::elapsedSeconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
+
+int Progress::fail(const std::string& message, int status) {
+    clear();
+    std::fprintf(stderr, "%s: %s\n", programName, message.c_str());
+    return status;
+}

@@ -4,6 +4,9 @@
 #include <chrono>
 #include <string>
 
+// The name the renderer's messages on standard error begin with.
+constexpr char programName[] = "fractal-render";
+
 // Writes to standard error. The progress line is drawn only on a terminal,
 // where it updates in place; piped or logged output gets no partial lines.
 class Progress {
@@ -22,6 +25,9 @@ public:
     void show(const std::string& text);
     // Removes the progress line so that a final message starts clean.
     void clear();
+    // Removes the progress line and says on one line why the run failed;
+    // returns `status`, the exit status to end with.
+    int fail(const std::string& message, int status = 1);
     double elapsedSeconds() const;
 
 private:

@@ -19,14 +19,6 @@
 
 namespace {
 
-const char* const programName = "fractal-render";
-
-int fail(Progress& progress, const std::string& message) {
-    progress.clear();
-    std::fprintf(stderr, "%s: %s\n", programName, message.c_str());
-    return 1;
-}
-
 // The PNG's Title is the file's own name, as a snapshot's is. An image on
 // standard output has no name of its own and takes the default one, the
 // name it would most likely be saved under.
@@ -172,7 +164,7 @@ int renderToFiles(const RenderRequest& request) {
     Progress progress(isatty(STDERR_FILENO) != 0);
     std::string error, engine;
     if (!renderImageFiles(request, nullptr, progress, error, &engine))
-        return fail(progress, error);
+        return progress.fail(error);
     progress.clear();
     std::fprintf(stderr, "%s: wrote %s (%d x %d) in %.2f s, %s\n", programName,
                  describeOutput(request).c_str(), request.width, request.height,

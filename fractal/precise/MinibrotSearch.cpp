@@ -329,3 +329,16 @@ std::string halfwayZoom(const std::string &viewHeight, const std::string &zoom) 
     mpfr_sqrt(a.get(), a.get(), MPFR_RNDN);
     return decimalText(a.get(), 6);
 }
+
+long long lastPeriodFor(long long iterationLimit) {
+    return std::max(4 * iterationLimit, 10000LL);
+}
+
+std::string minibrotSizeText(const ComplexExp &size, int digits) {
+    const FloatExp norm = size.norm();
+    MpfrNumber x(64);
+    mpfr_set_d(x.get(), norm.mantissa, MPFR_RNDN);
+    mpfr_mul_2si(x.get(), x.get(), norm.exponent, MPFR_RNDN);
+    mpfr_sqrt(x.get(), x.get(), MPFR_RNDN);
+    return decimalText(x.get(), static_cast<std::size_t>(digits));
+}

@@ -45,6 +45,14 @@ MinibrotOutcome findMinibrot(const MinibrotQuery &query, FoundMinibrot &found,
                              MinibrotProgress *progress = nullptr,
                              const std::atomic<bool> *cancel = nullptr);
 
+// The longest period a search from a view drawn with `iterationLimit`
+// tries: a minibrot the view shows whole has a period well within its
+// limit, and one of the view's deeper finds may take a few times as long.
+long long lastPeriodFor(long long iterationLimit);
+
+// |s| to `digits` significant digits, "4.125e-20", whatever its exponent.
+std::string minibrotSizeText(const ComplexExp &size, int digits);
+
 // The zoom halfway in depth from a view `viewHeight` high (a zoom of 4 /
 // viewHeight) to one of `zoom`: their geometric mean, where a minibrot's
 // embedded Julia set shows.

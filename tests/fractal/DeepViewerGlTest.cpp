@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -29,24 +27,7 @@ class DeepViewer : public testing::Test {
         v.updateView();
     }
 
-    // Render calls until the picture is complete, as the idle loop makes
-    // them; false if it takes longer than the guard. A guard against a
-    // render that never ends, not a speed check: the sanitizer build
-    // (scripts/test sets FRACTAL_SANITIZED) runs many times slower.
-    bool finishRender() {
-        // The fake clock stands still, and with it a zoom's transition:
-        // as in the program, it is over long before a deep picture is.
-        v.transition.transitionActive = false;
-        const bool sanitized = std::getenv("FRACTAL_SANITIZED") != nullptr;
-        const auto guard = std::chrono::seconds(sanitized ? 900 : 180);
-        const auto start = std::chrono::steady_clock::now();
-        while (!v.scan.renderDone) {
-            v.renderStep();
-            if (std::chrono::steady_clock::now() - start > guard)
-                return false;
-        }
-        return true;
-    }
+    bool finishRender() { return testwindow::finishRender(v); }
 
     // Zooms in about scattered pixels of the 800 x 600 window.
     void zoomInTimes(int count) {

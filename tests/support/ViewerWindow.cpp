@@ -103,4 +103,17 @@ void uploadSurface(RenderSurface* s) {
                     s->pixels);
 }
 
+bool finishRender(FractalViewer& v) {
+    v.transition.transitionActive = false;
+    const bool sanitized = std::getenv("FRACTAL_SANITIZED") != nullptr;
+    const auto guard = std::chrono::seconds(sanitized ? 900 : 180);
+    const auto start = std::chrono::steady_clock::now();
+    while (!v.scan.renderDone) {
+        v.renderStep();
+        if (std::chrono::steady_clock::now() - start > guard)
+            return false;
+    }
+    return true;
+}
+
 } // namespace testwindow

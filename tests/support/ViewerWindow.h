@@ -36,6 +36,13 @@ void changePlainView(Change change) {
     viewer().view = SteeredView::of(plain);
 }
 
+// Render calls until the picture is complete, its transition taken as over
+// (the fake clock stands still, and with it a zoom's animation; in the
+// program it ends long before a deep picture does). False past a guard
+// against a render that never ends, generous for the sanitizer build
+// (scripts/test sets FRACTAL_SANITIZED), which runs many times slower.
+bool finishRender(FractalViewer& v);
+
 // One display pass as the loop makes it: draw, then swap.
 void displayFrame();
 

@@ -8,10 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <sstream>
 
@@ -115,20 +113,6 @@ PreciseView publicLocationAt1e14() {
     p.centerY = "-0.012593310799749865383746631843264858450340000000000000000000";
     p.zoom = "1e14";
     return p;
-}
-
-// Render calls until the picture is complete; false past a guard against a
-// render that never ends (generous: the sanitizer build is many times slower).
-bool finishRender(FractalViewer& v) {
-    v.transition.transitionActive = false;
-    const auto guard = std::chrono::seconds(std::getenv("FRACTAL_SANITIZED") ? 900 : 180);
-    const auto start = std::chrono::steady_clock::now();
-    while (!v.scan.renderDone) {
-        v.renderStep();
-        if (std::chrono::steady_clock::now() - start > guard)
-            return false;
-    }
-    return true;
 }
 
 // The renderer's options from the viewer's View text, less the image's size.
@@ -254,7 +238,7 @@ TEST(RenderToolAgainstViewer, DeepViewInAWindowOfAnyShapeIsTheRenderersPicture) 
         FractalViewer& v = testwindow::viewer();
         v.openAt(publicLocationAt1e14());
         ASSERT_TRUE(v.view.deep());
-        ASSERT_TRUE(finishRender(v));
+        ASSERT_TRUE(testwindow::finishRender(v));
         OutputDir dir;
         const std::vector<std::string> options = viewOptionsOf(v);
         expectTextureRowsOnTheImagesRows(rendered(options, 1024, textureRows, dir), v,

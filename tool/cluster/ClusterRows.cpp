@@ -2,9 +2,6 @@
 #include "tool/cluster/ClusterRows.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdint>
-#include <cstring>
 #include <exception>
 
 namespace {
@@ -186,19 +183,7 @@ void ClusterRows::runLocal() {
 }
 
 bool ClusterRows::dumpIndexes(const std::vector<int>& indexes) {
-    if (!dump.file)
-        return true;
-    // Little-endian 16-bit values, as the single run writes them.
-    std::vector<unsigned char> bytes(indexes.size() * 2);
-    for (size_t i = 0; i < indexes.size(); ++i) {
-        const auto value = static_cast<std::uint16_t>(indexes[i]);
-        bytes[i * 2] = static_cast<unsigned char>(value & 0xff);
-        bytes[i * 2 + 1] = static_cast<unsigned char>(value >> 8);
-    }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), dump.file) == bytes.size())
-        return true;
-    failure = "cannot write " + dump.name + ": " + std::strerror(errno);
-    return false;
+    return !dump.file || writeIndexes(dump, indexes.data(), indexes.size(), dumpBytes, failure);
 }
 
 void runWorker(const EvalParams& params, int width, RowEvaluator& rows) {

@@ -58,6 +58,7 @@ private:
     int nextBand = 0;     // the next band to hand out
     int encoding = -1;    // the band whose rows the encoder takes
     std::vector<unsigned char> rgb;
+    std::vector<unsigned char> dumpBytes;
     std::map<int, std::vector<int>> finished; // bands gathered, not yet encoded
     std::vector<int> waiting;                 // ranks that asked and got nothing yet
     int released = 0;                         // ranks told to stop

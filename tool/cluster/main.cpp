@@ -18,8 +18,6 @@
 
 namespace {
 
-const char* const programName = "fractal-render";
-
 // What only rank 0 does, alone, as a single run would: the others have
 // nothing to add to a minibrot's search, and videos are not spread yet.
 bool rootAlone(const RenderRequest& request) {
@@ -48,12 +46,6 @@ std::unique_ptr<Engine> preparedEngine(const RenderRequest& request, Progress& p
     }
 }
 
-int fail(Progress& progress, const std::string& message) {
-    progress.clear();
-    std::fprintf(stderr, "%s: %s\n", programName, message.c_str());
-    return 1;
-}
-
 int renderOnRoot(const RenderRequest& request) {
     Progress progress(isatty(STDERR_FILENO) != 0);
     PaletteEntry palette[paletteSize] = {};
@@ -74,11 +66,11 @@ int renderOnRoot(const RenderRequest& request) {
     if (!writeImageFiles(request, cluster, error)) {
         if (!started) {
             cluster::agreeToStart(false);
-            return fail(progress, error);
+            return progress.fail(error);
         }
         // The other ranks may be anywhere in their work: only ending them
         // all stops them.
-        fail(progress, error);
+        progress.fail(error);
         std::fflush(stderr);
         cluster::abortAll(1);
     }

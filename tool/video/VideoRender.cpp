@@ -21,14 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char *const programName = "fractal-render";
-
-int fail(Progress &progress, const std::string &message, int status = 1) {
-    progress.clear();
-    std::fprintf(stderr, "%s: %s\n", programName, message.c_str());
-    return status;
-}
-
 std::string minutesAndSeconds(double seconds) {
     const long long s = static_cast<long long>(seconds + 0.5);
     char text[32];
@@ -174,19 +166,19 @@ int renderVideo(const RenderRequest &request) {
     std::string error;
     Dive dive;
     if (!Dive::make(request, dive, error))
-        return fail(progress, error, 2);
+        return progress.fail(error, 2);
     if (!checkOutputs(v, error))
-        return fail(progress, error);
+        return progress.fail(error);
     const bool temporary = v.keyframes.empty();
     const KeyframeFolder folder(temporary ? outputOf(v) + ".keyframes" : v.keyframes, temporary);
     if (!folder.prepare(error))
-        return fail(progress, error);
+        return progress.fail(error);
     const int first = v.keyframesOnly ? v.firstKeyframe : 0;
     const int last =
         v.keyframesOnly && v.lastKeyframe >= 0 ? v.lastKeyframe : dive.keyframeCount() - 1;
     KeyframeTally tally;
     if (!renderKeyframes(dive, folder, first, last, request.threads, progress, tally, error))
-        return fail(progress, error);
+        return progress.fail(error);
     const std::string keyframes = std::to_string(tally.rendered) + " keyframes rendered, " +
                                   std::to_string(tally.reused) + " reused (" +
                                   std::to_string(dive.keyframeWidth()) + " x " +
@@ -208,7 +200,7 @@ int renderVideo(const RenderRequest &request) {
     if (!sink->open(error) ||
         !composeFrames(dive, folder, *sink, threadsFor(request), progress, error) ||
         !sink->finish(error))
-        return fail(progress, error);
+        return progress.fail(error);
     folder.clean(dive.keyframeCount());
     progress.clear();
     const DivePlan &plan = dive.plan();
