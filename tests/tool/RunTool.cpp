@@ -24,15 +24,29 @@ std::string readAll(const std::string& path) {
     return s.str();
 }
 
-std::string readUntilClosed(int fd) {
+// Everything the child writes to the pseudo-terminal, until it exits and
+// the terminal has nothing more. The test holds the terminal's other end
+// open meanwhile: when a quick child closes the last one, Linux may hang
+// the terminal up with its output unread, and the whole of it was lost.
+std::string readTerminalUntilExit(int master, int slave, pid_t pid, int& status) {
     std::string text;
     char buffer[4096];
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    bool exited = false;
     for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            return text; // a pseudo-terminal reports EIO once the child is gone
-        text.append(buffer, static_cast<size_t>(n));
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n > 0) {
+            text.append(buffer, static_cast<size_t>(n));
+            continue;
+        }
+        if (exited)
+            break;
+        exited = waitpid(pid, &status, WNOHANG) == pid;
+        if (!exited)
+            usleep(2000);
     }
+    close(slave);
+    return text;
 }
 
 // The test's environment, with PATH replaced where the options say; made
@@ -112,13 +126,16 @@ ToolRun runTool(const std::vector<std::string>& args, const ToolRunOptions& opti
     if (pid == 0)
         execTool(args, options, env, outFd, errFd);
     close(outFd);
-    close(errFd);
     ToolRun run;
     if (master >= 0) {
-        run.standardError = readUntilClosed(master);
+        int status = 0;
+        run.standardError = readTerminalUntilExit(master, errFd, pid, status);
         close(master);
+        run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    } else {
+        close(errFd);
+        run.exitStatus = exitStatusOf(pid);
     }
-    run.exitStatus = exitStatusOf(pid);
     run.standardOutput = readAll(outPath);
     if (master < 0)
         run.standardError = readAll(errPath);

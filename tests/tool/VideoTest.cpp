@@ -298,7 +298,7 @@ TEST(ZoomVideo, ARangeComputesTheTargetsOrbitsOnlyWhereTheyPay) {
         // only tables of their own.
         EXPECT_NE(run.standardError.find(shares ? "approximation table" : "reference orbit"),
                   std::string::npos)
-            << range;
+            << range << ": " << run.standardError;
     }
 }
 
