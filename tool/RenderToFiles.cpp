@@ -141,23 +141,45 @@ bool writeImageFiles(const RenderRequest& request, const RowsMaker& makeRows,
     return rows && encode(request, outputs.png.stream(), *rows, error) && outputs.commit(error);
 }
 
-bool renderImageFiles(const RenderRequest& request, const SharedOrbits& orbits,
-                      Progress& progress, std::string& error, std::string* engineName) {
-    std::unique_ptr<BandEvaluator> evaluator;
-    PaletteEntry palette[paletteSize] = {};
-    generatePalette(request.view.paletteIndex, palette);
-    const RowsMaker pipeline = [&](IndexDump dump, std::string& why) -> std::unique_ptr<ImageRows> {
+namespace {
+
+// The rows of `request` from this process's threads, once its outputs are
+// open; `evaluator` keeps them.
+RowsMaker pipelineFor(const RenderRequest& request, const SharedOrbits& orbits,
+                      Progress& progress, const PaletteEntry* palette,
+                      std::unique_ptr<BandEvaluator>& evaluator) {
+    return [&, palette](IndexDump dump, std::string& why) -> std::unique_ptr<ImageRows> {
         if (!startEvaluator(request, orbits, progress, evaluator, why))
             return nullptr;
         return std::make_unique<BandPipeline>(renderParams(request), palette, request.width,
                                               request.height, *evaluator, dump, progress);
     };
-    if (!writeImageFiles(request, pipeline, error))
+}
+
+} // namespace
+
+bool renderImageFiles(const RenderRequest& request, const SharedOrbits& orbits,
+                      Progress& progress, std::string& error, std::string* engineName) {
+    std::unique_ptr<BandEvaluator> evaluator;
+    PaletteEntry palette[paletteSize] = {};
+    generatePalette(request.view.paletteIndex, palette);
+    if (!writeImageFiles(request, pipelineFor(request, orbits, progress, palette, evaluator),
+                         error))
         return false;
     if (engineName)
         *engineName = std::to_string(evaluator->threadCount()) + " threads, " +
                       evaluator->engineName();
     return true;
+}
+
+bool renderImageTo(std::FILE* png, const RenderRequest& request, const SharedOrbits& orbits,
+                   Progress& progress, std::string& error) {
+    std::unique_ptr<BandEvaluator> evaluator;
+    PaletteEntry palette[paletteSize] = {};
+    generatePalette(request.view.paletteIndex, palette);
+    const std::unique_ptr<ImageRows> rows =
+        pipelineFor(request, orbits, progress, palette, evaluator)(IndexDump{}, error);
+    return rows && encode(request, png, *rows, error);
 }
 
 int renderToFiles(const RenderRequest& request) {

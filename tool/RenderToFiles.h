@@ -7,6 +7,7 @@
 #include "tool/Progress.h"
 #include "tool/RenderRequest.h"
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,3 +35,9 @@ bool writeImageFiles(const RenderRequest& request, const RowsMaker& makeRows, st
 // it can. `engineName`, if given, receives the threads and engine that drew.
 bool renderImageFiles(const RenderRequest& request, const SharedOrbits& orbits,
                       Progress& progress, std::string& error, std::string* engineName = nullptr);
+
+// Renders `request` as a PNG into the open stream `png` instead of its
+// output, which only names the image (its Title); no index dump. False with
+// a one-line `error`.
+bool renderImageTo(std::FILE* png, const RenderRequest& request, const SharedOrbits& orbits,
+                   Progress& progress, std::string& error);

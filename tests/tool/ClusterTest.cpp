@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,6 +59,24 @@ int rankProcess(int rank, const std::string& directory) {
             return std::stoi(pid);
     }
     return 0;
+}
+
+// Every file under `root`, by its path below it, with its bytes.
+std::map<std::string, std::string> filesUnder(const std::string& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), root).string()] =
+                contents(entry.path().string());
+    return files;
+}
+
+size_t pngsIn(const std::string& folder) {
+    std::error_code ec;
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        count += entry.path().extension() == ".png";
+    return count;
 }
 
 ToolRunOptions oneProcess(const std::string& directory) {
@@ -141,6 +160,76 @@ TEST(Cluster, AKilledRankEndsTheRunWithNothingLeftBehind) {
     EXPECT_NE(run.standardError.find("rank 2"), std::string::npos) << run.standardError;
     EXPECT_NE(run.standardError.find("signal 9"), std::string::npos) << run.standardError;
     EXPECT_TRUE(dir.entries().empty());
+}
+
+// The 1e14 location's dive: 48 keyframes, the deepest ones the dearest.
+std::vector<std::string> deepDive(const std::string& width, const std::string& height) {
+    return {"--location=" FRACTAL_LOCATIONS_DIR "/1e14.txt", "--width=" + width,
+            "--height=" + height, "--fps=2", "--threads=1", "--keyframes=keys"};
+}
+
+std::vector<std::string> with(std::vector<std::string> args, const std::string& more) {
+    args.push_back(more);
+    return args;
+}
+
+// A video's keyframes go round the ranks; a first run of some of them, as
+// a run cut short would leave, is taken up by the next, and the video, its
+// keyframes and all are one process's, byte for byte.
+TEST(Cluster, ThreeRanksMakeTheVideoOneProcessMakes) {
+    OutputDir single, ranks;
+    const std::vector<std::string> dive = with(deepDive("96", "64"), "--video=dive.mp4");
+    const ToolRun alone = runTool(dive, oneProcess(single.root()));
+    ASSERT_EQ(alone.exitStatus, 0) << alone.standardError;
+    const ToolRun some = runTool(
+        with(with(deepDive("96", "64"), "--keyframes-only"), "--keyframe-range=0-5"),
+        threeRanks(ranks.root()));
+    ASSERT_EQ(some.exitStatus, 0) << some.standardError;
+    EXPECT_EQ(pngsIn(ranks.path("keys")), 6u);
+    const ToolRun rest = runTool(dive, threeRanks(ranks.root()));
+    ASSERT_EQ(rest.exitStatus, 0) << rest.standardError;
+    EXPECT_NE(rest.standardError.find("42 keyframes rendered, 6 reused"), std::string::npos)
+        << rest.standardError;
+    const auto expected = filesUnder(single.root());
+    EXPECT_EQ(expected.size(), 49u); // the video and its 48 keyframes
+    EXPECT_TRUE(filesUnder(ranks.root()) == expected);
+}
+
+// A rank killed while the keyframes go round ends the run without a
+// video; the keyframes written by then are whole, and the next run takes
+// them up and ends with one process's files.
+TEST(Cluster, AVideoCutShortKeepsItsKeyframesForTheNextRun) {
+    OutputDir single, ranks;
+    const std::vector<std::string> dive = with(deepDive("480", "360"), "--video=dive.mp4");
+    std::thread killer([&] {
+        int pid = 0;
+        for (int tries = 0; tries < 6000; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            pid = pid != 0 ? pid : rankProcess(2, ranks.root());
+            if (pid != 0 && pngsIn(ranks.path("keys")) >= 4)
+                break;
+        }
+        if (pid != 0)
+            kill(pid, SIGKILL);
+    });
+    const ToolRun cut = runTool(dive, threeRanks(ranks.root()));
+    killer.join();
+    EXPECT_NE(cut.exitStatus, 0) << cut.standardError;
+    const size_t kept = pngsIn(ranks.path("keys"));
+    EXPECT_GE(kept, 4u);
+    EXPECT_LT(kept, 48u);
+    EXPECT_FALSE(std::filesystem::exists(ranks.path("dive.mp4")));
+
+    const ToolRun alone = runTool(dive, oneProcess(single.root()));
+    ASSERT_EQ(alone.exitStatus, 0) << alone.standardError;
+    const auto expected = filesUnder(single.root());
+    for (const auto& [name, bytes] : filesUnder(ranks.root()))
+        EXPECT_TRUE(expected.count(name) && expected.at(name) == bytes) << name;
+    const ToolRun again = runTool(dive, threeRanks(ranks.root()));
+    ASSERT_EQ(again.exitStatus, 0) << again.standardError;
+    EXPECT_NE(again.standardError.find(std::to_string(kept) + " reused"), std::string::npos)
+        << again.standardError;
+    EXPECT_TRUE(filesUnder(ranks.root()) == expected);
 }
 
 } // namespace

@@ -4,13 +4,14 @@
 #include <mpi.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <thread>
 
 namespace cluster {
 namespace {
 
-enum Tag { finishedTag = 1, bandTag = 2, failureTag = 3 };
+enum Tag { finishedTag = 1, bandTag = 2, failureTag = 3, fileTag = 4 };
 
 // Between looks for a message, a rank sleeps this long rather than spin in
 // MPI's own wait, which would take a core from the evaluation beside it.
@@ -92,6 +93,34 @@ Band receiveBand() {
     int message[2] = {0, 0};
     MPI_Recv(message, 2, MPI_INT, 0, bandTag, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
     return Band{message[0], message[1]};
+}
+
+void sendFinishedFile(int piece, const std::vector<unsigned char>& bytes) {
+    std::vector<unsigned char> message(sizeof piece);
+    std::memcpy(message.data(), &piece, sizeof piece);
+    message.insert(message.end(), bytes.begin(), bytes.end());
+    MPI_Send(message.data(), static_cast<int>(message.size()), MPI_BYTE, 0, fileTag,
+             MPI_COMM_WORLD);
+}
+
+bool receiveFinishedFile(double seconds, int& from, int& piece, std::vector<unsigned char>& bytes) {
+    MPI_Status status;
+    if (!arrived(MPI_ANY_SOURCE, fileTag, seconds, status))
+        return false;
+    int count = 0;
+    MPI_Get_count(&status, MPI_BYTE, &count);
+    bytes.resize(static_cast<size_t>(count));
+    MPI_Recv(bytes.data(), count, MPI_BYTE, status.MPI_SOURCE, fileTag, MPI_COMM_WORLD,
+             MPI_STATUS_IGNORE);
+    from = status.MPI_SOURCE;
+    std::memcpy(&piece, bytes.data(), sizeof piece);
+    bytes.erase(bytes.begin(), bytes.begin() + sizeof piece);
+    return true;
+}
+
+int fromRoot(int value) {
+    MPI_Bcast(&value, 1, MPI_INT, 0, MPI_COMM_WORLD);
+    return value;
 }
 
 void sendFailure(const std::string& why) {

@@ -37,6 +37,17 @@ bool receiveFinished(double seconds, int& from, Band& band, std::vector<int>& in
 // A worker's side: the next band handed to it; waits.
 Band receiveBand();
 
+// A piece that is a whole file, such as a video's keyframe: a rank asks
+// for work by sending the one it finished, numbered `piece`, with the
+// file's bytes (piece -1, no bytes, with the first request). The answer
+// comes as a band: Band{k, 1} hands out piece k, a band of no rows says stop.
+void sendFinishedFile(int piece, const std::vector<unsigned char>& bytes);
+// Rank 0's side, as receiveFinished.
+bool receiveFinishedFile(double seconds, int& from, int& piece, std::vector<unsigned char>& bytes);
+
+// Rank 0's value of a setting that it alone can decide, on every rank.
+int fromRoot(int value);
+
 // A rank whose preparation or evaluation failed tells rank 0 why; rank 0
 // ends the run with that reason.
 void sendFailure(const std::string& why);

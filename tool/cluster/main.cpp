@@ -6,6 +6,7 @@
 #include "tool/Options.h"
 #include "tool/RenderToFiles.h"
 #include "tool/ViewText.h"
+#include "tool/cluster/ClusterKeyframes.h"
 #include "tool/cluster/ClusterRows.h"
 #include "tool/cluster/Messages.h"
 #include "tool/video/VideoRender.h"
@@ -18,16 +19,19 @@
 
 namespace {
 
-// What only rank 0 does, alone, as a single run would: the others have
-// nothing to add to a minibrot's search, and videos are not spread yet.
-bool rootAlone(const RenderRequest& request) {
-    return request.findMinibrot || request.video.wanted();
-}
-
-int runAlone(const RenderRequest& request) {
-    if (request.findMinibrot)
-        return findMinibrotLocation(request);
-    return renderVideo(request);
+// A video's keyframes go round the ranks; its frames are composed and
+// encoded on rank 0 alone, as a single run would, once they are all in.
+int videoOnRoot(const RenderRequest& request) {
+    bool started = false;
+    const KeyframeRenderer cluster = [&](const KeyframeJob& job, Progress& progress,
+                                         std::string& error) {
+        started = cluster::agreeToStart(true);
+        return renderKeyframesAcrossRanks(job, progress, error);
+    };
+    const int status = renderVideo(request, cluster);
+    if (!started)
+        cluster::agreeToStart(false);
+    return status;
 }
 
 // The engine the picture needs on this rank, prepared: each rank builds the
@@ -84,8 +88,10 @@ int renderOnRoot(const RenderRequest& request) {
 }
 
 int work(const RenderRequest& request) {
+    // When rank 0 refuses the run, it alone says why, with its status:
+    // mpirun ends with the first status that is not 0.
     if (!cluster::agreeToStart(false))
-        return 1;
+        return 0;
     Progress silent(false);
     std::string error;
     const std::unique_ptr<Engine> engine = preparedEngine(request, silent, error);
@@ -115,8 +121,14 @@ int run(int argc, char** argv) {
     case ParseOutcome::render:
         break;
     }
-    if (rootAlone(request))
-        return root ? runAlone(request) : 0;
+    // The others have nothing to add to a minibrot's search.
+    if (request.findMinibrot)
+        return root ? findMinibrotLocation(request) : 0;
+    if (request.video.wanted()) {
+        if (root)
+            return videoOnRoot(request);
+        return cluster::agreeToStart(false) ? runKeyframeWorker(request) : 0;
+    }
     return root ? renderOnRoot(request) : work(request);
 }
 

@@ -95,39 +95,53 @@ bool worthSharing(const Dive &dive, const std::vector<int> &keyframes) {
     return own > orbitWork(dive.keyframe(0));
 }
 
-struct KeyframeTally {
-    int rendered = 0, reused = 0;
-};
-
-// Renders the keyframes first .. last that the folder does not hold yet.
-bool renderKeyframes(const Dive &dive, const KeyframeFolder &folder, int first, int last,
-                     int threads, Progress &progress, KeyframeTally &tally, std::string &error) {
+// The keyframes first .. last that the folder does not hold yet.
+std::vector<int> missingKeyframes(const Dive &dive, const KeyframeFolder &folder, int first,
+                                  int last) {
     std::vector<int> missing;
-    double work = 0.0, done = 0.0;
     for (int k = first; k <= last; ++k)
-        if (folder.holds(k, dive.keyframe(k)))
-            ++tally.reused;
-        else
+        if (!folder.holds(k, dive.keyframe(k)))
             missing.push_back(k);
+    return missing;
+}
+
+} // namespace
+
+RenderRequest KeyframeJob::request(int k) const {
+    RenderRequest r = dive.keyframe(k);
+    r.output = folder.file(k);
+    r.threads = threads;
+    return r;
+}
+
+bool KeyframeJob::orbitsFor(const RenderRequest &keyframe, TargetOrbits &target, Progress &progress,
+                            SharedOrbits &out, std::string &error) const {
+    out = nullptr;
+    return !shareOrbits || !keyframe.deep() || target.get(progress, out, error);
+}
+
+KeyframeFolder keyframeFolderFor(const VideoRequest &v) {
+    const bool temporary = v.keyframes.empty();
+    return KeyframeFolder(temporary ? outputOf(v) + ".keyframes" : v.keyframes, temporary);
+}
+
+bool renderKeyframesInTurn(const KeyframeJob &job, Progress &progress, std::string &error) {
     // Time left is told by the iteration limits still to come: deeper
     // keyframes, with higher limits, take longer.
-    for (int k : missing)
-        work +=
-            static_cast<double>(iterationLimitFor(dive.keyframe(k).view, dive.keyframe(k).grid()));
-    TargetOrbits orbits(dive.keyframe(0));
-    const bool share = worthSharing(dive, missing);
+    double work = 0.0, done = 0.0;
+    for (int k : job.missing)
+        work += static_cast<double>(iterationLimitFor(job.dive.keyframe(k).view,
+                                                      job.dive.keyframe(k).grid()));
+    TargetOrbits orbits(job.dive.keyframe(0));
     double spent = 0.0;
-    for (std::size_t i = 0; i < missing.size(); ++i) {
-        const int k = missing[i];
-        RenderRequest request = dive.keyframe(k);
-        request.output = folder.file(k);
-        request.threads = threads;
+    for (std::size_t i = 0; i < job.missing.size(); ++i) {
+        const RenderRequest request = job.request(job.missing[i]);
         SharedOrbits shared;
-        if (share && request.deep() && !orbits.get(progress, shared, error))
+        if (!job.orbitsFor(request, orbits, progress, shared, error))
             return false;
         const double started = progress.elapsedSeconds();
         std::string label =
-            "keyframe " + std::to_string(i + 1) + " of " + std::to_string(missing.size());
+            "keyframe " + std::to_string(i + 1) + " of " + std::to_string(job.missing.size());
         if (done > 0.0)
             label += ", " + minutesAndSeconds(spent / done * (work - done)) + " left";
         progress.setLabel(label + ": ");
@@ -135,11 +149,12 @@ bool renderKeyframes(const Dive &dive, const KeyframeFolder &folder, int first, 
             return false;
         spent += progress.elapsedSeconds() - started;
         done += static_cast<double>(iterationLimitFor(request.view, request.grid()));
-        ++tally.rendered;
     }
     progress.setLabel("");
     return true;
 }
+
+namespace {
 
 std::unique_ptr<FrameSink> sinkFor(const RenderRequest &r) {
     if (!r.video.frames.empty())
@@ -160,7 +175,7 @@ int threadsFor(const RenderRequest &r) {
 
 } // namespace
 
-int renderVideo(const RenderRequest &request) {
+int renderVideo(const RenderRequest &request, const KeyframeRenderer &renderKeyframes) {
     Progress progress(isatty(STDERR_FILENO) != 0);
     const VideoRequest &v = request.video;
     std::string error;
@@ -169,18 +184,20 @@ int renderVideo(const RenderRequest &request) {
         return progress.fail(error, 2);
     if (!checkOutputs(v, error))
         return progress.fail(error);
-    const bool temporary = v.keyframes.empty();
-    const KeyframeFolder folder(temporary ? outputOf(v) + ".keyframes" : v.keyframes, temporary);
+    const KeyframeFolder folder = keyframeFolderFor(v);
     if (!folder.prepare(error))
         return progress.fail(error);
     const int first = v.keyframesOnly ? v.firstKeyframe : 0;
     const int last =
         v.keyframesOnly && v.lastKeyframe >= 0 ? v.lastKeyframe : dive.keyframeCount() - 1;
-    KeyframeTally tally;
-    if (!renderKeyframes(dive, folder, first, last, request.threads, progress, tally, error))
+    KeyframeJob job{dive, folder, missingKeyframes(dive, folder, first, last), false,
+                    request.threads};
+    job.shareOrbits = worthSharing(dive, job.missing);
+    if (!renderKeyframes(job, progress, error))
         return progress.fail(error);
-    const std::string keyframes = std::to_string(tally.rendered) + " keyframes rendered, " +
-                                  std::to_string(tally.reused) + " reused (" +
+    const int rendered = static_cast<int>(job.missing.size());
+    const std::string keyframes = std::to_string(rendered) + " keyframes rendered, " +
+                                  std::to_string(last - first + 1 - rendered) + " reused (" +
                                   std::to_string(dive.keyframeWidth()) + " x " +
                                   std::to_string(dive.keyframeHeight()) + ")";
     if (v.keyframesOnly) {
