@@ -17,8 +17,8 @@
 namespace {
 
 // How long rank 0's own thread waits for a message before it looks at its
-// own keyframe again.
-constexpr double gatherSeconds = 0.001;
+// own keyframe again: as long as a look for a message may sleep.
+constexpr double gatherSeconds = 0.002;
 
 // Keyframe k's PNG, byte for byte the file a single run writes, in memory:
 // only rank 0 writes files, and it alone may stage them.

@@ -1,22 +1,16 @@
 // Rank 0's rows of a cluster render: bands handed to the ranks as they ask, gathered back in order.
 #include "tool/cluster/ClusterRows.h"
 
+#include "tool/cluster/BandPlan.h"
+
 #include <algorithm>
 #include <exception>
 
 namespace {
 
-// About 65,536 pixels a band, as the single run's slices: a few
-// milliseconds of plain evaluation, so that a message's cost is small
-// beside it, yet a deep image's dear rows are spread over many bands.
-constexpr long pixelsPerBand = 1L << 16;
-// Bands handed out ahead of the encoder: a few per rank, and never fewer
-// than enough to keep two ranks busy through a dear stretch.
-constexpr int bandsAheadPerRank = 8;
-constexpr int leastBandsAhead = 64;
 // How long rank 0's own thread waits for a message before it looks at its
-// own evaluation again.
-constexpr double gatherSeconds = 0.001;
+// own evaluation again: as long as a look for a message may sleep.
+constexpr double gatherSeconds = 0.002;
 
 } // namespace
 
@@ -39,13 +33,10 @@ ClusterRows::~ClusterRows() {
 }
 
 bool ClusterRows::allocate() {
-    // Whole rows, at least one; at least 16 bands a rank where the image
-    // has the rows for them.
-    const long spread = static_cast<long>(width) * height / (16L * ranks);
-    bandRows = static_cast<int>(
-        std::clamp<long>(std::min(pixelsPerBand, spread) / std::max(width, 1), 1, height));
-    bandCount = (height + bandRows - 1) / bandRows;
-    window = std::max(leastBandsAhead, bandsAheadPerRank * ranks);
+    const BandPlan plan = BandPlan::of(width, height, ranks);
+    bandRows = plan.rows;
+    bandCount = plan.count;
+    window = plan.window;
     try {
         rgb.resize(static_cast<size_t>(bandRows) * static_cast<size_t>(width) * 3);
         localThread = std::thread([this] { runLocal(); });

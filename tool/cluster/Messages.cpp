@@ -3,6 +3,7 @@
 
 #include <mpi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
@@ -13,21 +14,35 @@ namespace {
 
 enum Tag { finishedTag = 1, bandTag = 2, failureTag = 3, fileTag = 4 };
 
-// Between looks for a message, a rank sleeps this long rather than spin in
-// MPI's own wait, which would take a core from the evaluation beside it.
-constexpr std::chrono::microseconds pollPause{200};
+// Between looks for a message, a rank sleeps rather than spin in MPI's
+// own wait, which would take a core from the evaluation beside it. The
+// pause doubles while nothing comes, up to `longestPause`, and is short
+// again once something has: a reply to a request comes at once, while a
+// band can take seconds. A sleep is dear on a virtual machine: on this one
+// 5,000 wake-ups a second (a fixed 200 microseconds) took most of a core
+// from the evaluation.
+constexpr std::chrono::microseconds shortestPause{20};
+constexpr std::chrono::microseconds longestPause{2000};
+thread_local std::chrono::microseconds pause = shortestPause;
 
 // Whether a message with `tag` from `source` has come, within `seconds`.
 bool arrived(int source, int tag, double seconds, MPI_Status& status) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until =
+        Clock::now() +
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     for (;;) {
         int flag = 0;
         MPI_Iprobe(source, tag, MPI_COMM_WORLD, &flag, &status);
-        if (flag)
+        if (flag) {
+            pause = shortestPause;
             return true;
-        if (std::chrono::steady_clock::now() >= until)
+        }
+        const Clock::time_point now = Clock::now();
+        if (now >= until)
             return false;
-        std::this_thread::sleep_for(pollPause);
+        std::this_thread::sleep_for(std::min<Clock::duration>(pause, until - now));
+        pause = std::min(pause * 2, longestPause);
     }
 }
 
@@ -89,7 +104,8 @@ bool receiveFinished(double seconds, int& from, Band& band, std::vector<int>& in
 
 Band receiveBand() {
     MPI_Status status;
-    arrived(0, bandTag, 1e300, status);
+    constexpr double forever = 1e9; // seconds, within the clock's range
+    arrived(0, bandTag, forever, status);
     int message[2] = {0, 0};
     MPI_Recv(message, 2, MPI_INT, 0, bandTag, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
     return Band{message[0], message[1]};

@@ -1,0 +1,240 @@
+// A cluster render replayed for many ranks: its bands timed here, then handed out as the ranks would.
+#include "fractal/Engines.h"
+#include "fractal/Palette.h"
+#include "fractal/deep/DeepEngine.h"
+#include "fractal/kernels/InstructionSets.h"
+#include "fractal/platform/CpuFeatures.h"
+#include "snapshot/PngWriter.h"
+#include "tool/BandEvaluator.h"
+#include "tool/EnginePreparation.h"
+#include "tool/Options.h"
+#include "tool/ViewText.h"
+#include "tool/cluster/BandPlan.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <numeric>
+#include <queue>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const usage =
+    "usage: cluster_replay [--every N] [--ranks A,B,...] [--gbps G] [--latency-us L]\n"
+    "                      FRACTAL-RENDER-OPTIONS...\n"
+    "  Times every Nth band (default 8) of the image fractal-render-mpi would cut\n"
+    "  the view into, on this machine's threads, and PNG-encodes those rows; then\n"
+    "  replays the ranks' hand-out (default 16, 64 and 256 ranks, each a machine\n"
+    "  like this one) on a network of G Gb/s (default 10) with L microseconds a\n"
+    "  message (default 50). A band not timed costs what the timed band before\n"
+    "  it cost. Also prints the reference's size and its broadcast time.\n"
+    "  The poster of the README:\n"
+    "    cluster_replay --location=../shared/locations/1e50.txt \\\n"
+    "        --width=16384 --height=16384\n";
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Settings {
+    int every = 8;
+    std::vector<int> ranks{16, 64, 256};
+    double bitsPerSecond = 10e9;
+    double latency = 50e-6;
+};
+
+std::vector<int> numberList(const char* text) {
+    std::vector<int> numbers;
+    for (const char* p = text; *p;) {
+        numbers.push_back(std::atoi(p));
+        p = std::strchr(p, ',');
+        if (!p)
+            break;
+        ++p;
+    }
+    return numbers;
+}
+
+// What one band costs the network on its way back to rank 0.
+struct Network {
+    double latency;  // seconds a message
+    double transfer; // seconds for a band's indexes
+};
+
+// The hand-out of the cluster render: every rank asks for a band when it
+// sends its last; a band goes out only within the window ahead of the
+// band the encoder takes; rank 0's main thread encodes the bands in order
+// and answers nobody while it encodes; rank 0's own evaluation sends no
+// messages. Returns the time from the first band out to the last encoded.
+double replay(const std::vector<double>& band, double encodeEach, int ranks, int window,
+              const Network& net) {
+    struct Arrival {
+        double at;
+        int rank, band;
+        bool operator>(const Arrival& o) const { return at > o.at; }
+    };
+    std::priority_queue<Arrival, std::vector<Arrival>, std::greater<Arrival>> arrivals;
+    std::vector<int> waiting;
+    for (int r = ranks - 1; r >= 0; --r)
+        waiting.push_back(r);
+    const int n = static_cast<int>(band.size());
+    std::vector<char> finished(band.size(), 0);
+    int next = 0, encoding = -1;
+    double t = 0.0;
+    const auto handOut = [&] {
+        while (!waiting.empty() && next < n && next <= encoding + window) {
+            const int r = waiting.back();
+            waiting.pop_back();
+            const double away = r == 0 ? 0.0 : net.latency;
+            const double back = r == 0 ? 0.0 : net.latency + net.transfer;
+            arrivals.push({t + away + band[static_cast<size_t>(next)] + back, r, next});
+            ++next;
+        }
+    };
+    for (int e = 0; e < n; ++e) {
+        handOut();
+        while (!finished[static_cast<size_t>(e)]) {
+            const Arrival a = arrivals.top();
+            arrivals.pop();
+            t = std::max(t, a.at);
+            finished[static_cast<size_t>(a.band)] = 1;
+            waiting.push_back(a.rank);
+            handOut();
+        }
+        encoding = e;
+        handOut();
+        t += encodeEach;
+    }
+    return t;
+}
+
+struct Measured {
+    std::vector<double> sampled; // seconds of each timed band
+    double encodeSeconds = 0.0;  // of all their rows
+    int rows = 0;                // rows timed
+};
+
+struct RgbRows {
+    std::vector<unsigned char> rgb;
+    int width = 0;
+    static const unsigned char* row(void* context, int r) {
+        const auto* self = static_cast<const RgbRows*>(context);
+        return self->rgb.data() + static_cast<size_t>(r) * static_cast<size_t>(self->width) * 3;
+    }
+};
+
+Measured measure(const RenderRequest& request, RowEvaluator& rows, const BandPlan& plan,
+                 int every) {
+    const EvalParams params = renderParams(request);
+    PaletteEntry palette[paletteSize] = {};
+    generatePalette(request.view.paletteIndex, palette);
+    Measured m;
+    RgbRows image;
+    image.width = request.width;
+    for (int b = 0; b < plan.count; b += every) {
+        const int first = b * plan.rows;
+        const int count = std::min(plan.rows, request.height - first);
+        std::vector<int> indexes(static_cast<size_t>(count) * static_cast<size_t>(request.width));
+        const auto start = std::chrono::steady_clock::now();
+        rows.evaluate(params, request.width, first, count, indexes.data());
+        m.sampled.push_back(secondsSince(start));
+        for (int i : indexes) {
+            const PaletteEntry& c = palette[i];
+            image.rgb.insert(image.rgb.end(), {c.red, c.green, c.blue});
+        }
+        m.rows += count;
+        if (m.sampled.size() % 64 == 0)
+            std::fprintf(stderr, "  %zu of %d bands timed\n", m.sampled.size(),
+                         (plan.count + every - 1) / every);
+    }
+    std::FILE* sink = std::fopen("/dev/null", "wb");
+    const RgbRowSource source{request.width, m.rows, RgbRows::row, &image};
+    const auto start = std::chrono::steady_clock::now();
+    writeRgbPng(sink, "replay.png", source, nullptr, 0, nullptr);
+    m.encodeSeconds = secondsSince(start);
+    std::fclose(sink);
+    return m;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Settings s;
+    std::vector<char*> args{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--every") == 0 && i + 1 < argc)
+            s.every = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--ranks") == 0 && i + 1 < argc)
+            s.ranks = numberList(argv[++i]);
+        else if (std::strcmp(argv[i], "--gbps") == 0 && i + 1 < argc)
+            s.bitsPerSecond = std::atof(argv[++i]) * 1e9;
+        else if (std::strcmp(argv[i], "--latency-us") == 0 && i + 1 < argc)
+            s.latency = std::atof(argv[++i]) * 1e-6;
+        else if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(usage, stdout);
+            return 0;
+        } else
+            args.push_back(argv[i]);
+    }
+    RenderRequest request;
+    std::string error;
+    if (parseOptions(static_cast<int>(args.size()), args.data(), request, error) !=
+        ParseOutcome::render) {
+        std::fprintf(stderr, "%s\n%s", error.c_str(), usage);
+        return 2;
+    }
+    const int threads = threadsOrCores(request.threads);
+    std::printf("%s, %s, %d threads a rank; %d x %d\n", processorName().c_str(),
+                instructionSetName(bestInstructionSet()), threads, request.width, request.height);
+
+    // What every rank does before its first band.
+    std::unique_ptr<Engine> engine = engineFor(pictureOf(request), threads);
+    Progress quiet(false);
+    const auto started = std::chrono::steady_clock::now();
+    if (!prepareEngine(*engine, request, quiet, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    const double preparation = secondsSince(started);
+    std::printf("preparation (reference and table, on every rank): %.2f s\n", preparation);
+    if (const auto* deep = dynamic_cast<const DeepEngine*>(engine.get())) {
+        const double bytes = static_cast<double>(deep->reference()->bytes());
+        std::printf("reference: %.1f MB; its broadcast at %.0f Gb/s: %.3f s at the least\n",
+                    bytes / 1e6, s.bitsPerSecond / 1e9, bytes * 8.0 / s.bitsPerSecond);
+    }
+
+    const int most = *std::max_element(s.ranks.begin(), s.ranks.end());
+    const BandPlan plan = BandPlan::of(request.width, request.height, most);
+    RowEvaluator rows(*engine);
+    const Measured m = measure(request, rows, plan, s.every);
+    std::vector<double> band(static_cast<size_t>(plan.count));
+    for (size_t b = 0; b < band.size(); ++b)
+        band[b] = m.sampled[b / static_cast<size_t>(s.every)];
+    const double total = std::accumulate(band.begin(), band.end(), 0.0);
+    const double encodeEach = m.encodeSeconds / m.rows * plan.rows;
+    const auto [cheapest, dearest] = std::minmax_element(m.sampled.begin(), m.sampled.end());
+    std::printf("%d bands of %d rows, %zu timed: %.4f to %.4f s, one rank's total %.1f s; "
+                "encoding %.2f ms a band\n",
+                plan.count, plan.rows, m.sampled.size(), *cheapest, *dearest, total,
+                encodeEach * 1e3);
+    const Network net{s.latency, static_cast<double>(plan.rows) * request.width * 4 * 8 /
+                                     s.bitsPerSecond};
+    std::printf("%6s %8s %12s %12s %10s %14s\n", "ranks", "window", "makespan s", "ideal s",
+                "bands eff", "with prep eff");
+    for (int r : s.ranks) {
+        const BandPlan p = BandPlan::of(request.width, request.height, r);
+        if (p.rows != plan.rows)
+            std::printf("(%d ranks would take bands of %d rows; replayed with %d)\n", r, p.rows,
+                        plan.rows);
+        const double makespan = replay(band, encodeEach, r, p.window, net);
+        const double ideal = total / r;
+        std::printf("%6d %8d %12.2f %12.2f %10.3f %14.3f\n", r, p.window, makespan, ideal,
+                    ideal / makespan, (preparation + total) / (r * (preparation + makespan)));
+    }
+    return 0;
+}
