@@ -85,6 +85,17 @@ ToolRunOptions oneProcess(const std::string& directory) {
     return options;
 }
 
+// The 1e14 location's dive: 48 keyframes, the deepest ones the dearest.
+std::vector<std::string> deepDive(const std::string& width, const std::string& height) {
+    return {"--location=" FRACTAL_LOCATIONS_DIR "/1e14.txt", "--width=" + width,
+            "--height=" + height, "--fps=2", "--threads=1", "--keyframes=keys"};
+}
+
+std::vector<std::string> with(std::vector<std::string> args, const std::string& more) {
+    args.push_back(more);
+    return args;
+}
+
 // A plain poster, a deep location with its index dump, and a deep one in
 // another colouring: each written by three ranks (one thread each, so that
 // every rank's bands interleave) as one process writes it, byte for byte:
@@ -132,6 +143,21 @@ TEST(Cluster, FailuresEndTheRunAsOneProcessWould) {
     EXPECT_NE(nowhere.standardError.find("missing/out.png"), std::string::npos)
         << nowhere.standardError;
     EXPECT_TRUE(dir.entries().empty());
+
+    // A keyframe that rank 0 cannot write once the ranks are at work: one
+    // line naming the rank and why, no video, and no half-written file.
+    OutputDir video;
+    std::filesystem::create_directories(video.path("keys/keyframe_0005.png"));
+    const ToolRun unwritable =
+        runTool(with(deepDive("96", "64"), "--video=dive.mp4"), threeRanks(video.root()));
+    EXPECT_NE(unwritable.exitStatus, 0);
+    EXPECT_NE(unwritable.standardError.find("fractal-render: rank 0: cannot put the finished file "
+                                            "in place as keys/keyframe_0005.png"),
+              std::string::npos)
+        << unwritable.standardError;
+    EXPECT_EQ(video.entries(), std::vector<std::string>{"keys"});
+    for (const auto& [name, bytes] : filesUnder(video.path("keys")))
+        EXPECT_EQ(name.find(".part"), std::string::npos) << name;
 }
 
 // A rank killed while the bands go round ends the whole run: a status
@@ -160,17 +186,6 @@ TEST(Cluster, AKilledRankEndsTheRunWithNothingLeftBehind) {
     EXPECT_NE(run.standardError.find("rank 2"), std::string::npos) << run.standardError;
     EXPECT_NE(run.standardError.find("signal 9"), std::string::npos) << run.standardError;
     EXPECT_TRUE(dir.entries().empty());
-}
-
-// The 1e14 location's dive: 48 keyframes, the deepest ones the dearest.
-std::vector<std::string> deepDive(const std::string& width, const std::string& height) {
-    return {"--location=" FRACTAL_LOCATIONS_DIR "/1e14.txt", "--width=" + width,
-            "--height=" + height, "--fps=2", "--threads=1", "--keyframes=keys"};
-}
-
-std::vector<std::string> with(std::vector<std::string> args, const std::string& more) {
-    args.push_back(more);
-    return args;
 }
 
 // A video's keyframes go round the ranks; a first run of some of them, as

@@ -5,6 +5,7 @@
 #include "tool/cluster/Messages.h"
 #include "tool/video/Dive.h"
 
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +44,13 @@ bool keyframeBytes(const KeyframeJob& job, int k, TargetOrbits& orbits,
         error = std::string("render failed: ") + e.what();
     }
     std::fclose(png);
+    // One message carries it, and MPI counts a message's bytes in an int.
+    constexpr size_t largestMessage = INT_MAX - sizeof(int);
+    if (rendered && size > largestMessage) {
+        error = "keyframe " + std::to_string(k) +
+                " is over 2 GB as a PNG, too large to send to rank 0: use a smaller frame size";
+        rendered = false;
+    }
     if (rendered)
         bytes.assign(buffer, buffer + size);
     std::free(buffer);
@@ -75,7 +83,7 @@ public:
             int from = 0, piece = -1;
             std::string why;
             if (cluster::receiveFailure(from, why))
-                fail("rank " + std::to_string(from) + ": " + why);
+                fail(from, why);
             std::vector<unsigned char> bytes;
             if (!cluster::receiveFinishedFile(gatherSeconds, from, piece, bytes))
                 continue;
@@ -118,7 +126,7 @@ private:
         if (localPiece < 0)
             return;
         if (!localFailure.empty())
-            fail(localFailure);
+            fail(0, localFailure);
         const int k = localPiece;
         const std::vector<unsigned char> bytes = std::move(localBytes);
         localPiece = -1;
@@ -130,15 +138,15 @@ private:
     void write(int k, const std::vector<unsigned char>& bytes) {
         std::string why;
         if (!writeKeyframe(job, k, bytes, why))
-            fail(why);
+            fail(0, why);
         ++written;
         progress.update(static_cast<long long>(written), static_cast<long long>(job.missing.size()));
     }
 
     // Every rank ends, here and now: the others may be anywhere in a
     // keyframe. The files written stay for the next run.
-    [[noreturn]] void fail(const std::string& why) {
-        progress.fail(why);
+    [[noreturn]] void fail(int rank, const std::string& why) {
+        progress.fail(cluster::failureOf(rank, why));
         std::fflush(stderr);
         cluster::abortAll(1);
     }

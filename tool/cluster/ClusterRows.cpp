@@ -15,9 +15,9 @@ constexpr double gatherSeconds = 0.002;
 } // namespace
 
 ClusterRows::ClusterRows(const EvalParams& evalParams, const PaletteEntry* colours, int w, int h,
-                         RowEvaluator& own, IndexDump indexDump, Progress& bar)
+                         RowEvaluator& own, IndexDump indexDump, Progress& bar, int& failedRank)
     : params(evalParams), palette(colours), width(w), height(h), local(own), dump(indexDump),
-      progress(bar), ranks(cluster::size()) {}
+      progress(bar), ranks(cluster::size()), failingRank(failedRank) {}
 
 ClusterRows::~ClusterRows() {
     // After a failure the caller ends every rank at once.
@@ -137,7 +137,7 @@ bool ClusterRows::gather() {
     int from = 0;
     std::string why;
     if (cluster::receiveFailure(from, why)) {
-        failure = "rank " + std::to_string(from) + ": " + why;
+        failure = why;
         failingRank = from;
         return false;
     }

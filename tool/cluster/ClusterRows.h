@@ -26,7 +26,7 @@
 class ClusterRows : public ImageRows {
 public:
     ClusterRows(const EvalParams& params, const PaletteEntry* palette, int width, int height,
-                RowEvaluator& local, IndexDump dump, Progress& progress);
+                RowEvaluator& local, IndexDump dump, Progress& progress, int& failedRank);
     ~ClusterRows() override;
     ClusterRows(const ClusterRows&) = delete;
     ClusterRows& operator=(const ClusterRows&) = delete;
@@ -34,9 +34,6 @@ public:
     bool allocate() override;
     const unsigned char* row(int row) override;
     const std::string& error() const override { return failure; }
-
-    // The rank whose failure ended the render, or -1.
-    int failedRank() const { return failingRank; }
 
 private:
     bool waitFor(int band);
@@ -63,7 +60,7 @@ private:
     std::vector<int> waiting;                 // ranks that asked and got nothing yet
     int released = 0;                         // ranks told to stop
     std::string failure;
-    int failingRank = -1;
+    int& failingRank; // whose failure `failure` is
 
     // Rank 0's own evaluation, under `mutex`.
     std::mutex mutex;

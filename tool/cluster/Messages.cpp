@@ -156,6 +156,10 @@ bool receiveFailure(int& from, std::string& why) {
     return true;
 }
 
+std::string failureOf(int rank, const std::string& why) {
+    return "rank " + std::to_string(rank) + ": " + why;
+}
+
 void abortAll(int status) {
     MPI_Abort(MPI_COMM_WORLD, status);
     std::_Exit(status); // MPI_Abort does not return; the compiler is told so

@@ -54,6 +54,9 @@ void sendFailure(const std::string& why);
 // Rank 0's side, polled with the finished bands: a failure from a rank.
 bool receiveFailure(int& from, std::string& why);
 
+// The one line that says which rank failed, and why.
+std::string failureOf(int rank, const std::string& why);
+
 // Ends every rank of the run with `status`, at once.
 [[noreturn]] void abortAll(int status);
 

@@ -57,6 +57,7 @@ int renderOnRoot(const RenderRequest& request) {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<RowEvaluator> rows;
     bool started = false;
+    int failedRank = 0; // rank 0 itself, unless a band's rank failed
     const RowsMaker cluster = [&](IndexDump dump, std::string& why) -> std::unique_ptr<ImageRows> {
         started = cluster::agreeToStart(true);
         engine = preparedEngine(request, progress, why);
@@ -64,7 +65,7 @@ int renderOnRoot(const RenderRequest& request) {
             return nullptr;
         rows = std::make_unique<RowEvaluator>(*engine);
         return std::make_unique<ClusterRows>(renderParams(request), palette, request.width,
-                                             request.height, *rows, dump, progress);
+                                             request.height, *rows, dump, progress, failedRank);
     };
     std::string error;
     if (!writeImageFiles(request, cluster, error)) {
@@ -74,7 +75,7 @@ int renderOnRoot(const RenderRequest& request) {
         }
         // The other ranks may be anywhere in their work: only ending them
         // all stops them.
-        progress.fail(error);
+        progress.fail(cluster::failureOf(failedRank, error));
         std::fflush(stderr);
         cluster::abortAll(1);
     }
