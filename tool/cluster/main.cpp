@@ -80,11 +80,13 @@ int renderOnRoot(const RenderRequest& request) {
         cluster::abortAll(1);
     }
     progress.clear();
-    std::fprintf(stderr, "%s: wrote %s (%d x %d) in %.2f s, %d ranks of %d threads, %s\n",
+    const int ranks = cluster::size(), threads = threadsOrCores(request.threads);
+    std::fprintf(stderr, "%s: wrote %s (%d x %d) in %.2f s, %d rank%s of %d thread%s, %s\n",
                  programName,
                  request.output == standardOutputName ? "standard output" : request.output.c_str(),
-                 request.width, request.height, progress.elapsedSeconds(), cluster::size(),
-                 threadsOrCores(request.threads), engine->description().c_str());
+                 request.width, request.height, progress.elapsedSeconds(), ranks,
+                 ranks == 1 ? "" : "s", threads, threads == 1 ? "" : "s",
+                 engine->description().c_str());
     return 0;
 }
 
