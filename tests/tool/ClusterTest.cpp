@@ -137,6 +137,21 @@ TEST(Cluster, FailuresEndTheRunAsOneProcessWould) {
     EXPECT_NE(bad.standardError.find("fractal-render: --width: '0' is out of range"),
               std::string::npos)
         << bad.standardError;
+    // A rank whose node does not see the --location file: rank 0 reads
+    // another command line here, which it does not see either.
+    ToolRunOptions split = threeRanks(dir.root());
+    split.launcher = {FRACTAL_MPIEXEC, "--oversubscribe", "-np",          "1",
+                      split.program,   "--width=64",      "--output=out.png", ":",
+                      "-np",           "2"};
+    const ToolRun unread =
+        runTool({"--location=" + dir.path("absent.txt"), "--output=out.png"}, split);
+    EXPECT_EQ(unread.exitStatus, 2);
+    EXPECT_NE(unread.standardError.find("fractal-render: rank 1: "), std::string::npos)
+        << unread.standardError;
+    EXPECT_NE(unread.standardError.find("absent.txt"), std::string::npos) << unread.standardError;
+    EXPECT_EQ(unread.standardError.find("rank 2"), std::string::npos) << unread.standardError;
+    EXPECT_TRUE(dir.entries().empty());
+
     const ToolRun nowhere =
         runTool({"--output=" + dir.path("missing/out.png")}, threeRanks(dir.root()));
     EXPECT_EQ(nowhere.exitStatus, 1);

@@ -134,6 +134,12 @@ bool receiveFinishedFile(double seconds, int& from, int& piece, std::vector<unsi
     return true;
 }
 
+int lowest(int value) {
+    int least = value;
+    MPI_Allreduce(&value, &least, 1, MPI_INT, MPI_MIN, MPI_COMM_WORLD);
+    return least;
+}
+
 int fromRoot(int value) {
     MPI_Bcast(&value, 1, MPI_INT, 0, MPI_COMM_WORLD);
     return value;

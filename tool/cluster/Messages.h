@@ -45,6 +45,9 @@ void sendFinishedFile(int piece, const std::vector<unsigned char>& bytes);
 // Rank 0's side, as receiveFinished.
 bool receiveFinishedFile(double seconds, int& from, int& piece, std::vector<unsigned char>& bytes);
 
+// The lowest of every rank's `value`, on every rank.
+int lowest(int value);
+
 // Rank 0's value of a setting that it alone can decide, on every rank.
 int fromRoot(int value);
 

@@ -111,18 +111,24 @@ int run(int argc, char** argv) {
     RenderRequest request;
     std::string error;
     const bool root = cluster::rank() == 0;
-    switch (parseOptions(argc, argv, request, error)) {
-    case ParseOutcome::help:
+    const ParseOutcome outcome = parseOptions(argc, argv, request, error);
+    // Every rank reads the command line, and its files, itself: a rank on
+    // a node that does not see the --location file ends the run as surely
+    // as a wrong option. The first rank that failed says why, once.
+    const int failing =
+        cluster::lowest(outcome == ParseOutcome::error ? cluster::rank() : cluster::size());
+    if (failing < cluster::size()) {
+        if (failing == cluster::rank() && root)
+            std::fprintf(stderr, "%s: %s (see --help)\n", programName, error.c_str());
+        else if (failing == cluster::rank())
+            std::fprintf(stderr, "%s: %s\n", programName,
+                         cluster::failureOf(failing, error).c_str());
+        return 2;
+    }
+    if (outcome == ParseOutcome::help) {
         if (root)
             std::fputs(usageText(), stdout);
         return 0;
-    case ParseOutcome::error:
-        // Every rank reads the same command line; one says what is wrong.
-        if (root)
-            std::fprintf(stderr, "%s: %s (see --help)\n", programName, error.c_str());
-        return 2;
-    case ParseOutcome::render:
-        break;
     }
     // The others have nothing to add to a minibrot's search.
     if (request.findMinibrot)
