@@ -26,13 +26,17 @@ namespace {
 
 const char* const usage =
     "usage: cluster_replay [--every N] [--ranks A,B,...] [--gbps G] [--latency-us L]\n"
-    "                      FRACTAL-RENDER-OPTIONS...\n"
+    "                      [--times FILE] [--rows R] FRACTAL-RENDER-OPTIONS...\n"
     "  Times every Nth band (default 8) of the image fractal-render-mpi would cut\n"
     "  the view into, on this machine's threads, and PNG-encodes those rows; then\n"
     "  replays the ranks' hand-out (default 16, 64 and 256 ranks, each a machine\n"
     "  like this one) on a network of G Gb/s (default 10) with L microseconds a\n"
     "  message (default 50). A band not timed costs what the timed band before\n"
     "  it cost. Also prints the reference's size and its broadcast time.\n"
+    "  With --times, the timings are kept in FILE, and read from it instead of\n"
+    "  timed again when it is there (for the same view, size and --every).\n"
+    "  With --rows, every rank count is replayed with bands of R rows (a\n"
+    "  multiple of those timed) instead of the plan's: other piece sizes.\n"
     "  The poster of the README:\n"
     "    cluster_replay --location=../shared/locations/1e50.txt \\\n"
     "        --width=16384 --height=16384\n";
@@ -42,6 +46,8 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 struct Settings {
+    std::string times; // where the timings are kept between runs
+    int rows = 0;      // bands of this many rows instead of the plan's
     int every = 8;
     std::vector<int> ranks{16, 64, 256};
     double bitsPerSecond = 10e9;
@@ -114,10 +120,33 @@ double replay(const std::vector<double>& band, double encodeEach, int ranks, int
 }
 
 struct Measured {
+    double preparation = 0.0;    // seconds before the first band
     std::vector<double> sampled; // seconds of each timed band
     double encodeSeconds = 0.0;  // of all their rows
     int rows = 0;                // rows timed
 };
+
+bool load(const std::string& path, Measured& m) {
+    std::FILE* in = std::fopen(path.c_str(), "r");
+    if (!in)
+        return false;
+    double t = 0.0;
+    bool ok = std::fscanf(in, "%lf %lf %d", &m.preparation, &m.encodeSeconds, &m.rows) == 3;
+    while (ok && std::fscanf(in, "%lf", &t) == 1)
+        m.sampled.push_back(t);
+    std::fclose(in);
+    return ok && !m.sampled.empty();
+}
+
+void save(const std::string& path, const Measured& m) {
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    if (!out)
+        return;
+    std::fprintf(out, "%.9g %.9g %d\n", m.preparation, m.encodeSeconds, m.rows);
+    for (double t : m.sampled)
+        std::fprintf(out, "%.9g\n", t);
+    std::fclose(out);
+}
 
 struct RgbRows {
     std::vector<unsigned char> rgb;
@@ -128,12 +157,11 @@ struct RgbRows {
     }
 };
 
-Measured measure(const RenderRequest& request, RowEvaluator& rows, const BandPlan& plan,
-                 int every) {
+void timeBands(const RenderRequest& request, RowEvaluator& rows, const BandPlan& plan, int every,
+               Measured& m) {
     const EvalParams params = renderParams(request);
     PaletteEntry palette[paletteSize] = {};
     generatePalette(request.view.paletteIndex, palette);
-    Measured m;
     RgbRows image;
     image.width = request.width;
     for (int b = 0; b < plan.count; b += every) {
@@ -158,7 +186,28 @@ Measured measure(const RenderRequest& request, RowEvaluator& rows, const BandPla
     writeRgbPng(sink, "replay.png", source, nullptr, 0, nullptr);
     m.encodeSeconds = secondsSince(start);
     std::fclose(sink);
-    return m;
+}
+
+// Every rank's preparation, then the sampled bands, on this machine.
+bool measure(const RenderRequest& request, const Settings& s, const BandPlan& plan, Measured& m) {
+    const int threads = threadsOrCores(request.threads);
+    std::unique_ptr<Engine> engine = engineFor(pictureOf(request), threads);
+    Progress quiet(false);
+    std::string error;
+    const auto started = std::chrono::steady_clock::now();
+    if (!prepareEngine(*engine, request, quiet, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+    m.preparation = secondsSince(started);
+    if (const auto* deep = dynamic_cast<const DeepEngine*>(engine.get())) {
+        const double bytes = static_cast<double>(deep->reference()->bytes());
+        std::printf("reference: %.1f MB; its broadcast at %.0f Gb/s: %.3f s at the least\n",
+                    bytes / 1e6, s.bitsPerSecond / 1e9, bytes * 8.0 / s.bitsPerSecond);
+    }
+    RowEvaluator rows(*engine);
+    timeBands(request, rows, plan, s.every, m);
+    return true;
 }
 
 } // namespace
@@ -173,6 +222,10 @@ int main(int argc, char** argv) {
             s.ranks = numberList(argv[++i]);
         else if (std::strcmp(argv[i], "--gbps") == 0 && i + 1 < argc)
             s.bitsPerSecond = std::atof(argv[++i]) * 1e9;
+        else if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc)
+            s.rows = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--times") == 0 && i + 1 < argc)
+            s.times = argv[++i];
         else if (std::strcmp(argv[i], "--latency-us") == 0 && i + 1 < argc)
             s.latency = std::atof(argv[++i]) * 1e-6;
         else if (std::strcmp(argv[i], "--help") == 0) {
@@ -192,26 +245,17 @@ int main(int argc, char** argv) {
     std::printf("%s, %s, %d threads a rank; %d x %d\n", processorName().c_str(),
                 instructionSetName(bestInstructionSet()), threads, request.width, request.height);
 
-    // What every rank does before its first band.
-    std::unique_ptr<Engine> engine = engineFor(pictureOf(request), threads);
-    Progress quiet(false);
-    const auto started = std::chrono::steady_clock::now();
-    if (!prepareEngine(*engine, request, quiet, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    const double preparation = secondsSince(started);
-    std::printf("preparation (reference and table, on every rank): %.2f s\n", preparation);
-    if (const auto* deep = dynamic_cast<const DeepEngine*>(engine.get())) {
-        const double bytes = static_cast<double>(deep->reference()->bytes());
-        std::printf("reference: %.1f MB; its broadcast at %.0f Gb/s: %.3f s at the least\n",
-                    bytes / 1e6, s.bitsPerSecond / 1e9, bytes * 8.0 / s.bitsPerSecond);
-    }
-
     const int most = *std::max_element(s.ranks.begin(), s.ranks.end());
     const BandPlan plan = BandPlan::of(request.width, request.height, most);
-    RowEvaluator rows(*engine);
-    const Measured m = measure(request, rows, plan, s.every);
+    Measured m;
+    if (s.times.empty() || !load(s.times, m)) {
+        if (!measure(request, s, plan, m))
+            return 1;
+        if (!s.times.empty())
+            save(s.times, m);
+    }
+    const double preparation = m.preparation;
+    std::printf("preparation (reference and table, on every rank): %.2f s\n", preparation);
     std::vector<double> band(static_cast<size_t>(plan.count));
     for (size_t b = 0; b < band.size(); ++b)
         band[b] = m.sampled[b / static_cast<size_t>(s.every)];
@@ -224,17 +268,31 @@ int main(int argc, char** argv) {
                 encodeEach * 1e3);
     const Network net{s.latency, static_cast<double>(plan.rows) * request.width * 4 * 8 /
                                      s.bitsPerSecond};
-    std::printf("%6s %8s %12s %12s %10s %14s\n", "ranks", "window", "makespan s", "ideal s",
-                "bands eff", "with prep eff");
+    std::printf("%6s %6s %8s %12s %12s %10s %14s\n", "ranks", "rows", "window", "makespan s",
+                "ideal s", "bands eff", "with prep eff");
     for (int r : s.ranks) {
-        const BandPlan p = BandPlan::of(request.width, request.height, r);
-        if (p.rows != plan.rows)
+        // A rank count that cuts bands of whole multiples of the timed ones
+        // is replayed with its own bands, each the sum of those it covers.
+        BandPlan p = BandPlan::of(request.width, request.height, r);
+        p.rows = s.rows > 0 ? s.rows : p.rows;
+        const size_t merged =
+            p.rows % plan.rows == 0 ? static_cast<size_t>(p.rows / plan.rows) : 1;
+        if (merged == 1 && p.rows != plan.rows)
             std::printf("(%d ranks would take bands of %d rows; replayed with %d)\n", r, p.rows,
                         plan.rows);
-        const double makespan = replay(band, encodeEach, r, p.window, net);
+        std::vector<double> own;
+        for (size_t b = 0; b < band.size(); b += static_cast<size_t>(merged))
+            own.push_back(std::accumulate(
+                band.begin() + static_cast<long>(b),
+                band.begin() + static_cast<long>(std::min(band.size(), b + merged)), 0.0));
+        const double times = static_cast<double>(merged);
+        const Network rankNet{net.latency, net.transfer * times};
+        const double makespan = replay(own, encodeEach * times, r, p.window, rankNet);
         const double ideal = total / r;
-        std::printf("%6d %8d %12.2f %12.2f %10.3f %14.3f\n", r, p.window, makespan, ideal,
-                    ideal / makespan, (preparation + total) / (r * (preparation + makespan)));
+        std::printf("%6d %6d %8d %12.2f %12.2f %10.3f %14.3f\n", r,
+                    plan.rows * static_cast<int>(merged), p.window,
+                    makespan, ideal, ideal / makespan,
+                    (preparation + total) / (r * (preparation + makespan)));
     }
     return 0;
 }
