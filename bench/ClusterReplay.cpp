@@ -1,4 +1,4 @@
-// A cluster render replayed for many ranks: its bands timed here, then handed out as the ranks would.
+// A cluster render replayed for many ranks: its bands timed here, then handed out as ranks would.
 #include "fractal/Engines.h"
 #include "fractal/Palette.h"
 #include "fractal/deep/DeepEngine.h"

@@ -140,7 +140,8 @@ private:
         if (!writeKeyframe(job, k, bytes, why))
             fail(0, why);
         ++written;
-        progress.update(static_cast<long long>(written), static_cast<long long>(job.missing.size()));
+        progress.update(static_cast<long long>(written),
+                        static_cast<long long>(job.missing.size()));
     }
 
     // Every rank ends, here and now: the others may be anywhere in a

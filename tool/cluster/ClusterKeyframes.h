@@ -1,4 +1,4 @@
-// A zoom video's keyframes across the ranks of a cluster, each a piece handed to whichever rank asks.
+// A zoom video's keyframes across a cluster's ranks, each a piece handed to whichever rank asks.
 #pragma once
 
 #include "tool/Progress.h"

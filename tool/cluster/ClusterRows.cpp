@@ -87,7 +87,9 @@ bool ClusterRows::waitFor(int band) {
 // Bands to whoever waits for one, rank 0's own thread first; once every
 // band is out, a rank that asks is told to stop.
 void ClusterRows::handOut() {
-    const auto mayHandOut = [this] { return nextBand < bandCount && nextBand <= encoding + window; };
+    const auto mayHandOut = [this] {
+        return nextBand < bandCount && nextBand <= encoding + window;
+    };
     {
         std::lock_guard<std::mutex> lock(mutex);
         if (localBand < 0 && !localDone && mayHandOut()) {

@@ -1,4 +1,4 @@
-// What the ranks of a cluster render say to each other: bands of rows handed out, and their texels sent back.
+// What a cluster render's ranks say to each other: pieces handed out, their results sent back.
 #pragma once
 
 #include <string>

@@ -23,12 +23,12 @@ namespace {
 // encoded on rank 0 alone, as a single run would, once they are all in.
 int videoOnRoot(const RenderRequest& request) {
     bool started = false;
-    const KeyframeRenderer cluster = [&](const KeyframeJob& job, Progress& progress,
-                                         std::string& error) {
+    const KeyframeRenderer acrossRanks = [&](const KeyframeJob& job, Progress& progress,
+                                             std::string& error) {
         started = cluster::agreeToStart(true);
         return renderKeyframesAcrossRanks(job, progress, error);
     };
-    const int status = renderVideo(request, cluster);
+    const int status = renderVideo(request, acrossRanks);
     if (!started)
         cluster::agreeToStart(false);
     return status;
@@ -58,7 +58,8 @@ int renderOnRoot(const RenderRequest& request) {
     std::unique_ptr<RowEvaluator> rows;
     bool started = false;
     int failedRank = 0; // rank 0 itself, unless a band's rank failed
-    const RowsMaker cluster = [&](IndexDump dump, std::string& why) -> std::unique_ptr<ImageRows> {
+    const RowsMaker acrossRanks = [&](IndexDump dump,
+                                      std::string& why) -> std::unique_ptr<ImageRows> {
         started = cluster::agreeToStart(true);
         engine = preparedEngine(request, progress, why);
         if (!engine)
@@ -68,7 +69,7 @@ int renderOnRoot(const RenderRequest& request) {
                                              request.height, *rows, dump, progress, failedRank);
     };
     std::string error;
-    if (!writeImageFiles(request, cluster, error)) {
+    if (!writeImageFiles(request, acrossRanks, error)) {
         if (!started) {
             cluster::agreeToStart(false);
             return progress.fail(error);
