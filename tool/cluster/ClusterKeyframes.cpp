@@ -12,6 +12,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -76,7 +77,11 @@ public:
           orbits(keyframes.dive.keyframe(0)) {}
 
     void run() {
-        localThread = std::thread([this] { renderLocally(); });
+        try {
+            localThread = std::thread([this] { renderLocally(); });
+        } catch (const std::system_error& e) {
+            fail(0, std::string("cannot start the render: ") + e.what());
+        }
         const int ranks = cluster::size();
         while (written < job.missing.size() || released < ranks - 1) {
             takeLocal();
