@@ -105,16 +105,22 @@ bool OutputFile::open() {
 // The temporary lies in the target's own directory, so the final rename
 // cannot cross file systems and replaces the target at once. The process id
 // keeps two writers beside one target apart.
+// It is watched before it exists: an interruption between its creation and
+// the watch would leave it behind.
 bool OutputFile::stage(const fs::path& finalTarget) {
     fs::path name = finalTarget;
     name += ".part-" + std::to_string(fileplatform::processId());
+    watchSlot = temporaries::watch(name.string());
     out = fileplatform::createNew(name.string());
-    if (!out)
-        return fail("cannot create a file beside " + target, systemError());
+    if (!out) {
+        const std::string why = systemError();
+        temporaries::forget(watchSlot);
+        watchSlot = -1;
+        return fail("cannot create a file beside " + target, why);
+    }
     way = Way::staged;
     destination = finalTarget;
     temporary = name;
-    watchSlot = temporaries::watch(temporary.string());
     return true;
 }
 
