@@ -6,6 +6,7 @@
 #include "fractal/platform/CpuFeatures.h"
 #include "snapshot/PngWriter.h"
 #include "tool/BandEvaluator.h"
+#include "tool/BandPipeline.h"
 #include "tool/EnginePreparation.h"
 #include "tool/Options.h"
 #include "tool/ViewText.h"
@@ -34,7 +35,8 @@ const char* const usage =
     "  message (default 50). A band not timed costs what the timed band before\n"
     "  it cost. Also prints the reference's size and its broadcast time.\n"
     "  With --times, the timings are kept in FILE, and read from it instead of\n"
-    "  timed again when it is there (for the same view, size and --every).\n"
+    "  timed again when it is there (for the same view, size, --every and\n"
+    "  largest rank count).\n"
     "  With --rows, every rank count is replayed with bands of R rows (a\n"
     "  multiple of those timed) instead of the plan's: other piece sizes.\n"
     "  The poster of the README:\n"
@@ -171,10 +173,9 @@ void timeBands(const RenderRequest& request, RowEvaluator& rows, const BandPlan&
         const auto start = std::chrono::steady_clock::now();
         rows.evaluate(params, request.width, first, count, indexes.data());
         m.sampled.push_back(secondsSince(start));
-        for (int i : indexes) {
-            const PaletteEntry& c = palette[i];
-            image.rgb.insert(image.rgb.end(), {c.red, c.green, c.blue});
-        }
+        const size_t at = image.rgb.size();
+        image.rgb.resize(at + indexes.size() * 3);
+        colourIndexes(palette, indexes.data(), indexes.size(), image.rgb.data() + at);
         m.rows += count;
         if (m.sampled.size() % 64 == 0)
             std::fprintf(stderr, "  %zu of %d bands timed\n", m.sampled.size(),

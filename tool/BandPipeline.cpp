@@ -150,13 +150,8 @@ void BandPipeline::evaluateSlice(int slice, RowEvaluator& rows) {
     const int firstRow = slice * sliceRows;
     const int rowCount = std::min(sliceRows, height - firstRow);
     rows.evaluate(params, width, firstRow, rowCount, s.indexes.data());
-    const size_t count = static_cast<size_t>(rowCount) * static_cast<size_t>(width);
-    for (size_t i = 0; i < count; ++i) {
-        const PaletteEntry& colour = palette[s.indexes[i]];
-        s.rgb[i * 3] = colour.red;
-        s.rgb[i * 3 + 1] = colour.green;
-        s.rgb[i * 3 + 2] = colour.blue;
-    }
+    colourIndexes(palette, s.indexes.data(),
+                  static_cast<size_t>(rowCount) * static_cast<size_t>(width), s.rgb.data());
 }
 
 // Hands the current slice back for reuse and waits for the next one.
@@ -206,6 +201,16 @@ bool BandPipeline::waitFor(int slice) {
 // Little-endian whatever the machine, so that dumps compare across machines.
 bool BandPipeline::dumpIndexes(const Slice& slice, size_t count) {
     return writeIndexes(dump, slice.indexes.data(), count, dumpBytes, failure);
+}
+
+void colourIndexes(const PaletteEntry* palette, const int* indexes, size_t count,
+                   unsigned char* rgb) {
+    for (size_t i = 0; i < count; ++i) {
+        const PaletteEntry& colour = palette[indexes[i]];
+        rgb[i * 3] = colour.red;
+        rgb[i * 3 + 1] = colour.green;
+        rgb[i * 3 + 2] = colour.blue;
+    }
 }
 
 bool writeIndexes(const IndexDump& dump, const int* indexes, size_t count,

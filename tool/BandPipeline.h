@@ -27,6 +27,10 @@ struct IndexDump {
 bool writeIndexes(const IndexDump& dump, const int* indexes, size_t count,
                   std::vector<unsigned char>& bytes, std::string& error);
 
+// The colours of `count` palette indexes, three bytes each, into `rgb`.
+void colourIndexes(const PaletteEntry* palette, const int* indexes, size_t count,
+                   unsigned char* rgb);
+
 // The rows go through in slices of a few rows, and only a few slices are
 // held at a time, so memory does not grow with the image's height. One
 // thread evaluates and colours slice after slice ahead of the encoder, until

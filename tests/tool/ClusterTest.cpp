@@ -200,7 +200,7 @@ TEST(Cluster, AKilledRankEndsTheRunWithNothingLeftBehind) {
     EXPECT_NE(run.exitStatus, 0);
     EXPECT_NE(run.standardError.find("rank 2"), std::string::npos) << run.standardError;
     EXPECT_NE(run.standardError.find("signal 9"), std::string::npos) << run.standardError;
-    EXPECT_TRUE(dir.entries().empty());
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{}) << run.standardError;
 }
 
 // A video's keyframes go round the ranks; a first run of some of them, as

@@ -60,12 +60,7 @@ const unsigned char* ClusterRows::row(int r) {
         std::vector<int> indexes = std::move(finished[band]);
         finished.erase(band);
         encoding = band;
-        for (size_t i = 0; i < indexes.size(); ++i) {
-            const PaletteEntry& colour = palette[indexes[i]];
-            rgb[i * 3] = colour.red;
-            rgb[i * 3 + 1] = colour.green;
-            rgb[i * 3 + 2] = colour.blue;
-        }
+        colourIndexes(palette, indexes.data(), indexes.size(), rgb.data());
         if (!dumpIndexes(indexes))
             return nullptr;
         handOut(); // the window moved on
@@ -119,8 +114,8 @@ void ClusterRows::releaseRanks() {
     }
 }
 
-// One look for finished work: rank 0's own band, or a message within a
-// millisecond. False once a rank has failed.
+// One look for finished work: rank 0's own band, or a message within
+// `gatherSeconds`. False once a rank has failed.
 bool ClusterRows::gather() {
     {
         std::lock_guard<std::mutex> lock(mutex);

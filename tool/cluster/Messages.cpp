@@ -57,11 +57,7 @@ void start(int& argc, char**& argv) {
 
 void finish() { MPI_Finalize(); }
 
-bool agreeToStart(bool rootGoesAhead) {
-    int go = rootGoesAhead ? 1 : 0;
-    MPI_Bcast(&go, 1, MPI_INT, 0, MPI_COMM_WORLD);
-    return go != 0;
-}
+bool agreeToStart(bool rootGoesAhead) { return fromRoot(rootGoesAhead ? 1 : 0) != 0; }
 
 int rank() {
     int r = 0;
