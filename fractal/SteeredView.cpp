@@ -137,6 +137,11 @@ void SteeredView::nextPalette() {
     digits.paletteIndex = doubles.paletteIndex;
 }
 
+void SteeredView::setStyle(const ColourStyle& style) {
+    doubles.style = style;
+    digits.style = style;
+}
+
 bool SteeredView::moreIterations() {
     if (!below || iterationLimit() >= maxViewerIterations)
         return false;

@@ -66,6 +66,9 @@ public:
     void toggleJulia();
     void nextColourMode();
     void nextPalette();
+    // The colouring stage's settings, the same above and below the switch.
+    const ColourStyle& style() const { return doubles.style; }
+    void setStyle(const ColourStyle& style);
     // Below the switch: the limit doubled or halved, between the width's own
     // limit and maxViewerIterations; above it nothing happens.
     bool moreIterations();

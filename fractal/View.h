@@ -3,6 +3,7 @@
 
 #include "fractal/Evaluator.h"
 #include "fractal/ViewGeometry.h"
+#include "fractal/colouring/ColourStyle.h"
 
 // A size in pixels: the window's, or an output image's.
 struct FrameSize {
@@ -26,6 +27,7 @@ struct View {
     double juliaX = 0.0, juliaY = 0.0; // the Julia constant
     int colourMode = static_cast<int>(ColourMode::oddEvenBy4);
     int paletteIndex = 1;
+    ColourStyle style;        // a named colouring, where it replaces the palette modes
     int iterationScale = 160; // iterations per decade of zoom
     int bailout = 4;          // escape radius squared
     int fixedIterations = 0;  // 0: the limit follows the width

@@ -9,14 +9,18 @@ void RowEvaluator::evaluate(const EvalParams& params, int width, int firstRow, i
     runs.clear();
     for (int r = 0; r < rowCount; ++r)
         runs.push_back(TexelRun{0, firstRow + r, 1, width});
-    texels.evaluate(params, runs.data(), rowCount, indexes);
+    if (colours && data)
+        colours->evaluate(texels, *data, params, runs.data(), rowCount, indexes);
+    else
+        texels.evaluate(params, runs.data(), rowCount, indexes);
 }
 
 BandEvaluator::BandEvaluator(const Picture& picture, int requested,
-                             std::shared_ptr<const DeepReference> orbits)
-    : threads(threadsOrCores(requested)),
+                             std::shared_ptr<const DeepReference> orbits,
+                             const PictureColours* pictureColours)
+    : threads(threadsOrCores(requested)), colours(pictureColours),
       aheadEngine(engineFor(picture, threads > 1 ? threads - 1 : 1, std::move(orbits))),
-      aheadSide(std::make_unique<RowEvaluator>(*aheadEngine)) {}
+      aheadSide(std::make_unique<RowEvaluator>(*aheadEngine, colours)) {}
 
 BandEvaluator::~BandEvaluator() = default;
 
@@ -24,5 +28,5 @@ void BandEvaluator::startEncoderSide() {
     if (threads < 2 || encoderEngine)
         return;
     encoderEngine = aheadEngine->sibling(1);
-    encoderHelp = std::make_unique<RowEvaluator>(*encoderEngine);
+    encoderHelp = std::make_unique<RowEvaluator>(*encoderEngine, colours);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "fractal/Evaluator.h"
+#include "fractal/colouring/PictureColours.h"
 #include "fractal/deep/DeepReference.h"
 #include "fractal/engine/Engine.h"
 
@@ -13,6 +14,10 @@
 class RowEvaluator {
 public:
     explicit RowEvaluator(TexelEvaluator& evaluator) : texels(evaluator) {}
+    // Rows of values as `colours` makes them (palette indexes, or packed
+    // colours of the colouring stage, whose data `data` evaluates).
+    RowEvaluator(Engine& engine, const PictureColours* pictureColours)
+        : texels(engine), data(&engine), colours(pictureColours) {}
 
     // Rows firstRow .. firstRow + rowCount - 1 of a `width`-pixel-wide
     // image, row after row into `indexes`: each pixel's index at its column
@@ -21,6 +26,8 @@ public:
 
 private:
     TexelEvaluator& texels;
+    TexelDataEvaluator* data = nullptr;
+    const PictureColours* colours = nullptr;
     std::vector<TexelRun> runs;
 };
 
@@ -38,7 +45,8 @@ public:
     // std::system_error when the threads cannot be started. A deep picture
     // takes its orbits from `orbits` where it can (engineFor).
     BandEvaluator(const Picture& picture, int threads,
-                  std::shared_ptr<const DeepReference> orbits = nullptr);
+                  std::shared_ptr<const DeepReference> orbits = nullptr,
+                  const PictureColours* colours = nullptr);
     ~BandEvaluator();
     BandEvaluator(const BandEvaluator&) = delete;
     BandEvaluator& operator=(const BandEvaluator&) = delete;
@@ -58,6 +66,7 @@ public:
 
 private:
     int threads;
+    const PictureColours* colours;
     std::unique_ptr<Engine> aheadEngine, encoderEngine;
     std::unique_ptr<RowEvaluator> aheadSide, encoderHelp;
 };

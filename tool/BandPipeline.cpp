@@ -42,10 +42,10 @@ bool multiply(size_t a, size_t b, size_t& product) {
 
 } // namespace
 
-BandPipeline::BandPipeline(const EvalParams& evalParams, const PaletteEntry* colours, int w,
+BandPipeline::BandPipeline(const EvalParams& evalParams, const PictureColours& pictureColours, int w,
                            int h, BandEvaluator& bandEvaluator, IndexDump indexDump,
                            Progress& bar)
-    : params(evalParams), palette(colours), width(w), height(h), evaluator(bandEvaluator),
+    : params(evalParams), colours(pictureColours), width(w), height(h), evaluator(bandEvaluator),
       dump(std::move(indexDump)), progress(bar) {}
 
 BandPipeline::~BandPipeline() {
@@ -150,7 +150,7 @@ void BandPipeline::evaluateSlice(int slice, RowEvaluator& rows) {
     const int firstRow = slice * sliceRows;
     const int rowCount = std::min(sliceRows, height - firstRow);
     rows.evaluate(params, width, firstRow, rowCount, s.indexes.data());
-    colourIndexes(palette, s.indexes.data(),
+    colours.toRgb(s.indexes.data(),
                   static_cast<size_t>(rowCount) * static_cast<size_t>(width), s.rgb.data());
 }
 

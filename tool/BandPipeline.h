@@ -3,6 +3,7 @@
 
 #include "fractal/Evaluator.h"
 #include "fractal/Palette.h"
+#include "fractal/colouring/PictureColours.h"
 #include "tool/BandEvaluator.h"
 #include "tool/ImageRows.h"
 #include "tool/Progress.h"
@@ -39,7 +40,7 @@ void colourIndexes(const PaletteEntry* palette, const int* indexes, size_t count
 // (see BandEvaluator for how the threads are shared out).
 class BandPipeline : public ImageRows {
 public:
-    BandPipeline(const EvalParams& params, const PaletteEntry* palette, int width, int height,
+    BandPipeline(const EvalParams& params, const PictureColours& colours, int width, int height,
                  BandEvaluator& evaluator, IndexDump dump, Progress& progress);
     // Stops the thread that runs ahead, after the slice it is on.
     ~BandPipeline() override;
@@ -69,7 +70,7 @@ private:
     bool dumpIndexes(const Slice& slice, size_t count);
 
     EvalParams params;
-    const PaletteEntry* palette;
+    const PictureColours& colours;
     int width, height;
     BandEvaluator& evaluator;
     IndexDump dump;

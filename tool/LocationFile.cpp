@@ -62,6 +62,12 @@ bool checkNumbers(const std::string& label, const Location& read, Location& loca
 
 bool readLocationFile(const std::string& label, const std::string& path, Location& location,
                       std::string& error) {
+    LocationStyle dropped;
+    return readLocationFile(label, path, location, dropped, error);
+}
+
+bool readLocationFile(const std::string& label, const std::string& path, Location& location,
+                      LocationStyle& style, std::string& error) {
     std::string text, why;
     if (!readBounded(path, text, why)) {
         error = label + ": cannot read " + path + ": " + why;
@@ -73,7 +79,7 @@ bool readLocationFile(const std::string& label, const std::string& path, Locatio
         return false;
     }
     Location read;
-    if (!parseLocation(text, read, why)) {
+    if (!parseLocation(text, read, style, why)) {
         error = label + ": " + path + ": " + why;
         return false;
     }

@@ -15,3 +15,6 @@ constexpr std::size_t maxLocationFileBytes = std::size_t{4} << 20;
 // starts with `label` and names the file.
 bool readLocationFile(const std::string& label, const std::string& path, Location& location,
                       std::string& error);
+// The same with the file's colour style.
+bool readLocationFile(const std::string& label, const std::string& path, Location& location,
+                      LocationStyle& style, std::string& error);

@@ -4,6 +4,10 @@
 #include "tool/DecimalOption.h"
 #include "tool/LocationFile.h"
 
+#include "fractal/colouring/Colourings.h"
+#include "fractal/colouring/GradientFiles.h"
+#include "fractal/colouring/StyleText.h"
+
 #include <getopt.h>
 #include <mpfr.h>
 
@@ -40,6 +44,14 @@ enum OptionId {
     keyframeScaleOption,
     findMinibrotOption,
     locationOutOption,
+    // The colour style's keys, in styleKeys() order.
+    colouringOption,
+    gradientOption,
+    stretchOption,
+    densityOption,
+    offsetOption,
+    lightOption,
+    interiorOption,
 };
 
 const option longOptions[] = {
@@ -69,6 +81,13 @@ const option longOptions[] = {
     {"keyframe-scale", required_argument, nullptr, keyframeScaleOption},
     {"find-minibrot", no_argument, nullptr, findMinibrotOption},
     {"location-out", required_argument, nullptr, locationOutOption},
+    {"colouring", required_argument, nullptr, colouringOption},
+    {"gradient", required_argument, nullptr, gradientOption},
+    {"stretch", required_argument, nullptr, stretchOption},
+    {"density", required_argument, nullptr, densityOption},
+    {"offset", required_argument, nullptr, offsetOption},
+    {"light", required_argument, nullptr, lightOption},
+    {"interior", required_argument, nullptr, interiorOption},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
@@ -79,6 +98,7 @@ struct Given {
     bool centerX = false, centerY = false, extent = false, iterations = false;
     bool mode = false, palette = false, julia = false;
     bool output = false, keyframeRange = false, locationOut = false;
+    unsigned style = 0; // the style's fields given (StyleText.h)
     std::string location; // the last --location, if any
 };
 
@@ -221,6 +241,23 @@ bool applyVideoOption(int id, const char* arg, VideoRequest& v, Given& given,
     }
 }
 
+// A colour style option; a palette mode's name (--colouring=parity) is
+// --mode by another name.
+bool parseStyle(int id, const char* arg, PreciseView& v, Given& given, std::string& error) {
+    const std::string& key = styleKeys()[static_cast<std::size_t>(id - colouringOption)];
+    if (!applyStyleField(key, arg, v.style, error)) {
+        // "'key' what" as the other options say it: "--key: 'value' what".
+        error = "--" + key + ": " + quoted(arg) + error.substr(key.size() + 2);
+        return false;
+    }
+    given.style |= styleFieldOf(key);
+    if (id == colouringOption && !v.style.staged()) {
+        v.colourMode = findColouring(arg)->paletteMode;
+        given.mode = true;
+    }
+    return true;
+}
+
 bool applyViewOption(int id, const char* arg, PreciseView& v, Given& given, std::string& error) {
     switch (id) {
     case centerXOption: return given.centerX = checkCoordinate("--center-x", arg, v.centerX, error);
@@ -233,7 +270,10 @@ bool applyViewOption(int id, const char* arg, PreciseView& v, Given& given, std:
     case modeOption: return given.mode = parseInRange("mode", arg, 0, 7, v.colourMode, error);
     case paletteOption:
         return given.palette = parseInRange("palette", arg, 0, 2, v.paletteIndex, error);
-    default: return false;
+    default:
+        if (id >= colouringOption && id <= interiorOption)
+            return parseStyle(id, arg, v, given, error);
+        return false;
     }
 }
 
@@ -255,11 +295,13 @@ bool applyOption(int id, const char* arg, RenderRequest& r, Given& given, std::s
 }
 
 // How the file's view looked when it was saved, as far as it says.
-void applyLocationLook(const Given& given, const Location& location, PreciseView& view) {
+void applyLocationLook(const Given& given, const Location& location,
+                       const LocationStyle& style, PreciseView& view) {
     if (!given.mode && location.mode >= 0)
         view.colourMode = location.mode;
     if (!given.palette && location.palette >= 0)
         view.paletteIndex = location.palette;
+    copyStyleFields(style.style, style.fields & ~given.style, view.style);
     if (!given.julia && location.julia) {
         view.juliaMode = true;
         view.juliaX = location.juliaReal;
@@ -269,7 +311,8 @@ void applyLocationLook(const Given& given, const Location& location, PreciseView
 
 bool applyLocation(const Given& given, PreciseView& view, std::string& error) {
     Location location;
-    if (!readLocationFile("--location", given.location, location, error))
+    LocationStyle style;
+    if (!readLocationFile("--location", given.location, location, style, error))
         return false;
     if (!given.centerX)
         view.centerX = location.real;
@@ -281,7 +324,7 @@ bool applyLocation(const Given& given, PreciseView& view, std::string& error) {
     }
     if (!given.iterations && location.iterations > 0)
         view.fixedIterations = location.iterations;
-    applyLocationLook(given, location, view);
+    applyLocationLook(given, location, style, view);
     return true;
 }
 
@@ -324,6 +367,21 @@ bool checkOutputs(const RenderRequest& request, std::string& error) {
         return false;
     }
     return true;
+}
+
+// A named colouring's gradient, loaded once here so that a bad file stops
+// the run before any output; it has no palette indexes to dump.
+bool checkStyle(const RenderRequest& request, std::string& error) {
+    const ColourStyle& style = request.view.style;
+    if (!style.staged())
+        return true;
+    if (!request.indexesPath.empty()) {
+        error = "--indexes: palette indexes belong to the modes 0 to 7, not to --colouring=" +
+                style.colouring;
+        return false;
+    }
+    Gradient gradient;
+    return style.gradient.empty() || loadGradient(style.gradient, gradient, error);
 }
 
 // How the video options fit together and with the rest; the files they
@@ -397,7 +455,8 @@ ParseOutcome parseArguments(int argc, char** argv, RenderRequest& request, std::
     }
     if (!checkOutputs(request, error) || !checkVideo(request, given, error) ||
         (!given.location.empty() && !applyLocation(given, request.view, error)) ||
-        !checkMinibrotSearch(request, given, error) || !checkReach(request, error))
+        !checkStyle(request, error) || !checkMinibrotSearch(request, given, error) ||
+        !checkReach(request, error))
         return ParseOutcome::error;
     return ParseOutcome::render;
 }
@@ -514,7 +573,8 @@ namespace {
 bool isViewOptionId(int id) {
     return id == centerXOption || id == centerYOption || id == viewWidthOption ||
            id == zoomOption || id == juliaOption || id == locationOption || id == modeOption ||
-           id == paletteOption || id == iterationsOption;
+           id == paletteOption || id == iterationsOption ||
+           (id >= colouringOption && id <= interiorOption);
 }
 
 } // namespace
@@ -548,6 +608,7 @@ bool ViewOptions::apply(const std::string& name, const char* value, bool& known,
         mode = mode || g.mode;
         palette = palette || g.palette;
         julia = julia || g.julia;
+        style |= g.style;
         location = g.location;
         given = true;
         return true;
@@ -567,6 +628,7 @@ bool ViewOptions::view(PreciseView& out, std::string& error) const {
     g.mode = mode;
     g.palette = palette;
     g.julia = julia;
+    g.style = style;
     g.location = location;
     if (!applyLocation(g, out, error)) {
         error = oneLine(error);

@@ -35,6 +35,7 @@ private:
     std::string location;
     bool centerX = false, centerY = false, extent = false, iterations = false;
     bool mode = false, palette = false, julia = false;
+    unsigned style = 0;
     bool given = false;
 };
 

@@ -116,11 +116,14 @@ bool encode(const RenderRequest& request, std::FILE* png, ImageRows& pipeline,
 // built, or its tables from shared orbits) and with the encoder's side
 // started.
 bool startEvaluator(const RenderRequest& request, const SharedOrbits& orbits, Progress& progress,
-                    std::unique_ptr<BandEvaluator>& evaluator, std::string& error) {
+                    PictureColours& colours, std::unique_ptr<BandEvaluator>& evaluator,
+                    std::string& error) {
     try {
-        evaluator = std::make_unique<BandEvaluator>(pictureOf(request), request.threads, orbits);
+        evaluator = std::make_unique<BandEvaluator>(pictureOf(request), request.threads, orbits,
+                                                    &colours);
         if (!prepareEngine(evaluator->engine(), request, progress, error))
             return false;
+        colours.resolveDensity(evaluator->engine(), renderParams(request), request.grid());
         evaluator->startEncoderSide();
         return true;
     } catch (const std::system_error& e) {
@@ -130,6 +133,14 @@ bool startEvaluator(const RenderRequest& request, const SharedOrbits& orbits, Pr
 }
 
 } // namespace
+
+bool coloursFor(const PreciseView& view, PictureColours& colours, std::string& error) {
+    if (!view.style.staged()) {
+        colours.usePalette(view.paletteIndex);
+        return true;
+    }
+    return colours.useStyle(view.style, error);
+}
 
 bool writeImageFiles(const RenderRequest& request, const RowsMaker& makeRows,
                      std::string& error) {
@@ -146,12 +157,12 @@ namespace {
 // The rows of `request` from this process's threads, once its outputs are
 // open; `evaluator` keeps them.
 RowsMaker pipelineFor(const RenderRequest& request, const SharedOrbits& orbits,
-                      Progress& progress, const PaletteEntry* palette,
+                      Progress& progress, PictureColours& colours,
                       std::unique_ptr<BandEvaluator>& evaluator) {
-    return [&, palette](IndexDump dump, std::string& why) -> std::unique_ptr<ImageRows> {
-        if (!startEvaluator(request, orbits, progress, evaluator, why))
+    return [&](IndexDump dump, std::string& why) -> std::unique_ptr<ImageRows> {
+        if (!startEvaluator(request, orbits, progress, colours, evaluator, why))
             return nullptr;
-        return std::make_unique<BandPipeline>(renderParams(request), palette, request.width,
+        return std::make_unique<BandPipeline>(renderParams(request), colours, request.width,
                                               request.height, *evaluator, dump, progress);
     };
 }
@@ -161,9 +172,10 @@ RowsMaker pipelineFor(const RenderRequest& request, const SharedOrbits& orbits,
 bool renderImageFiles(const RenderRequest& request, const SharedOrbits& orbits,
                       Progress& progress, std::string& error, std::string* engineName) {
     std::unique_ptr<BandEvaluator> evaluator;
-    PaletteEntry palette[paletteSize] = {};
-    generatePalette(request.view.paletteIndex, palette);
-    if (!writeImageFiles(request, pipelineFor(request, orbits, progress, palette, evaluator),
+    PictureColours colours;
+    if (!coloursFor(request.view, colours, error))
+        return false;
+    if (!writeImageFiles(request, pipelineFor(request, orbits, progress, colours, evaluator),
                          error))
         return false;
     if (engineName)
@@ -175,10 +187,11 @@ bool renderImageFiles(const RenderRequest& request, const SharedOrbits& orbits,
 bool renderImageTo(std::FILE* png, const RenderRequest& request, const SharedOrbits& orbits,
                    Progress& progress, std::string& error) {
     std::unique_ptr<BandEvaluator> evaluator;
-    PaletteEntry palette[paletteSize] = {};
-    generatePalette(request.view.paletteIndex, palette);
+    PictureColours colours;
+    if (!coloursFor(request.view, colours, error))
+        return false;
     const std::unique_ptr<ImageRows> rows =
-        pipelineFor(request, orbits, progress, palette, evaluator)(IndexDump{}, error);
+        pipelineFor(request, orbits, progress, colours, evaluator)(IndexDump{}, error);
     return rows && encode(request, png, *rows, error);
 }
 

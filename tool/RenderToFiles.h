@@ -1,6 +1,7 @@
 // One render from request to finished files.
 #pragma once
 
+#include "fractal/colouring/PictureColours.h"
 #include "fractal/deep/DeepReference.h"
 #include "tool/BandPipeline.h"
 #include "tool/ImageRows.h"
@@ -24,6 +25,11 @@ int renderToFiles(const RenderRequest& request);
 // index dump's file (null when none asked for). Null with a one-line error
 // when they cannot be had.
 using RowsMaker = std::function<std::unique_ptr<ImageRows>(IndexDump dump, std::string& error)>;
+
+// How the view's pixels are coloured: its palette, or its colour style
+// with the gradient loaded; false with a one-line `error` when the style's
+// gradient cannot be loaded.
+bool coloursFor(const PreciseView& view, PictureColours& colours, std::string& error);
 
 // Opens the request's outputs, encodes the rows `makeRows` gives and puts
 // the files in place; false with a one-line `error`, and nothing left

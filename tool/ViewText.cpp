@@ -1,6 +1,9 @@
 // The plane mapping of a render and the text that records how to repeat it.
 #include "tool/ViewText.h"
 
+#include "fractal/colouring/StyleText.h"
+
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 
@@ -58,6 +61,26 @@ Picture pictureOf(const RenderRequest& r) {
     return picture;
 }
 
+namespace {
+
+// The value as one word of a shell's command line: as it is where every
+// character is safe, else in single quotes (a gradient file's path may hold
+// anything).
+std::string shellWord(const std::string& value) {
+    bool safe = !value.empty();
+    for (char c : value)
+        safe = safe && (std::isalnum(static_cast<unsigned char>(c)) ||
+                        std::string("#+-.,/_:@%=").find(c) != std::string::npos);
+    if (safe)
+        return value;
+    std::string quoted = "'";
+    for (char c : value)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+} // namespace
+
 std::string viewCommand(const RenderRequest& r) {
     const PreciseView v = recorded(r);
     std::string s = "fractal-render --center-x=" + v.centerX + " --center-y=" + v.centerY;
@@ -68,5 +91,7 @@ std::string viewCommand(const RenderRequest& r) {
          " --palette=" + std::to_string(v.paletteIndex) +
          " --iterations=" + std::to_string(iterationLimitFor(r.view, r.grid())) +
          " --width=" + std::to_string(r.width) + " --height=" + std::to_string(r.height);
+    for (const auto& [key, value] : styleText(v.style))
+        s += " --" + key + "=" + shellWord(value);
     return s;
 }

@@ -1,6 +1,7 @@
 // Evaluates many texels at once: vector kernels on every core, the same indexes as evaluatePoint.
 #include "fractal/batch/BatchEvaluator.h"
 
+#include "fractal/batch/PlainTexelData.h"
 #include "fractal/kernels/EscapeKernels.h"
 #include "fractal/engine/TexelFeed.h"
 #include "fractal/engine/WorkerPool.h"
@@ -64,6 +65,25 @@ void BatchEvaluator::evaluateBatch(const EvalParams& params, const TexelBatch& b
     iterations = 0;
     for (const Scratch& s : scratch)
         iterations += s.iterations;
+}
+
+void BatchEvaluator::evaluateData(const EvalParams& params, const TexelRun* runs, int runCount,
+                                  Needs needs, TexelData* data) {
+    const TexelBatch batch = TexelBatch::ofRuns(runs, runCount, runStarts);
+    std::atomic<int> claimed{0};
+    auto work = [&](int worker) {
+        Scratch& s = scratch[static_cast<std::size_t>(worker)];
+        TexelFeed feed(batch, claimed, kernelChunkLength, s.columns.data(), s.rows.data());
+        TexelChunk chunk{nullptr, nullptr, 0, 0};
+        while (feed.next(chunk))
+            for (int k = 0; k < chunk.count; ++k)
+                data[chunk.first + k] =
+                    plainTexelData(params, chunk.columns[k], chunk.rows[k], needs);
+    };
+    if (batch.count <= kernelChunkLength)
+        work(0);
+    else
+        pool->run(work);
 }
 
 // Modes 3 and 7 colour with the last iterate too; all others by the count.

@@ -3,6 +3,7 @@
 
 #include "fractal/Evaluator.h"
 #include "fractal/engine/TexelEvaluator.h"
+#include "fractal/engine/TexelDataEvaluator.h"
 #include "fractal/kernels/InstructionSets.h"
 
 #include <memory>
@@ -34,7 +35,7 @@ class WorkerPool;
 // when every position is done. They only write indexes[]; nothing else is
 // shared. One evaluate() at a time per evaluator; use one evaluator per
 // calling thread if several threads evaluate.
-class BatchEvaluator : public TexelEvaluator {
+class BatchEvaluator : public TexelEvaluator, public TexelDataEvaluator {
 public:
     // threads: how many threads evaluate, the caller included; 0 means one
     // per core, 1 keeps all work on the calling thread. An instruction set
@@ -54,6 +55,11 @@ public:
     // after batch makes every thread wait for the cache lines of it.
     void evaluate(const EvalParams& params, const TexelRun* runs, int runCount,
                   int* indexes) override;
+
+    // The colouring stage's data of the same texels, on the same threads
+    // (PlainTexelData.h).
+    void evaluateData(const EvalParams& params, const TexelRun* runs, int runCount, Needs needs,
+                      TexelData* data) override;
 
     // The iterations the reference runs for the positions of the last
     // evaluate(), summed: the escape count, or maxIterations + 1 for a point

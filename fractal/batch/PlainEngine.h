@@ -9,6 +9,8 @@
 // - all eight colouring modes in the vector lanes of every instruction
 //   set, each texel bit for bit what evaluatePoint gives;
 // - nothing to prepare: it is ready at once.
+// - the colouring stage's texel data, one texel at a time on each thread
+//   (PlainTexelData.h), outside the vector lanes;
 // What it does not do:
 // - views whose texels doubles cannot tell apart (below the switch width),
 //   nor limits above 4096: the deep engine draws those;
@@ -29,6 +31,10 @@ public:
     void evaluate(const EvalParams& params, const TexelRun* runs, int runCount,
                   int* indexes) override {
         evaluator.evaluate(params, runs, runCount, indexes);
+    }
+    void evaluateData(const EvalParams& params, const TexelRun* runs, int runCount, Needs needs,
+                      TexelData* data) override {
+        evaluator.evaluateData(params, runs, runCount, needs, data);
     }
 
     void cancelWith(const std::atomic<bool>*) override {}

@@ -43,6 +43,10 @@ public:
 
     void evaluate(const EvalParams& params, const TexelRun* runs, int runCount,
                   int* indexes) override;
+    void evaluateData(const EvalParams& params, const TexelRun* runs, int runCount, Needs needs,
+                      TexelData* data) override {
+        evaluator.evaluateData(params, runs, runCount, needs, data);
+    }
 
     void cancelWith(const std::atomic<bool>* flag) override { evaluator.cancelWith(flag); }
     bool slowTexels() const override { return true; }

@@ -63,12 +63,27 @@ struct ClaimedTexels {
 
 void DeepEvaluator::evaluate(const EvalParams& params, const TexelRun* runs, int runCount,
                              int* indexes) {
+    walkTexels(runs, runCount, params.colouredBy(ColourMode::distanceEstimate),
+               [&](long long texel, const DeepOutcome& o, const deep::Walk&) {
+                   indexes[texel] = deepOutcomeIndex(params, o);
+               });
+}
+
+void DeepEvaluator::evaluateData(const EvalParams&, const TexelRun* runs, int runCount,
+                                 Needs needs, TexelData* data) {
+    walkTexels(runs, runCount, (needs & needsDerivative) != 0,
+               [&](long long texel, const DeepOutcome&, const deep::Walk& walk) {
+                   data[texel] = texelDataOf(walk.escapeEnd(), needs);
+               });
+}
+
+void DeepEvaluator::walkTexels(const TexelRun* runs, int runCount, bool withDistance,
+                               const Finish& finishTexel) {
     cancelled = false;
     const TexelBatch batch = TexelBatch::ofRuns(runs, runCount, runStarts);
     std::atomic<int> claimed{0};
     std::atomic<bool> stopped{false};
     const DeepReference& ref = *reference;
-    const bool withDistance = params.colouredBy(ColourMode::distanceEstimate);
     const DeepLaneKernel kernel = instructionSetEntry(instructionSetInUse).deepLaneKernel;
     pool->run([&](int worker) {
         DeepCounts& counts = perWorker[static_cast<std::size_t>(worker)].counts;
@@ -95,7 +110,7 @@ void DeepEvaluator::evaluate(const EvalParams& params, const TexelRun* runs, int
             return true;
         };
         const auto finish = [&](Lane& lane, const DeepOutcome& o) {
-            indexes[lane.texel] = deepOutcomeIndex(params, o);
+            finishTexel(lane.texel, o, *lane.walk);
             counts += lane.walk->counts;
             return load(lane);
         };

@@ -4,13 +4,18 @@
 #include "fractal/batch/BatchEvaluator.h"
 #include "fractal/deep/DeepEscape.h"
 #include "fractal/deep/DeepReference.h"
+#include "fractal/engine/TexelDataEvaluator.h"
 #include "fractal/engine/TexelEvaluator.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class WorkerPool;
+namespace deep {
+class Walk;
+}
 
 // Usage:
 //
@@ -23,7 +28,7 @@ class WorkerPool;
 // mode 4, which must be the reference's limit). A cancel flag, when set,
 // makes evaluate() return early; the indexes are then incomplete and
 // lastCallCancelled() says so.
-class DeepEvaluator : public TexelEvaluator {
+class DeepEvaluator : public TexelEvaluator, public TexelDataEvaluator {
 public:
     // threads: as for BatchEvaluator; an instruction set this processor
     // cannot run is replaced by the best one it can.
@@ -37,6 +42,8 @@ public:
 
     void evaluate(const EvalParams& params, const TexelRun* runs, int runCount,
                   int* indexes) override;
+    void evaluateData(const EvalParams& params, const TexelRun* runs, int runCount, Needs needs,
+                      TexelData* data) override;
 
     bool lastCallCancelled() const { return cancelled; }
     // Iterations of every evaluate() since use(), summed over the texels.
@@ -45,6 +52,11 @@ public:
     InstructionSet instructionSet() const { return instructionSetInUse; }
 
 private:
+    // What becomes of a finished texel: the position among the runs' texels,
+    // how it ended and the walk that took it there.
+    using Finish = std::function<void(long long texel, const DeepOutcome&, const deep::Walk&)>;
+    void walkTexels(const TexelRun* runs, int runCount, bool withDistance, const Finish& finish);
+
     InstructionSet instructionSetInUse;
     std::shared_ptr<const DeepReference> reference;
     std::unique_ptr<WorkerPool> pool;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstddef>
 #include <new>
 
@@ -143,6 +144,10 @@ Preparation DeepReference::start(const DeepRequest& request, std::size_t memoryL
     r->constantX = v.juliaX;
     r->constantY = v.juliaY;
     r->bits = precisionFor(request);
+    const std::string& addX = v.juliaMode ? v.juliaX : v.centerX;
+    const std::string& addY = v.juliaMode ? v.juliaY : v.centerY;
+    r->added[0] = std::strtod(addX.c_str(), nullptr);
+    r->added[1] = std::strtod(addY.c_str(), nullptr);
     return Preparation::ready;
 }
 

@@ -118,6 +118,12 @@ public:
     const Orbit& rebased() const { return julia ? critical : centre; }
 
     bool juliaSet() const { return julia; }
+    // What each step adds to a texel's full value, in doubles: the centre
+    // (to which the texel's offset is added) for the Mandelbrot set, the
+    // constant for a Julia set. Enough for the few steps past the bailout
+    // that the colourings take, where |z| is far from any rounding's reach.
+    double addedRe() const { return added[0]; }
+    double addedIm() const { return added[1]; }
     long long maxIterations() const { return limit; }
     int bailout() const { return escapeRadius2; }
     // A texel's width in the plane, and the grid position of the centre.
@@ -153,4 +159,5 @@ private:
     // What the orbits are of, and at what precision: for sharing them.
     std::string centreX, centreY, constantX, constantY;
     long bits = 0;
+    double added[2] = {0.0, 0.0};
 };

@@ -1,6 +1,7 @@
 // One deep texel's walk along the references: the state and steps behind deepEscape, shared with the evaluator's lanes.
 #pragma once
 
+#include "fractal/colouring/EscapeEnd.h"
 #include "fractal/deep/DeepEscape.h"
 #include "fractal/deep/lanes/DeepLanes.h"
 #include "fractal/deep/DeepRuns.h"
@@ -182,6 +183,24 @@ public:
                 rebase(fx, fy);
         }
         return false;
+    }
+
+    // Once the texel is done: where it stood, for the colourings'
+    // continuation past the bailout (EscapeEnd.h).
+    EscapeEnd escapeEnd() const {
+        EscapeEnd end;
+        end.n = n;
+        end.escaped = n <= limit;
+        const ComplexExp w = full();
+        end.zx = w.re.toDouble();
+        end.zy = w.im.toDouble();
+        end.cx = ref.addedRe() + (mandelbrot ? dc.re.toDouble() : 0.0);
+        end.cy = ref.addedIm() + (mandelbrot ? dc.im.toDouble() : 0.0);
+        end.dx = d.x;
+        end.dy = d.y;
+        end.dAdd = d.stepOverScale;
+        end.dExponent = d.exponent;
+        return end;
     }
 
     DeepCounts counts;

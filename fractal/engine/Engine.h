@@ -3,6 +3,7 @@
 
 #include "fractal/Evaluator.h"
 #include "fractal/ViewGeometry.h"
+#include "fractal/engine/TexelDataEvaluator.h"
 #include "fractal/engine/TexelEvaluator.h"
 #include "fractal/precise/PreciseView.h"
 
@@ -54,9 +55,10 @@ const char* preparationStageName(int stage);
 // prepare() starts what the picture needs before any texel (the deep
 // engine's reference orbit and table) off the caller's thread; a new
 // prepare() abandons the one under way at once, and nothing waits for it.
-// evaluate() is the block scan's TexelEvaluator: it may be called only
-// while ready(), with the params of the picture prepared.
-class Engine : public TexelEvaluator {
+// evaluate() is the block scan's TexelEvaluator, evaluateData() the
+// colouring stage's: either may be called only while ready(), with the
+// params of the picture prepared.
+class Engine : public TexelEvaluator, public TexelDataEvaluator {
 public:
     virtual void prepare(const Picture& picture) = 0;
     // Abandons the preparation under way, if any.

@@ -1,6 +1,8 @@
 // A deep-zoom location as its file states it: centre and zoom as exact decimal text.
 #include "fractal/precise/Location.h"
 
+#include "fractal/colouring/StyleText.h"
+
 #include <cctype>
 #include <cstdlib>
 
@@ -58,7 +60,7 @@ bool fail(std::string& error, int line, const std::string& why) {
 }
 
 bool applyField(const std::string& key, const std::string& value, int line, Location& location,
-                Fields& seen, std::string& error) {
+                LocationStyle& style, Fields& seen, std::string& error) {
     auto number = [&](bool& flag, std::string& field) {
         if (flag)
             return fail(error, line, "'" + key + "' given twice");
@@ -107,6 +109,13 @@ bool applyField(const std::string& key, const std::string& value, int line, Loca
         return (isDecimalNumber(location.juliaReal) && isDecimalNumber(location.juliaImag)) ||
                fail(error, line, "'julia' is not two decimal numbers RE,IM");
     }
+    if (const unsigned field = styleFieldOf(key)) {
+        if (style.fields & field)
+            return fail(error, line, "'" + key + "' given twice");
+        style.fields |= field;
+        std::string why;
+        return applyStyleField(key, value, style.style, why) || fail(error, line, why);
+    }
     return fail(error, line, "unknown key '" + key + "'");
 }
 
@@ -148,7 +157,14 @@ bool isPositiveDecimal(const std::string& s) {
 }
 
 bool parseLocation(const std::string& text, Location& location, std::string& error) {
+    LocationStyle dropped;
+    return parseLocation(text, location, dropped, error);
+}
+
+bool parseLocation(const std::string& text, Location& location, LocationStyle& style,
+                   std::string& error) {
     Location read;
+    LocationStyle readStyle;
     Fields seen;
     int line = 0;
     std::size_t start = 0;
@@ -165,7 +181,7 @@ bool parseLocation(const std::string& text, Location& location, std::string& err
         if (equals == std::string::npos)
             return fail(error, line, "expected 'key = value'");
         if (!applyField(trimmed(content.substr(0, equals)), trimmed(content.substr(equals + 1)),
-                        line, read, seen, error))
+                        line, read, readStyle, seen, error))
             return false;
     }
     if (!seen.real || !seen.imag || !seen.zoom) {
@@ -174,6 +190,7 @@ bool parseLocation(const std::string& text, Location& location, std::string& err
         return false;
     }
     location = read;
+    style = readStyle;
     return true;
 }
 
@@ -198,5 +215,13 @@ std::string locationText(const Location& location, const std::string& comment) {
         text += "palette = " + std::to_string(location.palette) + "\n";
     if (location.julia)
         text += "julia = " + location.juliaReal + "," + location.juliaImag + "\n";
+    return text;
+}
+
+std::string locationText(const Location& location, const ColourStyle& style,
+                         const std::string& comment) {
+    std::string text = locationText(location, comment);
+    for (const auto& [key, value] : styleText(style))
+        text += key + " = " + value + "\n";
     return text;
 }

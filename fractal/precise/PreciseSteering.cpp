@@ -115,6 +115,7 @@ PreciseView preciseViewOf(const View& view) {
     p.juliaY = exactDecimal(view.juliaY);
     p.colourMode = view.colourMode;
     p.paletteIndex = view.paletteIndex;
+    p.style = view.style;
     p.fixedIterations = view.fixedIterations;
     p.iterationScale = view.iterationScale;
     p.bailout = view.bailout;

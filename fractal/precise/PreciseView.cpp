@@ -49,6 +49,7 @@ View plainView(const PreciseView& p, GridSize grid) {
     v.juliaY = std::strtod(p.juliaY.c_str(), nullptr);
     v.colourMode = p.colourMode;
     v.paletteIndex = p.paletteIndex;
+    v.style = p.style;
     v.iterationScale = p.iterationScale;
     v.bailout = p.bailout;
     v.fixedIterations = static_cast<int>(std::min<long long>(p.fixedIterations, 4096));

@@ -14,9 +14,10 @@ constexpr double gatherSeconds = 0.002;
 
 } // namespace
 
-ClusterRows::ClusterRows(const EvalParams& evalParams, const PaletteEntry* colours, int w, int h,
-                         RowEvaluator& own, IndexDump indexDump, Progress& bar, int& failedRank)
-    : params(evalParams), palette(colours), width(w), height(h), local(own), dump(indexDump),
+ClusterRows::ClusterRows(const EvalParams& evalParams, const PictureColours& pictureColours,
+                         int w, int h, RowEvaluator& own, IndexDump indexDump, Progress& bar,
+                         int& failedRank)
+    : params(evalParams), colours(pictureColours), width(w), height(h), local(own), dump(indexDump),
       progress(bar), ranks(cluster::size()), failingRank(failedRank) {}
 
 ClusterRows::~ClusterRows() {
@@ -60,7 +61,7 @@ const unsigned char* ClusterRows::row(int r) {
         std::vector<int> indexes = std::move(finished[band]);
         finished.erase(band);
         encoding = band;
-        colourIndexes(palette, indexes.data(), indexes.size(), rgb.data());
+        colours.toRgb(indexes.data(), indexes.size(), rgb.data());
         if (!dumpIndexes(indexes))
             return nullptr;
         handOut(); // the window moved on

@@ -25,7 +25,7 @@
 // number of them whatever the image's size.
 class ClusterRows : public ImageRows {
 public:
-    ClusterRows(const EvalParams& params, const PaletteEntry* palette, int width, int height,
+    ClusterRows(const EvalParams& params, const PictureColours& colours, int width, int height,
                 RowEvaluator& local, IndexDump dump, Progress& progress, int& failedRank);
     ~ClusterRows() override;
     ClusterRows(const ClusterRows&) = delete;
@@ -45,7 +45,7 @@ private:
     bool dumpIndexes(const std::vector<int>& indexes);
 
     EvalParams params;
-    const PaletteEntry* palette;
+    const PictureColours& colours;
     int width, height;
     RowEvaluator& local;
     IndexDump dump;

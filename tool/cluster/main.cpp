@@ -52,8 +52,10 @@ std::unique_ptr<Engine> preparedEngine(const RenderRequest& request, Progress& p
 
 int renderOnRoot(const RenderRequest& request) {
     Progress progress(isatty(STDERR_FILENO) != 0);
-    PaletteEntry palette[paletteSize] = {};
-    generatePalette(request.view.paletteIndex, palette);
+    PictureColours colours;
+    std::string failure;
+    if (!coloursFor(request.view, colours, failure))
+        return progress.fail(failure);
     std::unique_ptr<Engine> engine;
     std::unique_ptr<RowEvaluator> rows;
     bool started = false;
@@ -64,8 +66,9 @@ int renderOnRoot(const RenderRequest& request) {
         engine = preparedEngine(request, progress, why);
         if (!engine)
             return nullptr;
-        rows = std::make_unique<RowEvaluator>(*engine);
-        return std::make_unique<ClusterRows>(renderParams(request), palette, request.width,
+        colours.resolveDensity(*engine, renderParams(request), request.grid());
+        rows = std::make_unique<RowEvaluator>(*engine, &colours);
+        return std::make_unique<ClusterRows>(renderParams(request), colours, request.width,
                                              request.height, *rows, dump, progress, failedRank);
     };
     std::string error;
@@ -103,7 +106,13 @@ int work(const RenderRequest& request) {
         cluster::sendFailure(error);
         return 1;
     }
-    RowEvaluator rows(*engine);
+    PictureColours colours;
+    if (!coloursFor(request.view, colours, error)) {
+        cluster::sendFailure(error);
+        return 1;
+    }
+    colours.resolveDensity(*engine, renderParams(request), request.grid());
+    RowEvaluator rows(*engine, &colours);
     runWorker(renderParams(request), request.width, rows);
     return 0;
 }

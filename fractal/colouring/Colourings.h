@@ -1,0 +1,52 @@
+// The table of colourings: each one's name, what it needs of the engines, and how it turns texel data into colour.
+#pragma once
+
+#include "fractal/colouring/Colour.h"
+#include "fractal/colouring/ColourStyle.h"
+#include "fractal/colouring/Gradient.h"
+#include "fractal/colouring/TexelData.h"
+
+#include <string>
+#include <vector>
+
+// What the colour functions read: a style resolved for one picture, its
+// density fixed (automaticDensity below where the style asks for it), its
+// gradient loaded and its light made a vector.
+struct ColourContext {
+    const Gradient* gradient = nullptr;
+    Stretch stretch = Stretch::logarithmic;
+    double density = 1.0;
+    double offset = 0.0;
+    float lightX = 0.0f, lightY = 0.0f; // the light's direction in the picture, texel axes (y down)
+    float lightHeight = 1.0f;           // the elevation's tangent
+    LinearColour interior;
+};
+
+// `count` texels' colours, in linear light.
+using ColourFunction = void (*)(const TexelData* data, int count, const ColourContext& context,
+                                LinearColour* colours);
+
+// One colouring. The eight palette modes stand in the table too, by name,
+// with paletteMode their mode number: the engines colour those themselves
+// (palette indexes from their kernels) and colour is null.
+struct Colouring {
+    const char* name;
+    const char* summary;
+    Needs needs;
+    ColourFunction colour;
+    int paletteMode; // -1 for the colouring stage's own
+};
+
+const std::vector<Colouring>& colourings();
+// The colouring named, else null.
+const Colouring* findColouring(const std::string& name);
+// The colouring stage's own colourings in table order, for cycling.
+std::vector<const Colouring*> stagedColourings();
+
+// The context of `style` with `gradient` and, where the style's density is
+// automatic, `autoDensity`.
+ColourContext contextFor(const ColourStyle& style, const Gradient& gradient, double autoDensity);
+
+// The gradient position of a texel's continuous count in `context`, before
+// the fraction is taken.
+double gradientPosition(const TexelData& texel, const ColourContext& context);

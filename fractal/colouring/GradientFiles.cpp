@@ -1,0 +1,150 @@
+// Gradients from files: the format from the file's name, the text parsed by its reader, errors labelled with the file.
+#include "fractal/colouring/GradientFiles.h"
+
+#include "fractal/colouring/ColourLists.h"
+#include "fractal/colouring/GimpGradient.h"
+#include "fractal/colouring/GradientText.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+std::string lowerCase(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return s;
+}
+
+// The last part of the path, after either kind of separator.
+std::string fileNameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string extensionOf(const std::string& path) {
+    const std::string name = fileNameOf(path);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? "" : lowerCase(name.substr(dot + 1));
+}
+
+std::string stemOf(const std::string& path) {
+    const std::string name = fileNameOf(path);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+// A palette's colours blend into one another (in OKLab, through
+// throughStops) rather than forming bands: a continuous count should give a
+// continuous colour, and equal steps in OKLab look equal, so no part of the
+// cycle turns abruptly or muddy between two key colours.
+Gradient blended(const std::string& name, const std::vector<SrgbColour>& colours) {
+    return Gradient::throughStops(name, evenlySpaced(colours));
+}
+
+bool parseColours(std::string_view text, GradientFormat format, const std::string& name,
+                  Gradient& out, std::string& error) {
+    std::vector<SrgbColour> colours;
+    const bool parsed = format == GradientFormat::gimpPalette
+                            ? parseGimpPalette(text, colours, error)
+                            : parseKfrColours(text, colours, error);
+    if (parsed)
+        out = blended(name, colours);
+    return parsed;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// At most maxGradientTextBytes + 1 bytes, so that a larger file (or an
+// endless device) shows itself without being read to its end.
+bool readBounded(const std::string& path, std::string& text, std::string& why) {
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        why = std::strerror(errno);
+        return false;
+    }
+    text.clear();
+    char buffer[65536];
+    while (text.size() <= maxGradientTextBytes) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
+        text.append(buffer, got);
+        if (got < sizeof buffer)
+            break;
+    }
+    if (std::ferror(file.get())) {
+        why = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// "line N: what" becomes "PATH:N: what"; an error of no line "PATH: what".
+std::string labelled(const std::string& path, const std::string& error) {
+    const std::string prefix = "line ";
+    const std::size_t colon = error.find(':');
+    if (error.rfind(prefix, 0) == 0 && colon != std::string::npos)
+        return path + ":" + error.substr(prefix.size(), colon - prefix.size()) + error.substr(colon);
+    return path + ": " + error;
+}
+
+} // namespace
+
+GradientFormat gradientFormatOf(const std::string& path) {
+    const std::string extension = extensionOf(path);
+    if (extension == "ggr")
+        return GradientFormat::gimpGradient;
+    if (extension == "gpl")
+        return GradientFormat::gimpPalette;
+    if (extension == "kfr")
+        return GradientFormat::kfrColours;
+    return GradientFormat::stops;
+}
+
+bool parseGradient(const std::string& text, GradientFormat format, const std::string& name,
+                   Gradient& out, std::string& error) {
+    if (text.size() > maxGradientTextBytes) {
+        error = "larger than " + std::to_string(maxGradientTextBytes >> 20) + " MiB";
+        return false;
+    }
+    switch (format) {
+    case GradientFormat::gimpGradient: {
+        GimpGradient gimp;
+        if (!parseGimpGradient(text, gimp, error))
+            return false;
+        out = Gradient::sampled(name, [&gimp](double x) { return gimp.colourAt(x); });
+        return true;
+    }
+    case GradientFormat::gimpPalette:
+    case GradientFormat::kfrColours:
+        return parseColours(text, format, name, out, error);
+    case GradientFormat::stops:
+        break;
+    }
+    std::vector<ColourStop> stops;
+    if (!parseStopList(text, stops, error))
+        return false;
+    out = Gradient::throughStops(name, std::move(stops));
+    return true;
+}
+
+bool readGradientFile(const std::string& path, Gradient& out, std::string& error) {
+    std::string text, why;
+    if (!readBounded(path, text, why)) {
+        error = path + ": cannot read: " + why;
+        return false;
+    }
+    if (!parseGradient(text, gradientFormatOf(path), stemOf(path), out, why)) {
+        error = labelled(path, why);
+        return false;
+    }
+    return true;
+}
+
+bool loadGradient(const std::string& nameOrPath, Gradient& out, std::string& error) {
+    return builtinGradient(nameOrPath, out) || readGradientFile(nameOrPath, out, error);
+}
