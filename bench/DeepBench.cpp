@@ -1,4 +1,5 @@
 // Deep renders of the public locations: where the time goes (reference orbit, table, texels) and how many iterations runs of the table take.
+#include "fractal/colouring/PictureColours.h"
 #include "fractal/deep/DeepEvaluator.h"
 #include "fractal/kernels/InstructionSets.h"
 #include "fractal/platform/CpuFeatures.h"
@@ -17,19 +18,22 @@
 namespace {
 
 const char* const usage =
-    "usage: deep_bench [--size N] [--threads N] [--mode M] [--isa NAME] [--locations DIR]\n"
-    "                  [NAME...]\n"
+    "usage: deep_bench [--size N] [--threads N] [--mode M] [--colouring NAME] [--isa NAME]\n"
+    "                  [--locations DIR] [NAME...]\n"
     "  Renders each location file DIR/NAME.txt (default: every file in DIR, by\n"
     "  default " FRACTAL_LOCATIONS_DIR ")\n"
     "  on an N x N grid (default 1024) with the location's own iteration limit,\n"
     "  in colour mode M (default 5) on N threads (default: every core), with the\n"
     "  lanes of instruction set NAME (scalar, sse2, avx2, avx512; default: the\n"
-    "  best this processor runs).\n";
+    "  best this processor runs). --colouring names one of the colouring stage's\n"
+    "  own (smooth, distance, relief, ...) instead of a mode: the texels' data\n"
+    "  and their colours, the automatic density's lattice included.\n";
 
 struct Options {
     int size = 1024;
     int threads = 0;
     int mode = static_cast<int>(ColourMode::oddEvenBy4);
+    std::string colouring; // empty: the mode
     InstructionSet isa = bestInstructionSet();
     std::filesystem::path directory = FRACTAL_LOCATIONS_DIR;
     std::vector<std::string> names;
@@ -61,6 +65,11 @@ bool parseOptions(int argc, char** argv, Options& o) {
             if (mode > 7)
                 return false;
             o.mode = mode;
+        } else if (a == "--colouring" && hasValue) {
+            o.colouring = argv[++i];
+            const Colouring* c = findColouring(o.colouring);
+            if (!c || c->paletteMode >= 0)
+                return false;
         } else if (a == "--isa" && hasValue) {
             const std::string name = argv[++i];
             bool known = false;
@@ -151,6 +160,34 @@ double renderTexels(DeepEvaluator& evaluator, const DeepReference& reference, in
     return static_cast<double>(inside) / static_cast<double>(indexes.size());
 }
 
+// The same through the colouring stage: the density lattice, then every
+// texel's data and colour.
+double colourTexels(DeepEvaluator& evaluator, const DeepReference& reference, int size,
+                    const std::string& colouring) {
+    PictureColours colours;
+    ColourStyle style;
+    style.colouring = colouring;
+    std::string error;
+    if (!colours.useStyle(style, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::exit(1);
+    }
+    EvalParams params{};
+    params.maxIterations = static_cast<int>(reference.maxIterations());
+    colours.resolveDensity(evaluator, params, GridSize{size, size});
+    std::vector<TexelRun> runs;
+    for (int row = 0; row < size; ++row)
+        runs.push_back(TexelRun{0, row, 1, size});
+    const std::size_t count = static_cast<std::size_t>(size) * static_cast<std::size_t>(size);
+    std::vector<TexelData> data(count);
+    evaluator.evaluateData(params, runs.data(), size, colours.needs(), data.data());
+    std::vector<int> packed(count);
+    colours.pack(data.data(), count, packed.data());
+    const long long inside =
+        std::count_if(data.begin(), data.end(), [](const TexelData& t) { return t.inside(); });
+    return static_cast<double>(inside) / static_cast<double>(count);
+}
+
 bool benchLocation(const std::filesystem::path& file, const Options& o, DeepEvaluator& evaluator) {
     Location location;
     if (!readLocation(file, location))
@@ -166,7 +203,9 @@ bool benchLocation(const std::filesystem::path& file, const Options& o, DeepEval
     }
     evaluator.use(reference);
     const auto texelStart = std::chrono::steady_clock::now();
-    const double inside = renderTexels(evaluator, *reference, o.size, o.mode);
+    const double inside = o.colouring.empty()
+                              ? renderTexels(evaluator, *reference, o.size, o.mode)
+                              : colourTexels(evaluator, *reference, o.size, o.colouring);
     const double texelSeconds = secondsSince(texelStart);
     const DeepCounts c = evaluator.counts();
     std::printf("%-8s %9lld %8.2f %8.2f %8.2f %8.2f %15lld %13lld %15lld %6.1f%% %8.1f %7.1f%%\n",
@@ -195,9 +234,10 @@ int main(int argc, char** argv) {
     DeepEvaluator evaluator(o.threads, o.isa);
     std::printf("%s; lanes: %s\n", processorName().c_str(),
                 instructionSetName(evaluator.instructionSet()));
-    std::printf("%d x %d texels, colour mode %d, %d threads; times in seconds, the reference in "
-                "MiB\n",
-                o.size, o.size, o.mode, evaluator.threadCount());
+    const std::string colouring =
+        o.colouring.empty() ? "colour mode " + std::to_string(o.mode) : o.colouring;
+    std::printf("%d x %d texels, %s, %d threads; times in seconds, the reference in MiB\n",
+                o.size, o.size, colouring.c_str(), evaluator.threadCount());
     std::printf("%-8s %9s %8s %8s %8s %8s %15s %13s %15s %7s %8s %8s\n", "location", "limit",
                 "orbit", "table", "texels", "total", "iterations", "stepped", "in runs", "share",
                 "ref", "inside");

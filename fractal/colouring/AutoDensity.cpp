@@ -7,6 +7,8 @@
 namespace {
 
 constexpr int latticeSide = 64;
+// Steps of a fifth: 0.8^24 is about 1/200, lower than any picture needed.
+constexpr int loweringSteps = 24;
 
 std::vector<int> latticeLines(int size) {
     std::vector<int> lines;
@@ -16,34 +18,63 @@ std::vector<int> latticeLines(int size) {
     return lines;
 }
 
+double along(Stretch stretch, const TexelData& t) {
+    const double mu = t.continuous();
+    return stretch == Stretch::logarithmic ? std::log(mu) : mu;
+}
+
+// How far apart two gradient positions look: the gradient is cyclic.
+double cyclicDistance(double a, double b) {
+    const double d = std::fabs(a - b);
+    const double f = d - std::floor(d);
+    return std::min(f, 1.0 - f);
+}
+
+double jumpShare(const std::vector<double>& differences, double density) {
+    long long jumps = 0;
+    for (double d : differences)
+        jumps += cyclicDistance(d * density, 0.0) > jumpCycles;
+    return static_cast<double>(jumps) / static_cast<double>(differences.size());
+}
+
 } // namespace
 
 std::vector<TexelRun> densityLattice(GridSize grid) {
     std::vector<TexelRun> runs;
     const std::vector<int> columns = latticeLines(grid.columns);
     for (int row : latticeLines(grid.rows))
-        for (int column : columns)
-            runs.push_back(TexelRun{column, row, 1, 1});
+        for (int column : columns) {
+            if (grid.columns < 2)
+                runs.push_back(TexelRun{column, row, 1, 1});
+            else
+                runs.push_back(TexelRun{std::min(column, grid.columns - 2), row, 1, 2});
+        }
     return runs;
 }
 
-double automaticDensity(Stretch stretch, std::vector<TexelData> samples) {
-    std::vector<double> along;
-    for (const TexelData& t : samples)
-        if (!t.inside()) {
-            const double mu = t.continuous();
-            along.push_back(stretch == Stretch::logarithmic ? std::log(mu) : mu);
-        }
-    if (along.size() < 2)
+double automaticDensity(Stretch stretch, const std::vector<TexelData>& lattice) {
+    std::vector<double> positions, differences;
+    for (std::size_t i = 0; i < lattice.size(); ++i)
+        if (!lattice[i].inside())
+            positions.push_back(along(stretch, lattice[i]));
+    for (std::size_t i = 0; i + 1 < lattice.size(); i += 2)
+        if (!lattice[i].inside() && !lattice[i + 1].inside())
+            differences.push_back(along(stretch, lattice[i]) - along(stretch, lattice[i + 1]));
+    if (positions.size() < 2)
         return 1.0;
-    std::sort(along.begin(), along.end());
+    std::sort(positions.begin(), positions.end());
     const auto at = [&](double share) {
-        return along[static_cast<std::size_t>(share * static_cast<double>(along.size() - 1))];
+        return positions[static_cast<std::size_t>(share * static_cast<double>(positions.size() - 1))];
     };
     const double range = at(0.95) - at(0.05);
     // Counts all alike (a picture far outside the set) have no range to
     // spread; one cycle per unit keeps them a steady colour.
     if (!(range > 1e-9))
         return 1.0;
-    return automaticCycles / range;
+    double density = automaticCycles / range;
+    for (int k = 0; k < loweringSteps && !differences.empty() &&
+                    jumpShare(differences, density) > maxJumpShare;
+         ++k)
+        density *= 0.8;
+    return density;
 }

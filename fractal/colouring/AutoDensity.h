@@ -9,15 +9,21 @@
 #include <vector>
 
 // The texels the automatic density is chosen from: a lattice of up to
-// 64 x 64 over the grid, columns (i * columns) / 64 and rows likewise, the
-// same for a grid whatever evaluates it. On the viewer's 1024-texel grid
-// they lie on multiples of 16, all of them in the scan's first pass.
+// 64 x 64 points over the grid, columns (i * columns) / 64 and rows
+// likewise, each a run of two texels, the point and its right-hand
+// neighbour (the left-hand one at the last column). The same for a grid
+// whatever evaluates it.
 std::vector<TexelRun> densityLattice(GridSize grid);
 
-// The density that spreads the central 90% of the samples' continuous
-// counts (5th to 95th percentile, escaped texels only) over
-// `automaticCycles` gradient cycles in `stretch`. 1 where fewer than two
-// samples escaped or their counts are all alike.
-double automaticDensity(Stretch stretch, std::vector<TexelData> samples);
+// The density for `stretch`, from the lattice's texels as its runs give
+// them: the one that spreads the central 90% of the continuous counts (5th
+// to 95th percentile of the escaped texels) over automaticCycles gradient
+// cycles, lowered in steps of a fifth until neighbours' gradient positions
+// rarely jump: at most maxJumpShare of the escaped pairs farther apart than
+// jumpCycles. 1 where fewer than two texels escaped or their counts are all
+// alike.
+double automaticDensity(Stretch stretch, const std::vector<TexelData>& lattice);
 
-constexpr double automaticCycles = 1.0;
+constexpr double automaticCycles = 1.5;
+constexpr double jumpCycles = 0.1;
+constexpr double maxJumpShare = 0.025;

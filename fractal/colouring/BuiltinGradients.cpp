@@ -5,7 +5,9 @@ namespace {
 
 // A stop of a colour written as 0xRRGGBB, as colour pickers show it.
 ColourStop stop(double position, unsigned rgb) {
-    auto channel = [rgb](unsigned shift) { return static_cast<float>((rgb >> shift) & 0xffu) / 255.0f; };
+    auto channel = [rgb](unsigned shift) {
+        return static_cast<float>((rgb >> shift) & 0xffu) / 255.0f;
+    };
     return {position, {channel(16), channel(8), channel(0)}};
 }
 
@@ -33,8 +35,8 @@ const std::vector<Builtin>& builtins() {
           stop(0.80, 0x2a8a9a)}},
         // Light pastels set between muted darker tones of the same hues.
         {"pastel",
-         {stop(0.00, 0xf6bcd0), stop(0.17, 0x8a5f96), stop(0.33, 0xaed8f4), stop(0.50, 0x3f7a86),
-          stop(0.67, 0xf8e6a6), stop(0.83, 0xa45a6e)}},
+         {stop(0.00, 0xf6bcd0), stop(0.17, 0x6a4a7c), stop(0.33, 0xaed8f4), stop(0.50, 0x2f6670),
+          stop(0.67, 0xf8e6a6), stop(0.83, 0x8a4a5e)}},
         // Greys with a cool tint, from slate to near white.
         {"silver",
          {stop(0.00, 0x23272f), stop(0.30, 0x6c7482), stop(0.55, 0xf4f5f2), stop(0.78, 0x9aa0a8)}},

@@ -43,8 +43,8 @@ unsigned char srgbByte(float linear) {
     static const Thresholds thresholds = byteThresholds();
     if (std::isnan(linear))
         return 0;
-    const auto passed = std::upper_bound(thresholds.begin(), thresholds.end(),
-                                         static_cast<double>(linear)) -
-                        thresholds.begin();
+    const auto passed =
+        std::upper_bound(thresholds.begin(), thresholds.end(), static_cast<double>(linear)) -
+        thresholds.begin();
     return static_cast<unsigned char>(passed);
 }

@@ -17,15 +17,16 @@ LinearColour smoothColour(const TexelData& t, const ColourContext& c) {
 
 float distanceInTexels(const TexelData& t) { return std::hypot(t.deX, t.deY); }
 
-// Dark on the boundary, full colour two texels away: a texel whose estimate
-// is below half a texel holds some of the set's boundary, and the ramp
-// between goes by the estimate's logarithm, as its size varies by factors.
+// Dark on the boundary, full colour a texel away: a texel whose estimate
+// is an eighth of a texel or less lies on the boundary at this resolution,
+// and the ramp between goes by the estimate's logarithm, since its size
+// varies by factors from texel to texel.
 float boundaryShade(float distance) {
-    if (!(distance > 0.5f))
+    if (!(distance > 0.125f))
         return 0.0f;
-    if (distance >= 2.0f)
+    if (distance >= 1.0f)
         return 1.0f;
-    return (std::log2(distance) + 1.0f) * 0.5f;
+    return (std::log2(distance) + 3.0f) * (1.0f / 3.0f);
 }
 
 // The potential's normal, from z / dz, lit from the context's light:

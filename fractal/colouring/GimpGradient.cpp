@@ -60,7 +60,9 @@ Hsv hsvOf(const SrgbColour& c) {
     // GIMP calls a colour this close to grey hueless.
     if (delta <= 0.0001)
         return {0.0, 0.0, high};
-    double hue = r == high ? (g - b) / delta : g == high ? 2.0 + (b - r) / delta : 4.0 + (r - g) / delta;
+    double hue = r == high   ? (g - b) / delta
+                 : g == high ? 2.0 + (b - r) / delta
+                             : 4.0 + (r - g) / delta;
     if (hue < 0.0)
         hue += 6.0;
     return {hue / 6.0, delta / high, high};
@@ -75,7 +77,8 @@ SrgbColour rgbOf(const Hsv& c) {
     const double f = sixths - sector;
     const auto w = static_cast<float>(v * (1.0 - s)), q = static_cast<float>(v * (1.0 - s * f)),
                t = static_cast<float>(v * (1.0 - s * (1.0 - f))), u = static_cast<float>(v);
-    const SrgbColour sectors[6] = {{u, t, w}, {q, u, w}, {w, u, t}, {w, q, u}, {t, w, u}, {u, w, q}};
+    const SrgbColour sectors[6] = {{u, t, w}, {q, u, w}, {w, u, t},
+                                   {w, q, u}, {t, w, u}, {u, w, q}};
     return sectors[sector];
 }
 

@@ -3,6 +3,8 @@
 
 #include "fractal/colouring/GradientText.h"
 
+#include <algorithm>
+
 namespace {
 
 // GIMP writes positions with six decimals, so neighbours may differ by
@@ -25,22 +27,26 @@ bool parseChoice(std::string_view field, long long high, int& value) {
     return true;
 }
 
-bool parseSegment(const TextLine& line, GimpSegment& segment, std::string& error) {
-    const std::vector<std::string_view> fields = fieldsOf(line.text);
-    // 13, or 15 with the two colour types (stored, foreground, background
-    // and their transparent forms, 0 to 4): without a foreground and a
-    // background to stand for, the stored colours are the ones used.
-    if (fields.size() != 13 && fields.size() != 15)
-        return lineError(line.number, "expected 13 or 15 fields for a segment, found " +
-                                          std::to_string(fields.size()),
-                         error);
-    double v[realFields];
+// A field quoted in a message, cut short: it may be a megabyte long.
+std::string quoted(std::string_view field) { return "'" + std::string(field.substr(0, 40)) + "'"; }
+
+bool parseReals(const TextLine& line, const std::vector<std::string_view>& fields,
+                double (&v)[realFields], std::string& error) {
     for (std::size_t i = 0; i < realFields; ++i)
         if (!parseUnit(fields[i], v[i]))
-            return lineError(line.number, "field " + std::to_string(i + 1) + " ('" +
-                                              std::string(fields[i]) +
-                                              "') is not a number from 0 to 1",
+            return lineError(line.number,
+                             "field " + std::to_string(i + 1) + " (" + quoted(fields[i]) +
+                                 ") is not a number from 0 to 1",
                              error);
+    return true;
+}
+
+// The blend function, the colouring and, if given, the two colour types
+// (stored, foreground, background and their transparent forms, 0 to 4):
+// without a foreground and a background to stand for, the stored colours
+// are the ones used.
+bool parseChoices(const TextLine& line, const std::vector<std::string_view>& fields,
+                  GimpSegment& segment, std::string& error) {
     int blend = 0, colouring = 0, type = 0;
     if (!parseChoice(fields[11], 5, blend))
         return lineError(line.number, "the blend function is not 0 to 5", error);
@@ -49,6 +55,21 @@ bool parseSegment(const TextLine& line, GimpSegment& segment, std::string& error
     for (std::size_t i = 13; i < fields.size(); ++i)
         if (!parseChoice(fields[i], 4, type))
             return lineError(line.number, "a colour type is not 0 to 4", error);
+    segment.blend = static_cast<SegmentBlend>(blend);
+    segment.colouring = static_cast<SegmentColouring>(colouring);
+    return true;
+}
+
+bool parseSegment(const TextLine& line, GimpSegment& segment, std::string& error) {
+    const std::vector<std::string_view> fields = fieldsOf(line.text);
+    if (fields.size() != 13 && fields.size() != 15)
+        return lineError(line.number,
+                         "expected 13 or 15 fields for a segment, found " +
+                             std::to_string(fields.size()),
+                         error);
+    double v[realFields];
+    if (!parseReals(line, fields, v, error) || !parseChoices(line, fields, segment, error))
+        return false;
     segment.left = v[0];
     segment.middle = v[1];
     segment.right = v[2];
@@ -56,18 +77,16 @@ bool parseSegment(const TextLine& line, GimpSegment& segment, std::string& error
                           static_cast<float>(v[5])};
     segment.rightColour = {static_cast<float>(v[7]), static_cast<float>(v[8]),
                            static_cast<float>(v[9])};
-    segment.blend = static_cast<SegmentBlend>(blend);
-    segment.colouring = static_cast<SegmentColouring>(colouring);
     return true;
 }
 
-// The segment begins where the previous one (or the gradient) begins and
+// The segment begins where the one before it ends (the first at 0), and
 // holds its middle point.
 bool checkTiling(const GimpSegment& segment, double start, int line, std::string& error) {
     if (segment.left < start - tilingTolerance || segment.left > start + tilingTolerance)
-        return lineError(line, "the segment begins at " + std::to_string(segment.left) +
-                                   ", not where the one before ends (" + std::to_string(start) +
-                                   ")",
+        return lineError(line,
+                         "the segment begins at " + std::to_string(segment.left) +
+                             ", not where the one before ends (" + std::to_string(start) + ")",
                          error);
     if (segment.right < segment.left - tilingTolerance)
         return lineError(line, "the segment ends before it begins", error);
@@ -75,6 +94,14 @@ bool checkTiling(const GimpSegment& segment, double start, int line, std::string
         segment.middle > segment.right + tilingTolerance)
         return lineError(line, "the middle point lies outside the segment", error);
     return true;
+}
+
+// Closes the gaps of rounding, so that the segments tile [0, 1] exactly and
+// a search by position sees them in order.
+void snap(GimpSegment& segment, double start, bool last) {
+    segment.left = start;
+    segment.right = last ? 1.0 : std::max(segment.right, start);
+    segment.middle = std::clamp(segment.middle, segment.left, segment.right);
 }
 
 bool readCount(LineReader& lines, int& count, std::string& error) {
@@ -106,6 +133,7 @@ bool readSegments(LineReader& lines, int count, GimpGradient& gradient, std::str
             return false;
         if (k == count && segment.right < 1.0 - tilingTolerance)
             return lineError(line.number, "the last segment ends before 1", error);
+        snap(segment, start, k == count);
         gradient.segments.push_back(segment);
         start = segment.right;
     }

@@ -17,8 +17,8 @@ bool parseColourLine(const TextLine& line, std::vector<SrgbColour>& colours, std
         return lineError(line.number, "expected 'R G B [name]' with R, G and B from 0 to 255",
                          error);
     if (colours.size() >= maxGradientStops)
-        return lineError(line.number,
-                         "more than " + std::to_string(maxGradientStops) + " colours", error);
+        return lineError(line.number, "more than " + std::to_string(maxGradientStops) + " colours",
+                         error);
     colours.push_back(colourOfBytes(rgb[0], rgb[1], rgb[2]));
     return true;
 }
@@ -29,8 +29,7 @@ bool parseLine(const TextLine& line, std::vector<SrgbColour>& colours, std::stri
         return true;
     if (startsWith(text, "Columns:")) {
         long long columns = 0;
-        if (!parseInteger(trimmed(text.substr(8)), columns) || columns < 0 ||
-            columns > maxColumns)
+        if (!parseInteger(trimmed(text.substr(8)), columns) || columns < 0 || columns > maxColumns)
             return lineError(line.number,
                              "the columns are not a whole number from 0 to " +
                                  std::to_string(maxColumns),

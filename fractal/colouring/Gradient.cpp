@@ -34,9 +34,8 @@ std::vector<LabStop> labStops(const std::vector<ColourStop>& stops) {
     lab.reserve(stops.size());
     for (const ColourStop& stop : stops)
         lab.push_back({wrapped(stop.position), toOkLab(toLinear(held(stop.colour)))});
-    std::stable_sort(lab.begin(), lab.end(), [](const LabStop& x, const LabStop& y) {
-        return x.position < y.position;
-    });
+    std::stable_sort(lab.begin(), lab.end(),
+                     [](const LabStop& x, const LabStop& y) { return x.position < y.position; });
     return lab;
 }
 
@@ -52,8 +51,8 @@ OkLab interpolated(const std::vector<LabStop>& stops, double p) {
         from.position -= 1.0;
     if (after == stops.end())
         to.position += 1.0;
-    const double span = to.position - from.position;
-    return span > 0.0 ? mixed(from.colour, to.colour, (p - from.position) / span) : to.colour;
+    // from <= p < to, so the span is never 0, hard edge or not.
+    return mixed(from.colour, to.colour, (p - from.position) / (to.position - from.position));
 }
 
 double positionOf(std::size_t entry) {

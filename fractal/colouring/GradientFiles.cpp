@@ -14,8 +14,9 @@
 namespace {
 
 std::string lowerCase(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    std::transform(s.begin(), s.end(), s.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
     return s;
 }
 
@@ -88,7 +89,8 @@ std::string labelled(const std::string& path, const std::string& error) {
     const std::string prefix = "line ";
     const std::size_t colon = error.find(':');
     if (error.rfind(prefix, 0) == 0 && colon != std::string::npos)
-        return path + ":" + error.substr(prefix.size(), colon - prefix.size()) + error.substr(colon);
+        return path + ":" + error.substr(prefix.size(), colon - prefix.size()) +
+               error.substr(colon);
     return path + ": " + error;
 }
 

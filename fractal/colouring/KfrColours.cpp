@@ -22,9 +22,9 @@ std::vector<std::string_view> commaSeparated(std::string_view s) {
     return values;
 }
 
-// The order within a triple is blue, green, red as the format is described;
-// without a file from a known writer to check it against, that description
-// is all there is to go by.
+// The order within a triple is blue, green, red, as the format is
+// described. It is not checked against a file that a known program wrote
+// (we keep no such files), so it rests on that description alone.
 bool parseColors(const TextLine& line, std::string_view value, std::vector<SrgbColour>& colours,
                  std::string& error) {
     const std::vector<std::string_view> values = commaSeparated(value);
@@ -36,8 +36,8 @@ bool parseColors(const TextLine& line, std::string_view value, std::vector<SrgbC
                              " values, not a multiple of three",
                          error);
     if (values.size() / 3 > maxGradientStops)
-        return lineError(line.number,
-                         "more than " + std::to_string(maxGradientStops) + " colours", error);
+        return lineError(line.number, "more than " + std::to_string(maxGradientStops) + " colours",
+                         error);
     for (std::size_t i = 0; i < values.size(); i += 3) {
         int bgr[3] = {0, 0, 0};
         for (std::size_t c = 0; c < 3; ++c)

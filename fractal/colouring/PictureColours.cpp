@@ -30,7 +30,10 @@ void PictureColours::resolveDensity(TexelDataEvaluator& evaluator, const EvalPar
     if (!staged() || !chosen.automaticDensity())
         return;
     const std::vector<TexelRun> lattice = densityLattice(grid);
-    std::vector<TexelData> samples(lattice.size());
+    std::size_t count = 0;
+    for (const TexelRun& run : lattice)
+        count += static_cast<std::size_t>(run.count);
+    std::vector<TexelData> samples(count);
     evaluator.evaluateData(params, lattice.data(), static_cast<int>(lattice.size()),
                            needsContinuous, samples.data());
     resolveDensity(samples);

@@ -64,8 +64,8 @@ bool parseStopList(std::string_view text, std::vector<ColourStop>& stops, std::s
         if (content.empty() || content[0] == ';')
             continue;
         if (read.size() >= maxGradientStops)
-            return lineError(line.number, "more than " + std::to_string(maxGradientStops) + " stops",
-                             error);
+            return lineError(line.number,
+                             "more than " + std::to_string(maxGradientStops) + " stops", error);
         ColourStop stop{};
         if (!parseStop(line, stop, error))
             return false;

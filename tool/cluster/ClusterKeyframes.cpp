@@ -188,7 +188,8 @@ int runKeyframeWorker(const RenderRequest& request) {
     std::string error;
     // Rank 0 made the same dive from the same command line before it
     // agreed to start.
-    if (!Dive::make(request, dive, error)) {
+    Progress silent(false);
+    if (!Dive::make(request, dive, error) || !fixDiveDensity(dive, silent, error)) {
         cluster::sendFailure(error);
         return 1;
     }

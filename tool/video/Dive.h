@@ -31,6 +31,10 @@ class Dive {
     int keyframeWidth() const { return key.width; }
     int keyframeHeight() const { return key.height; }
 
+    // Every keyframe coloured with this density from now on, in place of
+    // an automatic one.
+    void fixDensity(double density) { target.view.style.density = density; }
+
   private:
     RenderRequest target; // on the keyframe grid
     FrameSize frame{0, 0}, key{0, 0};

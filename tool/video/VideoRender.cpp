@@ -1,7 +1,10 @@
 // A zoom video from request to file: keyframes rendered or reused, frames composed, encoded.
 #include "tool/video/VideoRender.h"
 
+#include "fractal/Engines.h"
+#include "tool/EnginePreparation.h"
 #include "tool/RenderToFiles.h"
+#include "tool/ViewText.h"
 #include "tool/video/Dive.h"
 #include "tool/video/FramePipeline.h"
 #include "tool/video/FrameSinks.h"
@@ -175,6 +178,32 @@ int threadsFor(const RenderRequest &r) {
 
 } // namespace
 
+// A dive with an automatic density takes the target's, resolved once, for
+// every keyframe: each keyframe resolving its own would shift the colours
+// from one to the next, while one logarithmic stretch moves the picture's
+// hue smoothly as the counts grow along the dive. This costs the target's
+// preparation once more, before its keyframe shares it.
+bool fixDiveDensity(Dive &dive, Progress &progress, std::string &error) {
+    const RenderRequest target = dive.keyframe(0);
+    const ColourStyle &style = target.view.style;
+    if (!style.staged() || !style.automaticDensity())
+        return true;
+    PictureColours colours;
+    if (!coloursFor(target.view, colours, error))
+        return false;
+    try {
+        const std::unique_ptr<Engine> engine = engineFor(pictureOf(target), target.threads);
+        if (!prepareEngine(*engine, target, progress, error))
+            return false;
+        colours.resolveDensity(*engine, renderParams(target), target.grid());
+    } catch (const std::system_error &e) {
+        error = std::string("cannot start the worker threads: ") + e.what();
+        return false;
+    }
+    dive.fixDensity(colours.density());
+    return true;
+}
+
 int renderVideo(const RenderRequest &request, const KeyframeRenderer &renderKeyframes) {
     Progress progress(isatty(STDERR_FILENO) != 0);
     const VideoRequest &v = request.video;
@@ -182,7 +211,7 @@ int renderVideo(const RenderRequest &request, const KeyframeRenderer &renderKeyf
     Dive dive;
     if (!Dive::make(request, dive, error))
         return progress.fail(error, 2);
-    if (!checkOutputs(v, error))
+    if (!checkOutputs(v, error) || !fixDiveDensity(dive, progress, error))
         return progress.fail(error);
     const KeyframeFolder folder = keyframeFolderFor(v);
     if (!folder.prepare(error))

@@ -39,6 +39,12 @@ bool renderKeyframesInTurn(const KeyframeJob &job, Progress &progress, std::stri
 // Where the request's keyframes are kept.
 KeyframeFolder keyframeFolderFor(const VideoRequest &v);
 
+// Where the dive's colouring has an automatic density, the target's,
+// resolved once and fixed for every keyframe; false with a one-line `error`
+// when the target cannot be prepared. Deterministic, so that every rank of
+// a cluster fixes the same.
+bool fixDiveDensity(Dive &dive, Progress &progress, std::string &error);
+
 // Makes the video, the PNG frames or the keyframes alone that the
 // request's video settings ask for, reporting progress and failures on
 // standard error. Returns the process exit status: 0, 1 when anything

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -15,9 +14,9 @@ TEST(Srgb, TransferFunctionValues) {
     } cases[] = {
         {0.0f, 0.0f},
         {1.0f, 1.0f},
-        {0.04f, 0.003095975f},  // 0.04 / 12.92, on the linear part
-        {0.5f, 0.2140411f},     // ((0.5 + 0.055) / 1.055)^2.4
-        {0.7353569f, 0.5f},     // 1.055 * 0.5^(1 / 2.4) - 0.055
+        {0.04f, 0.003095975f}, // 0.04 / 12.92, on the linear part
+        {0.5f, 0.2140411f},    // ((0.5 + 0.055) / 1.055)^2.4
+        {0.7353569f, 0.5f},    // 1.055 * 0.5^(1 / 2.4) - 0.055
         {128.0f / 255.0f, 0.2158605f},
     };
     for (const auto& c : cases) {
@@ -28,9 +27,10 @@ TEST(Srgb, TransferFunctionValues) {
 
 TEST(Srgb, BothPiecesMeetAtTheJunction) {
     // The two published pieces agree to about 1e-8 where they meet; a wrong
-    // constant in either would leave a step.
-    EXPECT_NEAR(srgbToLinear(0.040449f), srgbToLinear(0.040451f), 1e-6f);
-    EXPECT_NEAR(linearToSrgb(0.0031307f), linearToSrgb(0.0031309f), 1e-6f);
+    // constant in either would leave a step. Inputs 2e-8 apart differ by
+    // at most 12.92 times that on either side.
+    EXPECT_NEAR(srgbToLinear(0.04044999f), srgbToLinear(0.04045001f), 1e-7f);
+    EXPECT_NEAR(linearToSrgb(0.00313079f), linearToSrgb(0.00313081f), 1e-6f);
 }
 
 TEST(Srgb, ColourConversionsWorkPerChannel) {
@@ -63,7 +63,10 @@ TEST(SrgbByte, HoldsChannelsOutsideTheRange) {
     const struct {
         float linear;
         int byte;
-    } cases[] = {{-0.5f, 0}, {-inf, 0}, {1.5f, 255}, {inf, 255},
+    } cases[] = {{-0.5f, 0},
+                 {-inf, 0},
+                 {1.5f, 255},
+                 {inf, 255},
                  {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const auto& c : cases)
         EXPECT_EQ(srgbByte(c.linear), c.byte) << c.linear;
@@ -100,8 +103,8 @@ TEST(OkLab, GreysHaveTheCubeRootOfTheirLuminanceAsLightness) {
 }
 
 TEST(OkLab, RoundTrip) {
-    const LinearColour colours[] = {{0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, {1.0f, 0.0f, 0.0f},
-                                    {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.8f, 0.3f, 0.05f},
+    const LinearColour colours[] = {{0.0f, 0.0f, 0.0f},  {1.0f, 1.0f, 1.0f},    {1.0f, 0.0f, 0.0f},
+                                    {0.0f, 1.0f, 0.0f},  {0.0f, 0.0f, 1.0f},    {0.8f, 0.3f, 0.05f},
                                     {0.01f, 0.5f, 0.9f}, {0.002f, 0.001f, 0.0f}};
     for (const LinearColour& c : colours) {
         const LinearColour back = fromOkLab(toOkLab(c));

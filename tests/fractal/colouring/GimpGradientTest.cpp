@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 namespace {
@@ -32,7 +33,9 @@ const struct {
     SrgbColour expected;
     const char* arithmetic;
 } handValues[] = {
-    {0.05, {0.25f, 0.125f, 0.05f}, "linear, m = 0.25: x' = 0.125 <= m, f = 0.5 * 0.125 / 0.25 = 0.25"},
+    {0.05,
+     {0.25f, 0.125f, 0.05f},
+     "linear, m = 0.25: x' = 0.125 <= m, f = 0.5 * 0.125 / 0.25 = 0.25"},
     {0.1, {0.5f, 0.25f, 0.1f}, "linear: at the middle f = 0.5"},
     {0.25, {0.75f, 0.375f, 0.15f}, "linear: x' = 0.625, f = 0.5 + 0.5 * 0.375 / 0.75 = 0.75"},
     {0.4, {1.0f, 0.5f, 0.2f}, "where segments meet the left one counts: its right colour"},
@@ -44,10 +47,15 @@ const struct {
     {0.76, {0.0f, 0.0f, 0.2f}, "sphere decreasing: x' = 0.6, f = 1 - sqrt(1 - 0.6^2) = 0.2"},
     {0.82, {1.0f, 1.0f, 0.0f}, "step, m = 0.3: x' = 0.2 < m, the left colour"},
     {0.84, {0.0f, 1.0f, 1.0f}, "step: x' = 0.4 >= m, the right colour"},
-    {0.925, {0.0f, 0.75f, 0.0f},
-     "HSV counter-clockwise from red (h 0, v 1) to dark blue (h 2/3, v 0.5): f = 0.5, h = 1/3, v = 0.75"},
-    {0.9125, {0.875f, 0.875f, 0.0f}, "HSV counter-clockwise: f = 0.25, h = 1/6 (yellow), v = 0.875"},
-    {0.975, {1.0f, 0.0f, 1.0f},
+    {0.925,
+     {0.0f, 0.75f, 0.0f},
+     "HSV counter-clockwise from red (h 0, v 1) to dark blue (h 2/3, v 0.5): f = 0.5, h = 1/3, v = "
+     "0.75"},
+    {0.9125,
+     {0.875f, 0.875f, 0.0f},
+     "HSV counter-clockwise: f = 0.25, h = 1/6 (yellow), v = 0.875"},
+    {0.975,
+     {1.0f, 0.0f, 1.0f},
      "HSV clockwise from red (h 0) to blue (h 2/3): h = 0 - (1 - 2/3) * 0.5 = -1/6, so 5/6"},
     {0.9625, {1.0f, 0.0f, 0.5f}, "HSV clockwise: h = -1/12, so 11/12: sector 5 half way, blue 0.5"},
     {1.0, {0.0f, 0.0f, 1.0f}, "HSV clockwise at its end: h = -1/3, so 2/3"},
@@ -107,7 +115,8 @@ TEST(GimpGradientFiles, EveryFileOfGimpParses) {
     if (!std::filesystem::is_directory(gimpGradients))
         GTEST_SKIP() << gimpGradients << " is absent (Debian's gimp-data has it)";
     int files = 0;
-    for (const auto& item : std::filesystem::directory_iterator(gimpGradients)) {
+    // With the obsolete ones GIMP keeps in a folder of their own.
+    for (const auto& item : std::filesystem::recursive_directory_iterator(gimpGradients)) {
         if (item.path().extension() != ".ggr")
             continue;
         ++files;
