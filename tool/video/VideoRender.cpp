@@ -178,11 +178,33 @@ int threadsFor(const RenderRequest &r) {
 
 } // namespace
 
-// A dive with an automatic density takes the target's, resolved once, for
-// every keyframe: each keyframe resolving its own would shift the colours
-// from one to the next, while one logarithmic stretch moves the picture's
-// hue smoothly as the counts grow along the dive. This costs the target's
-// preparation once more, before its keyframe shares it.
+namespace {
+
+// Gradient cycles the colours may move by from one keyframe to the next (a
+// halving of the width): slow enough that a dive's hue drifts rather than
+// cycles.
+constexpr double cyclesPerKeyframe = 1.0 / 8.0;
+
+// How much ln(count) grows per keyframe along the dive, as the iteration
+// limits do: counts grow with the limit that shows them.
+double logGrowthPerKeyframe(const Dive &dive) {
+    const int last = dive.keyframeCount() - 1;
+    if (last < 1)
+        return 0.0;
+    const double deepest = static_cast<double>(iterationLimitFor(dive.keyframe(0).view, dive.keyframe(0).grid()));
+    const double widest = static_cast<double>(iterationLimitFor(dive.keyframe(last).view, dive.keyframe(last).grid()));
+    return std::log(deepest / widest) / last;
+}
+
+} // namespace
+
+// A dive with an automatic density takes one for every keyframe: each
+// keyframe resolving its own would shift the colours from one to the next.
+// It is the target's, resolved once, or lower where that would move the
+// colours by more than cyclesPerKeyframe from keyframe to keyframe in a
+// logarithmic stretch, so that the hue drifts smoothly as the counts grow
+// along the dive. This costs the target's preparation once more, before
+// its keyframe shares it.
 bool fixDiveDensity(Dive &dive, Progress &progress, std::string &error) {
     const RenderRequest target = dive.keyframe(0);
     const ColourStyle &style = target.view.style;
@@ -200,7 +222,11 @@ bool fixDiveDensity(Dive &dive, Progress &progress, std::string &error) {
         error = std::string("cannot start the worker threads: ") + e.what();
         return false;
     }
-    dive.fixDensity(colours.density());
+    double density = colours.density();
+    const double growth = logGrowthPerKeyframe(dive);
+    if (style.stretch == Stretch::logarithmic && growth > 0.0)
+        density = std::min(density, cyclesPerKeyframe / growth);
+    dive.fixDensity(density);
     return true;
 }
 
