@@ -26,4 +26,4 @@ double automaticDensity(Stretch stretch, const std::vector<TexelData>& lattice);
 
 constexpr double automaticCycles = 1.5;
 constexpr double jumpCycles = 0.1;
-constexpr double maxJumpShare = 0.025;
+constexpr double maxJumpShare = 0.02;
