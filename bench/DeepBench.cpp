@@ -208,7 +208,7 @@ bool benchLocation(const std::filesystem::path& file, const Options& o, DeepEval
                               : colourTexels(evaluator, *reference, o.size, o.colouring);
     const double texelSeconds = secondsSince(texelStart);
     const DeepCounts c = evaluator.counts();
-    std::printf("%-8s %9lld %8.2f %8.2f %8.2f %8.2f %15lld %13lld %15lld %6.1f%% %8.1f %7.1f%%\n",
+    std::printf("%-8s %9lld %8.2f %8.2f %8.3f %8.3f %15lld %13lld %15lld %6.1f%% %8.1f %7.1f%%\n",
                 file.stem().string().c_str(), request.maxIterations, reference->orbitSeconds(),
                 reference->tableSeconds(), texelSeconds, buildSeconds + texelSeconds, c.iterations,
                 c.stepped, c.inRuns,

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int latticeSide = 64;
+constexpr int latticeSide = 40;
 // Steps of a fifth: 0.8^24 is about 1/200, lower than any picture needed.
 constexpr int loweringSteps = 24;
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 // The texels the automatic density is chosen from: a lattice of up to
-// 64 x 64 points over the grid, columns (i * columns) / 64 and rows
+// 40 x 40 points over the grid, columns (i * columns) / 40 and rows
 // likewise, each a run of two texels, the point and its right-hand
 // neighbour (the left-hand one at the last column). The same for a grid
 // whatever evaluates it.

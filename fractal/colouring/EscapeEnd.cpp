@@ -1,12 +1,15 @@
 // The continuation of an escaped texel past the engines' bailout, shared by both engines.
 #include "fractal/colouring/EscapeEnd.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
 namespace {
 
 constexpr double largeRadiusSquared = largeRadius * largeRadius;
+constexpr double largeRadiusBits = 16.0; // log2(largeRadius)
+constexpr double ln2 = 0.6931471805599453;
 constexpr double twoPi = 6.283185307179586;
 
 // A float that stands for x without overflowing to infinity.
@@ -45,11 +48,17 @@ TexelData texelDataOf(const EscapeEnd& end, Needs needs) {
     }
     data.count = n >= static_cast<long long>(insideCount) ? insideCount - 1
                                                           : static_cast<std::uint32_t>(n);
-    const double lnZ = 0.5 * std::log(r2);
+    // log2|z|^2, whence ln|z| / ln R = log2|z|^2 / (2 log2 R): one
+    // logarithm for the fraction and the estimate both. In floats, about
+    // twice as fast: their 2^-24 is far below what a colour resolves, and
+    // the fraction's own logarithm is of a value in (1, 2].
+    const double bits = static_cast<double>(std::log2(static_cast<float>(r2)));
+    const double lnZ = 0.5 * ln2 * bits;
     if ((needs & needsContinuous) != 0 && std::isfinite(lnZ)) {
         // |z| lies in (R, about R^2]: the fraction in [0, 1), held there
         // where c pushed |z| a little past R^2.
-        const double f = 1.0 - std::log2(lnZ / std::log(largeRadius));
+        const double f =
+            1.0 - static_cast<double>(std::log2(static_cast<float>(bits / (2.0 * largeRadiusBits))));
         data.fraction = static_cast<float>(f < 0.0 ? 0.0 : f);
         if (!(data.fraction < 1.0f))
             data.fraction = std::nextafter(1.0f, 0.0f);
@@ -70,7 +79,10 @@ TexelData texelDataOf(const EscapeEnd& end, Needs needs) {
             const double size = std::sqrt(r2);
             const double lnDe = std::log(2.0 * size * lnZ) - 0.5 * std::log(d2) -
                                 static_cast<double>(end.dExponent) * std::log(2.0);
-            const double de = std::exp(lnDe);
+            // Held at the largest float as a length rather than part by
+            // part: the direction stays the estimate's, and a part that is
+            // 0 stays 0 (an infinite estimate times 0 would be NaN).
+            const double de = std::min(std::exp(lnDe), static_cast<double>(FLT_MAX));
             // Along z / d = z conj(d) / |d|^2, made a unit vector.
             const double ux = zx * dx + zy * dy, uy = zy * dx - zx * dy;
             const double u = std::sqrt(ux * ux + uy * uy);

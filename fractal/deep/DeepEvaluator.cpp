@@ -61,22 +61,7 @@ struct ClaimedTexels {
 
 } // namespace
 
-void DeepEvaluator::evaluate(const EvalParams& params, const TexelRun* runs, int runCount,
-                             int* indexes) {
-    walkTexels(runs, runCount, params.colouredBy(ColourMode::distanceEstimate),
-               [&](long long texel, const DeepOutcome& o, const deep::Walk&) {
-                   indexes[texel] = deepOutcomeIndex(params, o);
-               });
-}
-
-void DeepEvaluator::evaluateData(const EvalParams&, const TexelRun* runs, int runCount,
-                                 Needs needs, TexelData* data) {
-    walkTexels(runs, runCount, (needs & needsDerivative) != 0,
-               [&](long long texel, const DeepOutcome&, const deep::Walk& walk) {
-                   data[texel] = texelDataOf(walk.escapeEnd(), needs);
-               });
-}
-
+template <class Finish>
 void DeepEvaluator::walkTexels(const TexelRun* runs, int runCount, bool withDistance,
                                const Finish& finishTexel) {
     cancelled = false;
@@ -166,3 +151,21 @@ void DeepEvaluator::walkTexels(const TexelRun* runs, int runCount, bool withDist
     });
     cancelled = stopped.load();
 }
+
+void DeepEvaluator::evaluate(const EvalParams& params, const TexelRun* runs, int runCount,
+                             int* indexes) {
+    walkTexels(runs, runCount, params.colouredBy(ColourMode::distanceEstimate),
+               [&](long long texel, const DeepOutcome& o, const deep::Walk&) {
+                   indexes[texel] = deepOutcomeIndex(params, o);
+               });
+}
+
+void DeepEvaluator::evaluateData(const EvalParams&, const TexelRun* runs, int runCount,
+                                 Needs needs, TexelData* data) {
+    walkTexels(runs, runCount, (needs & needsDerivative) != 0,
+               [&](long long texel, const DeepOutcome&, const deep::Walk& walk) {
+                   data[texel] = texelDataOf(walk.escapeEnd(), needs);
+               });
+}
+
+

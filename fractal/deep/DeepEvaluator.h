@@ -8,7 +8,6 @@
 #include "fractal/engine/TexelEvaluator.h"
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,9 +51,10 @@ public:
     InstructionSet instructionSet() const { return instructionSetInUse; }
 
 private:
-    // What becomes of a finished texel: the position among the runs' texels,
-    // how it ended and the walk that took it there.
-    using Finish = std::function<void(long long texel, const DeepOutcome&, const deep::Walk&)>;
+    // finish(texel, outcome, walk) for each finished texel: its position
+    // among the runs' texels, how it ended and the walk that took it there.
+    // A template, not a std::function: it is called once a texel.
+    template <class Finish>
     void walkTexels(const TexelRun* runs, int runCount, bool withDistance, const Finish& finish);
 
     InstructionSet instructionSetInUse;

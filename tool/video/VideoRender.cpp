@@ -180,30 +180,28 @@ int threadsFor(const RenderRequest &r) {
 
 namespace {
 
-// Gradient cycles the colours may move by from one keyframe to the next (a
-// halving of the width): slow enough that a dive's hue drifts rather than
-// cycles.
-constexpr double cyclesPerKeyframe = 1.0 / 8.0;
+// Gradient cycles the colours may move through from the dive's start to
+// its end: few enough that the hue drifts rather than cycles.
+constexpr double diveCycles = 4.0;
 
-// How much ln(count) grows per keyframe along the dive, as the iteration
-// limits do: counts grow with the limit that shows them.
-double logGrowthPerKeyframe(const Dive &dive) {
+// How much ln(count) grows from the dive's widest keyframe to its target,
+// as the iteration limits do: counts grow with the limit that shows them.
+double logGrowth(const Dive &dive) {
     const int last = dive.keyframeCount() - 1;
     if (last < 1)
         return 0.0;
-    const double deepest = static_cast<double>(iterationLimitFor(dive.keyframe(0).view, dive.keyframe(0).grid()));
-    const double widest = static_cast<double>(iterationLimitFor(dive.keyframe(last).view, dive.keyframe(last).grid()));
-    return std::log(deepest / widest) / last;
+    const RenderRequest deepest = dive.keyframe(0), widest = dive.keyframe(last);
+    return std::log(static_cast<double>(iterationLimitFor(deepest.view, deepest.grid())) /
+                    static_cast<double>(iterationLimitFor(widest.view, widest.grid())));
 }
 
 } // namespace
 
 // A dive with an automatic density takes one for every keyframe: each
 // keyframe resolving its own would shift the colours from one to the next.
-// It is the target's, resolved once, or lower where that would move the
-// colours by more than cyclesPerKeyframe from keyframe to keyframe in a
-// logarithmic stretch, so that the hue drifts smoothly as the counts grow
-// along the dive. This costs the target's preparation once more, before
+// It is the target's, resolved once, or lower where that would take the
+// colours through more than diveCycles along the dive in a logarithmic
+// stretch, so that the hue drifts smoothly as the counts grow. This costs the target's preparation once more, before
 // its keyframe shares it.
 bool fixDiveDensity(Dive &dive, Progress &progress, std::string &error) {
     const RenderRequest target = dive.keyframe(0);
@@ -223,9 +221,9 @@ bool fixDiveDensity(Dive &dive, Progress &progress, std::string &error) {
         return false;
     }
     double density = colours.density();
-    const double growth = logGrowthPerKeyframe(dive);
+    const double growth = logGrowth(dive);
     if (style.stretch == Stretch::logarithmic && growth > 0.0)
-        density = std::min(density, cyclesPerKeyframe / growth);
+        density = std::min(density, diveCycles / growth);
     dive.fixDensity(density);
     return true;
 }

@@ -101,8 +101,8 @@ TEST(AutoDensity, PicturesWithoutARangeGetOneCyclePerUnit) {
 TEST(AutoDensity, TheLatticeIsPairsOfNeighboursInsideTheGrid) {
     for (const GridSize grid : {GridSize{1024, 1024}, GridSize{100, 37}, GridSize{1, 1}}) {
         const std::vector<TexelRun> runs = densityLattice(grid);
-        EXPECT_EQ(runs.size(), static_cast<std::size_t>(std::min(grid.columns, 64) *
-                                                        std::min(grid.rows, 64)));
+        EXPECT_EQ(runs.size(), static_cast<std::size_t>(std::min(grid.columns, 40) *
+                                                        std::min(grid.rows, 40)));
         for (const TexelRun& run : runs) {
             EXPECT_GE(run.column, 0);
             EXPECT_LE(run.column + run.count, grid.columns);
