@@ -1,42 +1,11 @@
 // Reads a location file for --location: bounded in size, its numbers checked as the options' are.
 #include "tool/LocationFile.h"
 
+#include "fractal/platform/BoundedRead.h"
 #include "fractal/precise/PreciseView.h"
 #include "tool/DecimalOption.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
-
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// At most maxLocationFileBytes + 1 bytes, so that a larger file (or an
-// endless device) shows itself without being read to its end.
-bool readBounded(const std::string& path, std::string& text, std::string& why) {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        why = std::strerror(errno);
-        return false;
-    }
-    text.clear();
-    char buffer[65536];
-    while (text.size() <= maxLocationFileBytes) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-        text.append(buffer, got);
-        if (got < sizeof buffer)
-            break;
-    }
-    if (std::ferror(file.get())) {
-        why = std::strerror(errno);
-        return false;
-    }
-    return true;
-}
 
 bool checkNumbers(const std::string& label, const Location& read, Location& location,
                   std::string& error) {
@@ -69,7 +38,7 @@ bool readLocationFile(const std::string& label, const std::string& path, Locatio
 bool readLocationFile(const std::string& label, const std::string& path, Location& location,
                       LocationStyle& style, std::string& error) {
     std::string text, why;
-    if (!readBounded(path, text, why)) {
+    if (!readBounded(path, maxLocationFileBytes, text, why)) {
         error = label + ": cannot read " + path + ": " + why;
         return false;
     }

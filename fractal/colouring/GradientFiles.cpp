@@ -4,6 +4,7 @@
 #include "fractal/colouring/ColourLists.h"
 #include "fractal/colouring/GimpGradient.h"
 #include "fractal/colouring/GradientText.h"
+#include "fractal/platform/BoundedRead.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -55,33 +56,6 @@ bool parseColours(std::string_view text, GradientFormat format, const std::strin
     if (parsed)
         out = blended(name, colours);
     return parsed;
-}
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// At most maxGradientTextBytes + 1 bytes, so that a larger file (or an
-// endless device) shows itself without being read to its end.
-bool readBounded(const std::string& path, std::string& text, std::string& why) {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        why = std::strerror(errno);
-        return false;
-    }
-    text.clear();
-    char buffer[65536];
-    while (text.size() <= maxGradientTextBytes) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-        text.append(buffer, got);
-        if (got < sizeof buffer)
-            break;
-    }
-    if (std::ferror(file.get())) {
-        why = std::strerror(errno);
-        return false;
-    }
-    return true;
 }
 
 // "line N: what" becomes "PATH:N: what"; an error of no line "PATH: what".
@@ -136,7 +110,7 @@ bool parseGradient(const std::string& text, GradientFormat format, const std::st
 
 bool readGradientFile(const std::string& path, Gradient& out, std::string& error) {
     std::string text, why;
-    if (!readBounded(path, text, why)) {
+    if (!readBounded(path, maxGradientTextBytes, text, why)) {
         error = path + ": cannot read: " + why;
         return false;
     }

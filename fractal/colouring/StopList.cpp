@@ -2,30 +2,15 @@
 #include "fractal/colouring/ColourLists.h"
 
 #include "fractal/colouring/GradientText.h"
+#include "fractal/colouring/HexColour.h"
 
 namespace {
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool parseHexColour(std::string_view field, SrgbColour& colour) {
-    if (field.size() != 7 || field[0] != '#')
+bool parseHexStop(std::string_view field, SrgbColour& colour) {
+    unsigned char rgb[3];
+    if (!parseHexColour(field, rgb))
         return false;
-    int bytes[3] = {0, 0, 0};
-    for (std::size_t i = 0; i < 3; ++i) {
-        const int high = hexDigit(field[1 + 2 * i]), low = hexDigit(field[2 + 2 * i]);
-        if (high < 0 || low < 0)
-            return false;
-        bytes[i] = high * 16 + low;
-    }
-    colour = colourOfBytes(bytes[0], bytes[1], bytes[2]);
+    colour = colourOfBytes(rgb[0], rgb[1], rgb[2]);
     return true;
 }
 
@@ -45,7 +30,7 @@ bool parseStop(const TextLine& line, ColourStop& stop, std::string& error) {
     if (!parseReal(fields[0], stop.position) || stop.position < 0.0 || stop.position >= 1.0)
         return lineError(line.number, "the position is not a number from 0 to below 1", error);
     const bool read = fields.size() == 2
-                          ? parseHexColour(fields[1], stop.colour)
+                          ? parseHexStop(fields[1], stop.colour)
                           : parseByteColour(fields[1], fields[2], fields[3], stop.colour);
     return read || lineError(line.number,
                              fields.size() == 2 ? "the colour is not #rrggbb"

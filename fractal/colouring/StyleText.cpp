@@ -2,6 +2,7 @@
 #include "fractal/colouring/StyleText.h"
 
 #include "fractal/colouring/Colourings.h"
+#include "fractal/colouring/HexColour.h"
 
 #include <cerrno>
 #include <cmath>
@@ -31,29 +32,6 @@ bool parseNumber(const std::string& text, double& value) {
     errno = 0;
     value = std::strtod(text.c_str(), &end);
     return end == text.c_str() + text.size() && errno != ERANGE && std::isfinite(value);
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool parseHexColour(const std::string& text, unsigned char* rgb) {
-    if (text.size() != 7 || text[0] != '#')
-        return false;
-    for (int k = 0; k < 3; ++k) {
-        const int high = hexDigit(text[static_cast<std::size_t>(1 + 2 * k)]);
-        const int low = hexDigit(text[static_cast<std::size_t>(2 + 2 * k)]);
-        if (high < 0 || low < 0)
-            return false;
-        rgb[k] = static_cast<unsigned char>(high * 16 + low);
-    }
-    return true;
 }
 
 bool parseLight(const std::string& text, double& angle, double& elevation) {
