@@ -4,9 +4,15 @@
 #include "app/Window.h"
 #include "fractal/FractalViewer.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
+
+// A quarter of an octave: four presses double or halve the density.
+const double densityStep = std::pow(2.0, 0.25);
+constexpr double offsetStep = 1.0 / 32;
+constexpr double lightStep = 15.0; // degrees
 
 void carryOut(FractalViewer& v, KeyCommand command) {
     switch (command) {
@@ -27,6 +33,15 @@ void carryOut(FractalViewer& v, KeyCommand command) {
     case KeyCommand::findMinibrot: v.findMinibrot(); break;
     case KeyCommand::saveLocation: v.saveLocation(); break;
     case KeyCommand::toggleHelp: v.toggleHelp(); break;
+    case KeyCommand::nextColouring: v.nextColouring(); break;
+    case KeyCommand::nextGradient: v.nextGradient(); break;
+    case KeyCommand::denser: v.scaleDensity(densityStep); break;
+    case KeyCommand::sparser: v.scaleDensity(1.0 / densityStep); break;
+    case KeyCommand::offsetOn: v.shiftOffset(offsetStep); break;
+    case KeyCommand::offsetBack: v.shiftOffset(-offsetStep); break;
+    case KeyCommand::toggleCycling: v.toggleCycling(); break;
+    case KeyCommand::lightCounterClockwise: v.turnLight(lightStep); break;
+    case KeyCommand::lightClockwise: v.turnLight(-lightStep); break;
     case KeyCommand::none: break;
     }
 }

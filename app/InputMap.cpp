@@ -30,6 +30,15 @@ KeyCommand keyCommand(int key) {
     case '+':
     case '=': return KeyCommand::moreIterations;
     case '-': return KeyCommand::fewerIterations;
+    case 'c': return KeyCommand::nextColouring;
+    case 'g': return KeyCommand::nextGradient;
+    case ']': return KeyCommand::denser;
+    case '[': return KeyCommand::sparser;
+    case '.': return KeyCommand::offsetOn;
+    case ',': return KeyCommand::offsetBack;
+    case 'y': return KeyCommand::toggleCycling;
+    case '\'': return KeyCommand::lightCounterClockwise;
+    case ';': return KeyCommand::lightClockwise;
     default: return KeyCommand::none;
     }
 }

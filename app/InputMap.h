@@ -32,6 +32,15 @@ enum class KeyCommand {
     findMinibrot,
     saveLocation,
     toggleHelp,
+    nextColouring,
+    nextGradient,
+    denser,
+    sparser,
+    offsetOn,
+    offsetBack,
+    toggleCycling,
+    lightCounterClockwise,
+    lightClockwise,
 };
 
 // Escape and Ctrl-C end the program before any key reaches the viewer.
@@ -40,6 +49,9 @@ bool endsProgram(unsigned char key);
 // An ordinary key, by its character code; upper-case letters act as their
 // lower-case ones. '+' (or '=', the same key unshifted) and '-', on the main
 // keyboard or the keypad, double and halve a deep view's iteration limit.
+// The named colourings' keys sit in pairs side by side on the keyboard:
+// '[' and ']' the density down and up, ',' and '.' the offset back and on,
+// ';' and '\'' the light clockwise and counter-clockwise.
 KeyCommand keyCommand(int key);
 
 // A special key (arrows, Page Up and Down, Home, F1), by the toolkit's code.

@@ -1,6 +1,7 @@
 // The renderer's view options on the viewer's command line.
 #include "app/ViewArguments.h"
 
+#include "fractal/colouring/GradientFiles.h"
 #include "tool/Options.h"
 
 #include <cstring>
@@ -50,5 +51,13 @@ bool takeViewArguments(int& argc, char** argv, PreciseView& view, bool& given,
     argv[kept] = nullptr;
     argc = kept;
     given = options.any();
-    return !given || options.view(view, error);
+    if (!given)
+        return true;
+    if (!options.view(view, error))
+        return false;
+    // A gradient file is read here, as the renderer reads it, so that a bad
+    // one stops the program before a window opens.
+    Gradient gradient;
+    return !view.style.staged() || view.style.gradient.empty() ||
+           loadGradient(view.style.gradient, gradient, error);
 }

@@ -13,6 +13,7 @@
 #include "fractal/kernels/InstructionSets.h"
 #include "fractal/platform/CpuFeatures.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,11 +23,14 @@
 namespace {
 
 const char* const usage =
-    "usage: viewer_bench [--rounds N] [NAME...]\n"
+    "usage: viewer_bench [--rounds N] [--recolour] [NAME...]\n"
     "  Times the viewer's full render of each location " FRACTAL_LOCATIONS_DIR "/NAME.txt\n"
     "  (default: 1e14 5e113) in a 1024 x 1024 window against fractal-render's at\n"
-    "  1024 x 1024, N rounds each (default 3), alternating. Needs a display: run\n"
-    "  it under xvfb-run -s '-screen 0 1400x1400x24'.\n";
+    "  1024 x 1024, N rounds each (default 3), alternating. With --recolour, times\n"
+    "  instead the recolouring keys (g . ' ]) on each location's complete picture\n"
+    "  in the relief colouring: from the key to its texture uploaded, and to the\n"
+    "  frame drawn. Needs a display: run it under\n"
+    "  xvfb-run -s '-screen 0 1400x1400x24'.\n";
 
 constexpr int side = 1024;
 
@@ -89,6 +93,43 @@ ViewerTimes viewerTimes(const PreciseView& view) {
     return times;
 }
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The recolouring keys on the complete picture of `view` in relief, each
+// timed from the key to the texture uploaded and to the frame drawn.
+bool recolourTimes(const std::string& name, const PreciseView& location, int rounds) {
+    PreciseView view = location;
+    view.style.colouring = "relief";
+    theViewer->openAt(view);
+    while (!theViewer->scan.renderDone) {
+        onIdle();
+        glutMainLoopEvent();
+    }
+    std::vector<double> uploaded, drawn;
+    for (int round = 0; round < rounds; ++round)
+        for (int key : {'g', '.', '\'', ']'}) {
+            const auto start = std::chrono::steady_clock::now();
+            theViewer->handleKey(key);
+            glFinish();
+            uploaded.push_back(secondsSince(start) * 1e3);
+            theViewer->draw();
+            glFinish();
+            drawn.push_back(secondsSince(start) * 1e3);
+            if (!theViewer->scan.renderDone) {
+                std::fprintf(stderr, "%s: a recolouring key scanned again\n", name.c_str());
+                return false;
+            }
+        }
+    std::printf("%-8s %6zu %12.1f %12.1f %12.1f %12.1f\n", name.c_str(), uploaded.size(),
+                median(uploaded), *std::max_element(uploaded.begin(), uploaded.end()),
+                median(drawn), *std::max_element(drawn.begin(), drawn.end()));
+    std::fflush(stdout);
+    return true;
+}
+
 double rendererSeconds(const std::string& name) {
     const std::string command = std::string("\"") + FRACTAL_RENDER_PATH + "\" --location=\"" +
                                 locationFile(name) + "\" --width=1024 --height=1024" +
@@ -107,11 +148,14 @@ double rendererSeconds(const std::string& name) {
 
 int main(int argc, char** argv) {
     int rounds = 3;
+    bool recolouring = false;
     std::vector<std::string> names;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--rounds" && i + 1 < argc) {
             rounds = std::atoi(argv[++i]);
+        } else if (a == "--recolour") {
+            recolouring = true;
         } else if (!a.empty() && a[0] != '-') {
             names.push_back(a);
         } else {
@@ -133,6 +177,16 @@ int main(int argc, char** argv) {
     }
     std::printf("%s, deep lanes: %s\n", processorName().c_str(),
                 instructionSetName(runnableInstructionSet(bestInstructionSet())));
+    if (recolouring) {
+        std::printf("%-8s %6s %12s %12s %12s %12s\n", "location", "keys", "uploaded ms",
+                    "(slowest)", "drawn ms", "(slowest)");
+        for (const std::string& name : names) {
+            PreciseView view;
+            if (!viewOf(name, view) || !recolourTimes(name, view, rounds))
+                return 1;
+        }
+        return 0;
+    }
     std::printf("%-8s %6s %10s %10s %10s %7s\n", "location", "round", "viewer s", "drawing s",
                 "renderer s", "ratio");
     for (const std::string& name : names) {

@@ -7,6 +7,7 @@ void FractalViewer::tickClock() {
     // A running transition is timed from the clock's origin too.
     const double moved = tickFrameClock(frameClockStamps, stats);
     transition.transitionStart -= moved;
+    cycleStartSeconds -= moved;
     if (messageUntil > 0)
         messageUntil -= moved;
 }

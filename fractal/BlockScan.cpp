@@ -102,6 +102,12 @@ void paint(PixelImage& image, const ScanCursor& c, const PaletteEntry& entry) {
     }
 }
 
+// The same for the kept data: the position's texel, or its whole block.
+void keep(KeptData& kept, const ScanCursor& c, const TexelData& texel) {
+    for (int r = c.scanY; r < c.scanY + c.blockStep; ++r)
+        std::fill_n(kept.row(r) + c.scanX, c.blockStep, texel);
+}
+
 } // namespace
 
 void ScanPositions::clear() {
@@ -157,4 +163,21 @@ ScanSlice scanSlice(ScanCursor& c, int budget, const EvalParams& params,
     evaluator.evaluate(params, positions.runs.data(), static_cast<int>(positions.runs.size()),
                        indexes.data());
     return paintSlice(c, budget, palette, image, indexes.data());
+}
+
+ScanSlice paintSlice(ScanCursor& c, int budget, const PaletteEntry* colours,
+                     const TexelData* data, PixelImage& image, KeptData& kept) {
+    std::size_t next = 0;
+    return walkSlice(c, budget, [&](const ScanCursor& at) {
+        paint(image, at, colours[next]);
+        keep(kept, at, data[next]);
+        ++next;
+    });
+}
+
+PaintedRegion paintedRegion(const ScanCursor& c) {
+    if (c.renderDone || c.blockSize < 8)
+        return PaintedRegion{renderGridSize, renderGridSize, renderGridSize};
+    // In the first pass the blocks of the row under way reach down a block.
+    return PaintedRegion{c.scanY, std::min(c.scanY + c.blockStep, renderGridSize), c.scanX};
 }

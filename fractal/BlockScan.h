@@ -2,6 +2,7 @@
 #pragma once
 
 #include "fractal/Evaluator.h"
+#include "fractal/KeptData.h"
 #include "fractal/Palette.h"
 #include "fractal/PixelImage.h"
 #include "fractal/engine/TexelEvaluator.h"
@@ -69,3 +70,17 @@ ScanSlice paintSlice(ScanCursor& cursor, int budget, const PaletteEntry* palette
 // calling thread with the indexes it returned.
 ScanSlice scanSlice(ScanCursor& cursor, int budget, const EvalParams& params,
                     const PaletteEntry* palette, PixelImage& image, TexelEvaluator& evaluator);
+
+// The colouring stage's slice: paints the positions collectSlice gave with
+// their colours (opaque, as palette entries are), in order, and gives every
+// texel painted in `kept` its position's data, block for block.
+ScanSlice paintSlice(ScanCursor& cursor, int budget, const PaletteEntry* colours,
+                     const TexelData* data, PixelImage& image, KeptData& kept);
+
+// What the scan has painted since its cursor was new: every row above
+// `fullRows`, and of the rows from there to `bandEnd` the columns left of
+// `bandColumns`. From the second pass on, the whole grid.
+struct PaintedRegion {
+    int fullRows, bandEnd, bandColumns;
+};
+PaintedRegion paintedRegion(const ScanCursor& cursor);

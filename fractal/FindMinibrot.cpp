@@ -1,6 +1,7 @@
 // The `n` key: a search for the nearest minibrot, and the jump once it is found.
 #include "fractal/FractalViewer.h"
 
+#include "display/MilliClock.h"
 #include "fractal/WindowToolkit.h"
 #include "fractal/precise/MpfrNumber.h"
 #include "fractal/precise/PreciseSteering.h"
@@ -75,5 +76,9 @@ void FractalViewer::takeHunt() {
 
 void FractalViewer::say(const std::string& text, double seconds) {
     message = text;
-    messageUntil = seconds > 0 ? stats.clockSeconds + seconds : 0.0;
+    // A key pressed at rest comes long after the last frame ticked the
+    // clock: timed from that frame, its message would be over before it
+    // was drawn.
+    const double now = secondsBetween(frameClockStamps.clockStartMs, millisecondCount());
+    messageUntil = seconds > 0 ? now + seconds : 0.0;
 }

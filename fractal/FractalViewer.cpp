@@ -20,6 +20,16 @@ double texelRowScale(FrameSize frame, GridSize grid) {
     return h * grid.columns / (w * grid.rows);
 }
 
+// The modes and palettes colour only a picture in no named colouring: their
+// keys go back to one, and so does a style that cannot be taken.
+void dropNamedColouring(SteeredView& view) {
+    if (!view.style().staged())
+        return;
+    ColourStyle style = view.style();
+    style.colouring.clear();
+    view.setStyle(style);
+}
+
 } // namespace
 
 FractalViewer::FractalViewer(int width, int height)
@@ -56,6 +66,10 @@ void FractalViewer::updateView() {
     // and a search for a minibrot of the old view is no longer wanted.
     ahead.stop();
     hunt.abandon();
+    if (view.style().staged())
+        startStagedPicture();
+    else
+        cycling = false;
     pixelBudget = 12000;
     scan = ScanCursor{};
     const FrameSize window = toolkitWindowSize();
@@ -70,6 +84,25 @@ void FractalViewer::updateView() {
     picture.deep = view.deep();
     picture.rowScale = texelRowScale(window, picture.grid);
     engines->prepare(picture);
+    stats.renderStart = stats.clockSeconds;
+}
+
+void FractalViewer::startStagedPicture() {
+    std::string error;
+    if ((view.style() != staged.style() || !staged.colouring()) &&
+        !staged.use(view.style(), error)) {
+        dropNamedColouring(view);
+        cycling = false;
+        say("colouring not taken: " + error, 8.0);
+        return;
+    }
+    staged.newPicture();
+}
+
+void FractalViewer::restartScan() {
+    ahead.stop();
+    pixelBudget = 12000;
+    scan = ScanCursor{};
     stats.renderStart = stats.clockSeconds;
 }
 
@@ -107,11 +140,13 @@ void FractalViewer::fewerIterations() {
 }
 
 void FractalViewer::nextColourMode() {
+    dropNamedColouring(view);
     view.nextColourMode();
     updateView();
 }
 
 void FractalViewer::nextPalette() {
+    dropNamedColouring(view);
     view.nextPalette();
     buildPalette();
     updateView();

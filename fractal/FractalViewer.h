@@ -8,6 +8,7 @@
 #include "fractal/MinibrotHunt.h"
 #include "fractal/Palette.h"
 #include "fractal/ScanAhead.h"
+#include "fractal/StagedPicture.h"
 #include "fractal/SteeredView.h"
 #include "fractal/engine/Engine.h"
 
@@ -25,8 +26,9 @@ extern FractalViewer* theViewer;
 // derived from it, the progress of the render, the zoom transition and the
 // frame statistics. The methods live with the subsystem they belong to:
 // this file's .cpp (the view), RenderStep.cpp (the evaluation),
-// display/ (composition, zooms, clock, panel), snapshot/ (the snapshot) and
-// app/ (keys and full screen, which need the window toolkit).
+// StyleCommands.cpp (the named colouring's settings), display/
+// (composition, zooms, clock, panel), snapshot/ (the snapshot) and app/
+// (keys and full screen, which need the window toolkit).
 class FractalViewer {
 public:
     // Needs the window and its GL context; ends with a render of the default
@@ -48,6 +50,25 @@ public:
     // width's own limit and maxViewerIterations; above it nothing happens.
     void moreIterations();
     void fewerIterations();
+
+    // The colouring stage (StyleCommands.cpp). A change the kept data can
+    // colour recolours the picture shown at once, evaluating nothing; a
+    // colouring that needs more of the texels scans the view again. Each
+    // change names the colouring and gradient at the foot of the window.
+    // The named colourings in turn, then the palette modes again.
+    void nextColouring();
+    // The built-in gradients in turn.
+    void nextGradient();
+    // The density times `factor`; an automatic one from the value resolved.
+    void scaleDensity(double factor);
+    void shiftOffset(double cycles);
+    // The offset running on the frame clock, 0.05 of a cycle a second, or still.
+    void toggleCycling();
+    // Counter-clockwise by `degrees`.
+    void turnLight(double degrees);
+    // The style the picture is shown in: an automatic density as the value
+    // it is coloured with, so that the renderer makes the same colours.
+    ColourStyle shownStyle() const;
 
     // Window
     void resize(int width, int height);
@@ -138,6 +159,12 @@ public:
     RenderSurface* surfaceA; // the two images, owned; the transition says
     RenderSurface* surfaceB; // which is in front
     PaletteEntry palette[paletteSize];
+    // The picture in a named colouring, when the view's style names one:
+    // the front surface's texel data and its colouring.
+    StagedPicture staged;
+    bool cycling = false;
+    double cycleStartSeconds = 0.0; // the clock's time when the offset was cycleStartOffset
+    double cycleStartOffset = 0.0;
 
 private:
     // The plain engine and the deep one, each with its threads; the view's
@@ -156,4 +183,22 @@ private:
     void renderSlice(Engine& engine, int budget);
     // The slices evaluated ahead, painted and uploaded; whether there were any.
     bool paintEvaluatedSlices();
+    bool paintStagedSlices(const std::vector<EvaluatedSlice>& slices);
+    // The view's style taken up by the staged picture for a new picture;
+    // a style it cannot take (a gradient file gone) is dropped for the
+    // palette modes, with a message.
+    void startStagedPicture();
+    // To `next`, recoloured or scanned again as the kept data allows;
+    // `detail` follows the colouring and gradient in the message.
+    void applyStyle(const ColourStyle& next, const std::string& detail);
+    // The same view from a new scan cursor, the engine as it is prepared.
+    void restartScan();
+    // What the scan has painted, coloured again from the kept data, and uploaded.
+    void recolourShown();
+    // The cycling offset at the clock's time, the picture recoloured;
+    // whether it changed.
+    bool cycleColours();
+    // Whether the style names a colouring; else the message says how to
+    // choose one.
+    bool stageInUse();
 };

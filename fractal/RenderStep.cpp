@@ -45,14 +45,16 @@ void uploadRows(RenderSurface& front, const ScanSlice& slice) {
 bool FractalViewer::renderStep() {
     takeHunt();
     pacing.callBegins(FramePacing::Clock::now());
-    const bool frame = renderOrWait();
+    const bool cycled = cycleColours();
+    const bool frame = renderOrWait() || cycled;
     pacing.callEnds(frame, FramePacing::Clock::now());
     return frame;
 }
 
 bool FractalViewer::renderOrWait() {
     Engine& drawing = engine();
-    const bool animating = transition.transitionActive;
+    // Cycling colours animate the picture as a zoom does.
+    const bool animating = transition.transitionActive || cycling;
     if (!drawing.ready()) {
         // The panel shows how far the preparation has come.
         if (!animating)
@@ -68,7 +70,12 @@ bool FractalViewer::renderOrWait() {
         return true;
     if (!ahead.started()) {
         try {
-            ahead.start(drawing, picture.params);
+            if (view.style().staged())
+                ahead.startData(drawing, picture.params, staged.needs(),
+                                staged.needsLattice() ? staged.lattice()
+                                                      : std::vector<TexelRun>{});
+            else
+                ahead.start(drawing, picture.params);
         } catch (const std::system_error&) {
             // No thread to spare: this one evaluates a small slice per call,
             // as a last resort, and tries again at the next.
@@ -96,12 +103,15 @@ ScanSlice joined(const ScanSlice& a, const ScanSlice& b) {
 
 } // namespace
 
-// The engine's threads only compute palette indexes; painting, the upload
-// and the viewer's state stay on this thread.
+// The engine's threads only compute palette indexes or texel data;
+// painting, the upload and the viewer's state stay on this thread.
 void FractalViewer::renderSlice(Engine& drawing, int budget) {
     RenderSurface& front = *transition.frontSurface;
     PixelImage image = front.image();
-    const ScanSlice slice = scanSlice(scan, budget, picture.params, palette, image, drawing);
+    const ScanSlice slice =
+        view.style().staged()
+            ? staged.scanSlice(scan, budget, picture.params, drawing, image)
+            : scanSlice(scan, budget, picture.params, palette, image, drawing);
     if (slice.completed)
         stats.renderSeconds = static_cast<double>(stats.clockSeconds) - stats.renderStart;
     uploadRows(front, slice);
@@ -110,6 +120,8 @@ void FractalViewer::renderSlice(Engine& drawing, int budget) {
 bool FractalViewer::paintEvaluatedSlices() {
     std::vector<EvaluatedSlice> slices;
     ahead.take(slices);
+    if (view.style().staged())
+        return paintStagedSlices(slices);
     if (slices.empty())
         return false;
     RenderSurface& front = *transition.frontSurface;
@@ -124,11 +136,45 @@ bool FractalViewer::paintEvaluatedSlices() {
     return true;
 }
 
+// The lattice, when it comes, after the slices: it recolours all they painted.
+bool FractalViewer::paintStagedSlices(const std::vector<EvaluatedSlice>& slices) {
+    std::vector<TexelData> lattice;
+    const bool latticeCame = ahead.takeLattice(lattice);
+    if (slices.empty() && !latticeCame)
+        return false;
+    RenderSurface& front = *transition.frontSurface;
+    PixelImage image = front.image();
+    ScanSlice painted{renderGridSize, 0, false};
+    const auto add = [&](const ScanSlice& slice) {
+        if (slice.endRow > slice.firstRow)
+            painted = joined(painted, slice);
+        painted.completed = painted.completed || slice.completed;
+    };
+    for (const EvaluatedSlice& evaluated : slices)
+        add(staged.paintSlice(scan, evaluated.budget, evaluated.data.data(),
+                              static_cast<int>(evaluated.data.size()), image));
+    if (latticeCame)
+        add(staged.takeLattice(lattice, scan, image));
+    if (painted.completed)
+        stats.renderSeconds = static_cast<double>(stats.clockSeconds) - stats.renderStart;
+    if (painted.endRow > painted.firstRow)
+        uploadRows(front, painted);
+    return true;
+}
+
+void FractalViewer::recolourShown() {
+    RenderSurface& front = *transition.frontSurface;
+    PixelImage image = front.image();
+    const ScanSlice slice = staged.recolour(scan, image);
+    if (slice.endRow > slice.firstRow)
+        uploadRows(front, slice);
+}
+
 bool FractalViewer::atRest() {
     const MinibrotHunt::State searched = hunt.state();
     if (searched == MinibrotHunt::State::found || searched == MinibrotHunt::State::none)
         return false;
-    if (transition.transitionActive)
+    if (transition.transitionActive || cycling)
         return false;
     // A preparation that ended without a result leaves nothing to draw.
     const Preparation state = engine().preparation();

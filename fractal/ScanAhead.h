@@ -11,10 +11,12 @@
 #include <thread>
 #include <vector>
 
-// One slice of the scan, evaluated: what paintSlice needs to paint it.
+// One slice of the scan, evaluated: what paintSlice needs to paint it,
+// palette indexes or, for the colouring stage, texel data.
 struct EvaluatedSlice {
     int budget = 0;
     std::vector<int> indexes;
+    std::vector<TexelData> data;
 };
 
 // Usage, by the window's thread:
@@ -47,20 +49,33 @@ public:
     // nothing else may call it meanwhile. Throws std::system_error when the
     // thread cannot be started.
     void start(Engine& engine, const EvalParams& params);
+    // The same for the colouring stage: the slices carry the texels' data
+    // with `needs` instead of palette indexes. Once the scan's first pass
+    // is evaluated, the texels of `lattice` (none where empty) follow with
+    // the continuous count, for takeLattice.
+    void startData(Engine& engine, const EvalParams& params, Needs needs,
+                   std::vector<TexelRun> lattice);
     // Abandons the evaluation and drops what was not taken; returns as soon
     // as the engine is free, which its cancel flag makes a fraction of a
     // millisecond.
     void stop();
     bool started() const { return worker.joinable(); }
 
-    // Waits up to `seconds` for a slice not yet taken, or with `untilEnd`
-    // for the last slice of the scan; whether it came.
+    // Waits up to `seconds` for a slice (or the lattice) not yet taken, or
+    // with `untilEnd` for the last slice of the scan; whether it came.
     bool awaitSlices(double seconds, bool untilEnd);
     // The slices finished since the last call, in the scan's order.
     void take(std::vector<EvaluatedSlice>& slices);
+    // The lattice's texels, one after another, once they are evaluated;
+    // whether they came (once).
+    bool takeLattice(std::vector<TexelData>& texels);
 
 private:
-    void evaluateScan(Engine& engine, EvalParams params);
+    void launch(Engine& engine, const EvalParams& params, bool data, Needs needs,
+                std::vector<TexelRun> lattice);
+    void evaluateScan(Engine& engine, EvalParams params, bool data, Needs needs);
+    // The lattice's texels evaluated and handed over; false if cancelled.
+    bool evaluateLattice(Engine& engine, const EvalParams& params);
 
     std::thread worker;
     std::atomic<bool> cancel{false};
@@ -68,4 +83,7 @@ private:
     std::condition_variable sliceDone;
     std::deque<EvaluatedSlice> finished;
     bool scanDone = false;
+    std::vector<TexelRun> latticeRuns; // the worker's until it ends
+    std::vector<TexelData> latticeTexels;
+    bool latticeReady = false;
 };

@@ -14,7 +14,8 @@ namespace {
 int locationCounter = 0;
 
 // The view as a location: every digit of the centre, the zoom by which the
-// window's height spans 4 / Z, the limit in use, the colouring.
+// window's height spans 4 / Z, the limit in use, the palette mode (the
+// named colouring follows as its style).
 Location locationOf(const PreciseView& view, FrameSize window, long long limit) {
     const PreciseView shown = byWidth(view, window);
     MpfrNumber width(128);
@@ -42,8 +43,9 @@ void FractalViewer::saveLocation() {
     const Location location =
         locationOf(view.precise(), toolkitWindowSize(), view.iterationLimit());
     const std::string text = locationText(
-        location, "A view saved by fractal-viewer: open it again with\n"
-                  "fractal-viewer --location=FILE, or render it with fractal-render --location=FILE");
+        location, shownStyle(),
+        "A view saved by fractal-viewer: open it again with\n"
+        "fractal-viewer --location=FILE, or render it with fractal-render --location=FILE");
     std::string name, error;
     if (writeNumberedFile("location_", ".txt", locationCounter, text, name, error))
         say("location saved as " + name, 4.0);

@@ -9,11 +9,13 @@
 #include <cstdlib>
 
 // The renderer's command for the picture: the view as the viewer holds it,
-// every digit below the switch, with the limit in use and the window's size.
+// every digit below the switch, with the limit in use, the window's size
+// and the colours shown.
 std::string FractalViewer::viewCommand() const {
     RenderRequest request;
     request.view = view.precise();
     request.view.fixedIterations = view.iterationLimit();
+    request.view.style = shownStyle();
     request.width = windowWidth;
     request.height = windowHeight;
     return ::viewCommand(request);

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -25,6 +28,33 @@ Thresholds byteThresholds() {
     return thresholds;
 }
 
+// Where the count starts for a channel in (0, 1): floats that share their
+// exponent and top eight mantissa bits form a bucket, and each bucket holds
+// the byte of its smallest float. A bucket spans 2^-8 of its values or
+// less, and a byte's step at least 0.0089 of them (2.4 / 255 / 1.055 at
+// full brightness, more below), so counting on from there passes at most
+// one threshold: the same count without the branchy binary search, which
+// took most of a recolouring's time.
+constexpr int bucketShift = 15;
+constexpr std::uint32_t oneBits = 0x3F800000u; // 1.0f
+
+struct ByteSearch {
+    Thresholds thresholds = byteThresholds();
+    std::vector<unsigned char> start = std::vector<unsigned char>(oneBits >> bucketShift);
+
+    ByteSearch() {
+        for (std::size_t k = 0; k < start.size(); ++k) {
+            float smallest;
+            const auto bits = static_cast<std::uint32_t>(k << bucketShift);
+            std::memcpy(&smallest, &bits, sizeof smallest);
+            start[k] = static_cast<unsigned char>(
+                std::upper_bound(thresholds.begin(), thresholds.end(),
+                                 static_cast<double>(smallest)) -
+                thresholds.begin());
+        }
+    }
+};
+
 } // namespace
 
 float srgbToLinear(float c) { return static_cast<float>(decoded(c)); }
@@ -40,11 +70,17 @@ SrgbColour toSrgb(const LinearColour& c) {
 }
 
 unsigned char srgbByte(float linear) {
-    static const Thresholds thresholds = byteThresholds();
-    if (std::isnan(linear))
+    static const ByteSearch search;
+    // NaN fails both tests; every threshold lies inside (0, 1).
+    if (!(linear > 0.0f))
         return 0;
-    const auto passed =
-        std::upper_bound(thresholds.begin(), thresholds.end(), static_cast<double>(linear)) -
-        thresholds.begin();
+    if (!(linear < 1.0f))
+        return 255;
+    std::uint32_t bits;
+    std::memcpy(&bits, &linear, sizeof bits);
+    std::size_t passed = search.start[bits >> bucketShift];
+    const double value = linear;
+    while (passed < search.thresholds.size() && search.thresholds[passed] <= value)
+        ++passed;
     return static_cast<unsigned char>(passed);
 }

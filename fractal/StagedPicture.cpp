@@ -1,0 +1,143 @@
+// The viewer's picture in a named colouring: slices painted with their data kept, the density resolved, the kept data coloured again.
+#include "fractal/StagedPicture.h"
+
+#include "fractal/colouring/AutoDensity.h"
+#include "fractal/colouring/GradientFiles.h"
+
+#include <algorithm>
+
+StagedPicture::StagedPicture() : latticeRuns(densityLattice(renderGrid)) {}
+
+bool StagedPicture::use(const ColourStyle& style, std::string& error) {
+    const Colouring* named = findColouring(style.colouring);
+    if (!named || named->paletteMode >= 0) {
+        error = "unknown colouring '" + style.colouring + "'";
+        return false;
+    }
+    const std::string& name =
+        style.gradient.empty() ? builtinGradientNames().front() : style.gradient;
+    if (name != gradientName || loaded.empty()) {
+        Gradient read;
+        if (!loadGradient(name, read, error))
+            return false;
+        loaded = std::move(read);
+        gradientName = name;
+    }
+    if (resolved && style.stretch != chosen.stretch)
+        automatic = automaticDensity(style.stretch, samples);
+    colouringInUse = named;
+    chosen = style;
+    useContext();
+    return true;
+}
+
+std::size_t StagedPicture::latticeTexels() const {
+    std::size_t count = 0;
+    for (const TexelRun& run : latticeRuns)
+        count += static_cast<std::size_t>(run.count);
+    return count;
+}
+
+void StagedPicture::useContext() { context = contextFor(chosen, loaded, automatic); }
+
+bool StagedPicture::covers(const ColourStyle& style) const {
+    const Colouring* named = findColouring(style.colouring);
+    return named && named->paletteMode < 0 && (named->needs & ~evaluatedNeeds) == 0;
+}
+
+void StagedPicture::newPicture() {
+    resolved = false;
+    restartPicture();
+}
+
+void StagedPicture::restartPicture() {
+    if (keptData.texels.empty())
+        keptData.resize(renderGrid);
+    evaluatedNeeds = colouringInUse ? colouringInUse->needs : 0;
+    useContext();
+}
+
+ScanSlice StagedPicture::takeLattice(const std::vector<TexelData>& lattice,
+                                     const ScanCursor& cursor, PixelImage& image) {
+    samples = lattice;
+    automatic = automaticDensity(chosen.stretch, samples);
+    resolved = true;
+    const double before = context.density;
+    useContext();
+    if (context.density == before)
+        return ScanSlice{0, 0, false};
+    return recolour(cursor, image);
+}
+
+namespace {
+
+ScanSlice joined(const ScanSlice& a, const ScanSlice& b) {
+    if (a.endRow <= a.firstRow)
+        return ScanSlice{b.firstRow, b.endRow, a.completed || b.completed};
+    if (b.endRow <= b.firstRow)
+        return ScanSlice{a.firstRow, a.endRow, a.completed || b.completed};
+    return ScanSlice{std::min(a.firstRow, b.firstRow), std::max(a.endRow, b.endRow),
+                     a.completed || b.completed};
+}
+
+} // namespace
+
+ScanSlice StagedPicture::scanSlice(ScanCursor& cursor, int budget, const EvalParams& params,
+                                   TexelDataEvaluator& evaluator, PixelImage& image) {
+    ScanSlice recoloured{0, 0, false};
+    if (needsLattice()) {
+        std::vector<TexelData> lattice(latticeTexels());
+        evaluator.evaluateData(params, latticeRuns.data(), static_cast<int>(latticeRuns.size()),
+                               needsContinuous, lattice.data());
+        recoloured = takeLattice(lattice, cursor, image);
+    }
+    // As the index scan does: positions collected on a copy of the cursor,
+    // evaluated as one batch, then painted in the same order.
+    ScanCursor ahead = cursor;
+    collectSlice(ahead, budget, positions);
+    sliceData.resize(static_cast<std::size_t>(positions.count));
+    evaluator.evaluateData(params, positions.runs.data(), static_cast<int>(positions.runs.size()),
+                           evaluatedNeeds, sliceData.data());
+    return joined(recoloured, paintSlice(cursor, budget, sliceData.data(), positions.count, image));
+}
+
+ScanSlice StagedPicture::paintSlice(ScanCursor& cursor, int budget, const TexelData* data,
+                                    int count, PixelImage& image) {
+    sliceColours.resize(static_cast<std::size_t>(count));
+    colourTexels(data, count, reinterpret_cast<unsigned char*>(sliceColours.data()));
+    taken += count;
+    return ::paintSlice(cursor, budget, sliceColours.data(), data, image, keptData);
+}
+
+ScanSlice StagedPicture::recolour(const ScanCursor& cursor, PixelImage& image) {
+    if (keptData.texels.empty() || !colouringInUse)
+        return ScanSlice{0, 0, false};
+    const PaintedRegion region = paintedRegion(cursor);
+    const auto pixelRow = [&](int r) {
+        return image.pixels +
+               static_cast<std::size_t>(r) * static_cast<std::size_t>(image.rowBytes);
+    };
+    for (int r = 0; r < region.fullRows; ++r)
+        colourTexels(keptData.row(r), keptData.width, pixelRow(r));
+    for (int r = region.fullRows; r < region.bandEnd && region.bandColumns > 0; ++r)
+        colourTexels(keptData.row(r), region.bandColumns, pixelRow(r));
+    return ScanSlice{0, region.bandColumns > 0 ? region.bandEnd : region.fullRows, false};
+}
+
+void StagedPicture::colourTexels(const TexelData* data, int count, unsigned char* pixels) const {
+    // The colour functions take runs of texels: one call per block rather
+    // than per texel, and the block's colours stay in the cache.
+    constexpr int block = 256;
+    LinearColour colours[block];
+    for (int first = 0; first < count; first += block) {
+        const int n = std::min(block, count - first);
+        colouringInUse->colour(data + first, n, context, colours);
+        unsigned char* p = pixels + static_cast<std::size_t>(first) * 4;
+        for (int i = 0; i < n; ++i, p += 4) {
+            p[0] = srgbByte(colours[i].red);
+            p[1] = srgbByte(colours[i].green);
+            p[2] = srgbByte(colours[i].blue);
+            p[3] = 255;
+        }
+    }
+}
