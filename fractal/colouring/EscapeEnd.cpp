@@ -10,6 +10,7 @@ namespace {
 constexpr double largeRadiusSquared = largeRadius * largeRadius;
 constexpr double largeRadiusBits = 16.0; // log2(largeRadius)
 constexpr double ln2 = 0.6931471805599453;
+constexpr int maxContinuation = 64;
 constexpr double twoPi = 6.283185307179586;
 
 // A float that stands for x without overflowing to infinity.
@@ -32,9 +33,11 @@ TexelData texelDataOf(const EscapeEnd& end, Needs needs) {
     const bool derivative = (needs & needsDerivative) != 0;
     long long n = end.n;
     // A texel that ended on a NaN (an orbit far beyond any radius) has no
-    // continuation: it keeps its count.
+    // continuation: it keeps its count. From the bailout of 2 the radius is
+    // five steps away; the cap only keeps an orbit that a smaller bailout
+    // let out, and that never leaves, from holding the texel for ever.
     double r2 = zx * zx + zy * zy;
-    while (r2 <= largeRadiusSquared) {
+    for (int step = 0; r2 <= largeRadiusSquared && step < maxContinuation; ++step) {
         if (derivative) {
             const double x = 2.0 * (zx * dx - zy * dy) + end.dAdd;
             dy = 2.0 * (zx * dy + zy * dx);
