@@ -130,6 +130,31 @@ TEST(Cluster, ThreeRanksWriteTheFilesOneProcessWrites) {
 // Bad input is refused before any work with the single run's message and
 // status; an output that cannot be written fails with one line naming it,
 // status 1, and nothing left behind.
+// The colouring stage's colours travel in the bands as palette indexes do,
+// and every rank resolves the same automatic density (a video's once for
+// all its keyframes): posters and keyframes as one process writes them.
+TEST(Cluster, ThreeRanksColourTheStageAsOneProcess) {
+    const std::vector<std::vector<std::string>> renders = {
+        {"--location=" FRACTAL_LOCATIONS_DIR "/5e113.txt", "--colouring=relief",
+         "--gradient=ocean", "--width=200", "--height=150", "--output=out.png"},
+        {"--location=" FRACTAL_LOCATIONS_DIR "/1e50.txt", "--colouring=distance",
+         "--stretch=linear", "--width=160", "--height=90", "--output=out.png"},
+        with(with(deepDive("64", "48"), "--colouring=smooth"), "--video=dive.mp4"),
+    };
+    for (const std::vector<std::string>& render : renders) {
+        SCOPED_TRACE(render[0] + " " + render[1]);
+        OutputDir single, ranks;
+        std::vector<std::string> args = with(render, "--threads=1");
+        const ToolRun alone = runTool(args, oneProcess(single.root()));
+        ASSERT_EQ(alone.exitStatus, 0) << alone.standardError;
+        const ToolRun spread = runTool(args, threeRanks(ranks.root()));
+        ASSERT_EQ(spread.exitStatus, 0) << spread.standardError;
+        const auto expected = filesUnder(single.root());
+        EXPECT_FALSE(expected.empty());
+        EXPECT_TRUE(filesUnder(ranks.root()) == expected);
+    }
+}
+
 TEST(Cluster, FailuresEndTheRunAsOneProcessWould) {
     OutputDir dir;
     const ToolRun bad = runTool({"--width=0", "--output=out.png"}, threeRanks(dir.root()));
