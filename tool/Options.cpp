@@ -508,6 +508,31 @@ View (the viewer's start view by default):
                          looks the same; deeper than the viewer goes, 160
                          per decade of zoom)
 
+Colour beyond the modes (the default is mode 5):
+      --colouring=NAME   smooth (the continuous count through a gradient),
+                         distance (the same, darkened on the boundary by
+                         the distance estimate), relief (lit as a relief),
+                         outline (the boundary alone) or phase (the final
+                         angle); a mode's name (flat, parity, count-cycle,
+                         smoothed-count, limit-share, odd-even-4,
+                         odd-even-32, distance-estimate) is that mode
+      --gradient=G       a built-in gradient (classic, the default, ember,
+                         ocean, pastel, silver, aurora) or a file: .ggr,
+                         .gpl, .kfr (its Colors), or a stop a line,
+                         "POSITION #rrggbb" or "POSITION R G B"
+      --stretch=S        log (default) or linear: the gradient position is
+                         ln(count) or count, times the density, plus the
+                         offset
+      --density=D        gradient cycles per unit, or auto (default): the
+                         picture's middle 90% of counts over 1.5 cycles, less
+                         where neighbouring pixels would jump
+      --offset=O         in gradient cycles (default 0)
+      --light=A,E        the relief's light: angle counter-clockwise from
+                         the right and elevation, in degrees (default 135,45)
+      --interior=#RRGGBB the colour of the points that do not escape
+                         (default #000000)
+A location file may give the same keys ("colouring = relief").
+
 The numbers are exact decimals of up to 100000 characters (X, Y, W, Z,
 RE and IM), so a view may lie far below what doubles tell apart, down to
 widths like 1e-100000 and beyond; such a view, or a limit above 4096, is
