@@ -78,6 +78,9 @@ void checkViewText(const RenderRequest& first) {
                 a.paletteIndex == b.paletteIndex && first.width == again.width &&
                 first.height == again.height,
             "the View text keeps the set, colouring and size", command);
+    // A style's settings colour nothing in the palette modes, and go unsaid.
+    require(a.style.staged() ? a.style == b.style : !b.style.staged(),
+            "the View text keeps a named colouring's style", command);
     // Above the switch the doubles are recorded, which renderParams compares.
     require(!first.deep() || (a.centerX == b.centerX && a.centerY == b.centerY &&
                               a.viewWidth == b.viewWidth && a.juliaX == b.juliaX &&

@@ -302,6 +302,9 @@ void applyLocationLook(const Given& given, const Location& location,
     if (!given.palette && location.palette >= 0)
         view.paletteIndex = location.palette;
     copyStyleFields(style.style, style.fields & ~given.style, view.style);
+    // A mode given on the command line stands over the file's colouring.
+    if (given.mode && (given.style & styleFieldOf("colouring")) == 0)
+        view.style.colouring.clear();
     if (!given.julia && location.julia) {
         view.juliaMode = true;
         view.juliaX = location.juliaReal;

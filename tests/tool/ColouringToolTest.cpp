@@ -113,6 +113,14 @@ TEST(ColouringTool, LocationFilesCarryTheStyle) {
     const ToolRun overridden =
         runTool({"--location=" + location, "--light=20,30", "--width=64", "--height=64",
                  "--output=" + dir.path("other.png")});
+    // A mode on the command line stands over the file's colouring.
+    const ToolRun moded = runTool({"--location=" + location, "--mode=3", "--width=64",
+                                   "--height=64", "--output=" + dir.path("moded.png")});
+    const ToolRun plain = runTool({"--center-x=-0.75", "--center-y=0.1", "--zoom=20", "--mode=3",
+                                   "--width=64", "--height=64", "--output=" + dir.path("plain.png")});
+    ASSERT_EQ(moded.exitStatus, 0) << moded.standardError;
+    ASSERT_EQ(plain.exitStatus, 0) << plain.standardError;
+    EXPECT_EQ(readRenderedPng(dir.path("moded.png")).rgb, readRenderedPng(dir.path("plain.png")).rgb);
     ASSERT_EQ(fromFile.exitStatus, 0) << fromFile.standardError;
     ASSERT_EQ(given.exitStatus, 0) << given.standardError;
     ASSERT_EQ(overridden.exitStatus, 0) << overridden.standardError;
