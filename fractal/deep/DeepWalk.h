@@ -351,10 +351,7 @@ private:
     // d <- 2 (Z + z) d + one texel, in doubles while the scale allows.
     void derivativeStep() {
         if (extended) {
-            const ComplexExp w = full();
-            const ComplexExp twoW{w.re * 2.0, w.im * 2.0};
-            setDerivative(twoW * derivative() +
-                          (mandelbrot ? ComplexExp{step, FloatExp()} : ComplexExp{}));
+            d = d.afterStep(full(), step, mandelbrot);
             return;
         }
         const double wx = orbit->orbit.re(m) + zx, wy = orbit->orbit.im(m) + zy;

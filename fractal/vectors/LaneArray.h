@@ -14,6 +14,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -76,6 +78,25 @@ struct LaneArray {
     friend FRACTAL_ALWAYS_INLINE unsigned notLessBits(const LaneArray& a, const LaneArray& b) {
         return ~lessBits(a, b) & ((1u << n) - 1);
     }
+    // Lane i of !(a < high) || a <= low (a outside (low, high), or a NaN)
+    // as bit i, for 0 < low < high. As unsigned integers the bits of
+    // doubles without the sign bit keep their order, NaNs above infinity,
+    // and those with it lie above them all: a is inside iff bits(a) -
+    // bits(low) - 1 < bits(high) - bits(low) - 1. One integer comparison
+    // rather than two of doubles, which would take the adders' turns.
+    friend FRACTAL_ALWAYS_INLINE unsigned outsideBits(const LaneArray& a, const LaneArray& low,
+                                                      const LaneArray& high) {
+        unsigned bits = 0;
+        FRACTAL_UNROLL_8
+        for (int i = 0; i < n; ++i) {
+            std::uint64_t v, l, h;
+            std::memcpy(&v, &a.lane[i], sizeof v);
+            std::memcpy(&l, &low.lane[i], sizeof l);
+            std::memcpy(&h, &high.lane[i], sizeof h);
+            bits |= static_cast<unsigned>(v - l - 1 >= h - l - 1) << i;
+        }
+        return bits;
+    }
 
     // a in the lanes whose bit is set in `lanes`, b in the others.
     friend FRACTAL_ALWAYS_INLINE LaneArray select(unsigned lanes, const LaneArray& a,
@@ -107,6 +128,19 @@ struct LaneArray {
         }
     }
 };
+
+// Each lane as a value the optimiser cannot see through (opaqueToOptimiser
+// in Compiler.h, which takes one register, not an array); elsewhere than
+// x86 with GCC or Clang, the array itself, seen through.
+template <int n>
+FRACTAL_ALWAYS_INLINE LaneArray<n> opaqueToOptimiser(LaneArray<n> a) {
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+    FRACTAL_UNROLL_8
+    for (int i = 0; i < n; ++i)
+        asm("" : "+x"(a.lane[i]));
+#endif
+    return a;
+}
 
 // Native, an instruction set's vector, or with FRACTAL_PORTABLE_VECTORS
 // the plain arrays of as many lanes.

@@ -7,6 +7,7 @@
 #include "fractal/platform/Compiler.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <immintrin.h>
 
 namespace {
@@ -51,8 +52,12 @@ struct F64x4 {
 FRACTAL_ALWAYS_INLINE F64x4 operator+(F64x4 a, F64x4 b) { return _mm256_add_pd(a.v, b.v); }
 FRACTAL_ALWAYS_INLINE F64x4 operator-(F64x4 a, F64x4 b) { return _mm256_sub_pd(a.v, b.v); }
 FRACTAL_ALWAYS_INLINE F64x4 operator*(F64x4 a, F64x4 b) { return _mm256_mul_pd(a.v, b.v); }
-// |a|: the sign bit cleared, as std::fabs does.
-FRACTAL_ALWAYS_INLINE F64x4 abs(F64x4 a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a.v); }
+// |a|: the sign bit cleared, as std::fabs does. The mask is the second
+// operand, which may come from memory: as the first, a register would hold
+// it, or a broadcast make it anew at every use.
+FRACTAL_ALWAYS_INLINE F64x4 abs(F64x4 a) {
+    return _mm256_and_pd(a.v, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff)));
+}
 
 // Lane i of a < b, and of !(a < b) (which a NaN satisfies), as bit i.
 FRACTAL_ALWAYS_INLINE unsigned lessBits(F64x4 a, F64x4 b) {
@@ -60,6 +65,23 @@ FRACTAL_ALWAYS_INLINE unsigned lessBits(F64x4 a, F64x4 b) {
 }
 FRACTAL_ALWAYS_INLINE unsigned notLessBits(F64x4 a, F64x4 b) {
     return static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(a.v, b.v, _CMP_NLT_UQ)));
+}
+// Lane i of !(a < high) || a <= low (a outside (low, high), or a NaN) as
+// bit i, for 0 < low < high. As integers the bits of doubles without the
+// sign bit keep their order, NaNs above infinity, and those with it lie
+// above them all: a is inside iff bits(a) - bits(low) - 1 < bits(high) -
+// bits(low) - 1 unsigned, which, the top bits flipped, is a signed
+// comparison. Integer operations, so that the adders, busy with the steps,
+// are spared two comparisons.
+FRACTAL_ALWAYS_INLINE unsigned outsideBits(F64x4 a, F64x4 low, F64x4 high) {
+    const __m256i one = _mm256_set1_epi64x(1), top = _mm256_set1_epi64x(INT64_MIN);
+    const __m256i l = _mm256_castpd_si256(low.v), h = _mm256_castpd_si256(high.v);
+    const __m256i offset = _mm256_sub_epi64(_mm256_sub_epi64(top, l), one);
+    const __m256i limit =
+        _mm256_sub_epi64(_mm256_sub_epi64(_mm256_sub_epi64(_mm256_sub_epi64(h, l), one), top), one);
+    const __m256i shifted = _mm256_add_epi64(_mm256_castpd_si256(a.v), offset);
+    return static_cast<unsigned>(
+        _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpgt_epi64(shifted, limit))));
 }
 
 // a in the lanes whose bit is set in `lanes`, b in the others.

@@ -63,6 +63,12 @@ FRACTAL_ALWAYS_INLINE unsigned lessBits(F64x8 a, F64x8 b) {
 FRACTAL_ALWAYS_INLINE unsigned notLessBits(F64x8 a, F64x8 b) {
     return _mm512_cmp_pd_mask(a.v, b.v, _CMP_NLT_UQ);
 }
+// Lane i of !(a < high) || a <= low (a outside (low, high), or a NaN) as
+// bit i.
+FRACTAL_ALWAYS_INLINE unsigned outsideBits(F64x8 a, F64x8 low, F64x8 high) {
+    return _mm512_cmp_pd_mask(a.v, high.v, _CMP_NLT_UQ) |
+           _mm512_cmp_pd_mask(a.v, low.v, _CMP_LE_OQ);
+}
 
 // a in the lanes whose bit is set in `lanes`, b in the others.
 FRACTAL_ALWAYS_INLINE F64x8 select(unsigned lanes, F64x8 a, F64x8 b) {

@@ -47,8 +47,12 @@ struct F64x2 {
 FRACTAL_ALWAYS_INLINE F64x2 operator+(F64x2 a, F64x2 b) { return _mm_add_pd(a.v, b.v); }
 FRACTAL_ALWAYS_INLINE F64x2 operator-(F64x2 a, F64x2 b) { return _mm_sub_pd(a.v, b.v); }
 FRACTAL_ALWAYS_INLINE F64x2 operator*(F64x2 a, F64x2 b) { return _mm_mul_pd(a.v, b.v); }
-// |a|: the sign bit cleared, as std::fabs does.
-FRACTAL_ALWAYS_INLINE F64x2 abs(F64x2 a) { return _mm_andnot_pd(_mm_set1_pd(-0.0), a.v); }
+// |a|: the sign bit cleared, as std::fabs does. The mask is the second
+// operand, which may come from memory: as the first, a register would hold
+// it, or two instructions make it anew at every use.
+FRACTAL_ALWAYS_INLINE F64x2 abs(F64x2 a) {
+    return _mm_and_pd(a.v, _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff)));
+}
 
 // Lane i of a < b, and of !(a < b) (which a NaN satisfies), as bit i.
 FRACTAL_ALWAYS_INLINE unsigned lessBits(F64x2 a, F64x2 b) {
@@ -56,6 +60,13 @@ FRACTAL_ALWAYS_INLINE unsigned lessBits(F64x2 a, F64x2 b) {
 }
 FRACTAL_ALWAYS_INLINE unsigned notLessBits(F64x2 a, F64x2 b) {
     return static_cast<unsigned>(_mm_movemask_pd(_mm_cmpnlt_pd(a.v, b.v)));
+}
+// Lane i of !(a < high) || a <= low (a outside (low, high), or a NaN) as
+// bit i. Both comparisons take a first, so that the bounds may come from
+// memory.
+FRACTAL_ALWAYS_INLINE unsigned outsideBits(F64x2 a, F64x2 low, F64x2 high) {
+    return static_cast<unsigned>(
+        _mm_movemask_pd(_mm_or_pd(_mm_cmpnlt_pd(a.v, high.v), _mm_cmple_pd(a.v, low.v))));
 }
 
 // a in the lanes whose bit is set in `lanes`, b in the others.

@@ -281,10 +281,12 @@ FRACTAL_ALWAYS_INLINE bool rebaseInLoop(DeepLaneState& s, LaneTrack& t,
     V fx[groups], fy[groups];
     unsigned tiny = 0;
     const V smallest = V::broadcast(deepSmallestDoubleNorm);
+    // Z + z anew, not the checks' own: kept for here, they would take
+    // registers, or memory, at every step.
     FRACTAL_UNROLL_8
     for (std::size_t g = 0; g < groups; ++g) {
-        fx[g] = Zx.v[g] + zx.v[g];
-        fy[g] = Zy.v[g] + zy.v[g];
+        fx[g] = opaqueToOptimiser(Zx.v[g]) + zx.v[g];
+        fy[g] = opaqueToOptimiser(Zy.v[g]) + zy.v[g];
         const V r2 = fx[g] * fx[g] + fy[g] * fy[g];
         tiny |= lessBits(r2, smallest) << static_cast<unsigned>(g * width);
     }
@@ -336,22 +338,78 @@ FRACTAL_ALWAYS_INLINE unsigned lanesBelowMarks(const LaneGroups<V>& zx, const La
 // The lanes `lanes`, whose derivatives left their scale at the step just
 // taken, brought back to it there, as deep::Walk does after the same step:
 // the loop goes on without stopping. The scale's exponent and the texel's
-// width over it live in the state.
-template <class V>
-FRACTAL_NOINLINE void rescaleInLoop(DeepLaneState& s, unsigned lanes, LaneGroups<V>& dx,
-                                    LaneGroups<V>& dy, LaneGroups<V>& dStep) {
-    LaneDerivatives d;
-    dx.store(d.x);
-    dy.store(d.y);
+// width over it live in the state. The derivatives come and go through
+// memory: a vector whose address reached a call would live in memory for
+// the whole loop, and every step would wait on a store and a load.
+FRACTAL_NOINLINE inline void rescaleInLoop(DeepLaneState& s, unsigned lanes, LaneDerivatives& d) {
     for (; lanes != 0; lanes &= lanes - 1) {
         const int l = lowestSetBit(lanes);
         s.dx[l] = d.x[l];
         s.dy[l] = d.y[l];
         rescaleLaneDerivative(s, l);
-        setLane(dx, l, s.dx[l]);
-        setLane(dy, l, s.dy[l]);
-        setLane(dStep, l, s.dStep[l]);
+        // As setLane sets them: a negative zero enters positive.
+        d.x[l] = 0.0 + s.dx[l];
+        d.y[l] = 0.0 + s.dy[l];
+        d.step[l] = 0.0 + s.dStep[l];
     }
+}
+
+// The most steps whose values w = Z + z the loop keeps for a later pass of
+// the derivative (see stepLanesOf): 64 of them take 8 KiB.
+constexpr int deepDeferredSteps = 64;
+
+// Each lane's w = Z + z before each of a run of steps: lanes side by side,
+// the real parts before the imaginary ones.
+struct DeferredValues {
+    alignas(64) double w[deepDeferredSteps + 1][2][deepLaneCount];
+};
+
+// The steps `count` of the derivatives in d, d <- 2 w d + one texel with
+// the values w of those steps, each followed by the check and rescale the
+// loop gives them where it steps them beside z (the lanes `stepping` only).
+template <class V>
+FRACTAL_NOINLINE void stepDeferredDerivatives(DeepLaneState& s, unsigned stepping,
+                                              const DeferredValues& values, int count,
+                                              LaneDerivatives& d) {
+    using Lanes = LaneGroups<V>;
+    constexpr std::size_t groups = Lanes::groups;
+    // The doubling of x as a product, of y as a sum (both exact), so that
+    // the multipliers take a share of the adders' work.
+    const V two = opaqueToOptimiser(V::broadcast(2.0));
+    const V scaleTop = V::broadcast(0x1p400), scaleBottom = V::broadcast(0x1p-400);
+    Lanes dx, dy, dStep;
+    dx.load(d.x);
+    dy.load(d.y);
+    dStep.load(d.step);
+    for (int k = 0; k < count; ++k) {
+        Lanes wx, wy;
+        wx.load(values.w[k][0]);
+        wy.load(values.w[k][1]);
+        unsigned rescale = 0;
+        FRACTAL_UNROLL_8
+        for (std::size_t g = 0; g < groups; ++g) {
+            // derivativeStep's operations.
+            const V nextX = two * (wx.v[g] * dx.v[g] - wy.v[g] * dy.v[g]) + dStep.v[g];
+            const V nextY = wx.v[g] * dy.v[g] + wy.v[g] * dx.v[g];
+            dy.v[g] = nextY + nextY;
+            dx.v[g] = nextX;
+            const V size = abs(dx.v[g]) + abs(dy.v[g]);
+            rescale |= outsideBits(size, scaleBottom, scaleTop)
+                       << static_cast<unsigned>(g * V::width);
+        }
+        if ((rescale & stepping) != 0) {
+            dx.store(d.x);
+            dy.store(d.y);
+            dStep.store(d.step);
+            rescaleInLoop(s, rescale & stepping, d);
+            dx.load(d.x);
+            dy.load(d.y);
+            dStep.load(d.step);
+        }
+    }
+    dx.store(d.x);
+    dy.store(d.y);
+    dStep.store(d.step);
 }
 
 // The loop of one instruction set, its vector type V, with the derivative
@@ -376,7 +434,21 @@ int stepLanesOf(DeepLaneState& s, int maxSteps, unsigned& due) {
     unsigned quickRebase = 0;
     for (int l = 0; l < deepLaneCount; ++l)
         quickRebase |= static_cast<unsigned>(s.rebased[l].markMask == 0) << l;
+    // With many groups of lanes (SSE2's four, the plain lanes' eight) the
+    // derivatives are not stepped beside z: their vectors and z's together
+    // outnumber the registers, and the spills would cost more than the
+    // derivatives' own arithmetic. The loop keeps each step's w = Z + z
+    // (which its checks compute anyway) instead, and a pass of its own
+    // steps the derivatives through them every deepDeferredSteps steps and
+    // wherever the loop stops: z never depends on them, so they take the
+    // very same steps and rescales. With fewer groups the two chains of
+    // steps are better taken side by side.
+    constexpr bool deferred = withDerivative && groups >= 4;
+    constexpr bool stepped = withDerivative && !deferred; // beside z
     Lanes zx, zy, addX, addY, Zx, Zy, dx, dy, dStep;
+    // The derivatives between the loop's stops: in d where deferred, in dx,
+    // dy and dStep otherwise.
+    LaneDerivatives d;
     {
         alignas(64) double values[9][deepLaneCount] = {};
         for (unsigned left = t.stepping; left != 0; left &= left - 1) {
@@ -398,18 +470,23 @@ int stepLanesOf(DeepLaneState& s, int maxSteps, unsigned& due) {
         addY.load(values[3]);
         Zx.load(values[4]);
         Zy.load(values[5]);
-        if (withDerivative) {
+        if (stepped) {
             dx.load(values[6]);
             dy.load(values[7]);
             dStep.load(values[8]);
         }
+        if (deferred) {
+            std::memcpy(d.x, values[6], sizeof d.x);
+            std::memcpy(d.y, values[7], sizeof d.y);
+            std::memcpy(d.step, values[8], sizeof d.step);
+        }
     }
-    // With the derivative, each lane's Z + z before its next step: the
-    // checks after a step compute it anyway. Carried from them where the
-    // registers hold it (one group of lanes, AVX-512's 32 registers); with
-    // more groups (AVX2's and SSE2's 16) the extra live vectors would spill,
-    // and computing it again costs less.
-    constexpr bool carryW = withDerivative && groups == 1;
+    // With the derivative stepped beside z, each lane's Z + z before its
+    // next step: the checks after a step compute it anyway. Carried from
+    // them where the registers hold it (one group of lanes, AVX-512's 32
+    // registers); with more groups (AVX2's 16) the extra live vectors would
+    // spill, and computing it again costs less.
+    constexpr bool carryW = stepped && groups == 1;
     Lanes wx, wy;
     const auto takeW = [&] {
         FRACTAL_UNROLL_8
@@ -420,6 +497,24 @@ int stepLanesOf(DeepLaneState& s, int maxSteps, unsigned& due) {
     };
     if (carryW)
         takeW();
+    // Deferred: the values w of the steps not yet taken by the
+    // derivatives, and the next step's at `pending`.
+    DeferredValues deferredValues;
+    int pending = 0;
+    const auto keepW = [&] {
+        FRACTAL_UNROLL_8
+        for (std::size_t g = 0; g < groups; ++g) {
+            const Vec fx = Zx.v[g] + zx.v[g], fy = Zy.v[g] + zy.v[g];
+            std::memcpy(deferredValues.w[pending][0] + g * width, &fx, sizeof(Vec));
+            std::memcpy(deferredValues.w[pending][1] + g * width, &fy, sizeof(Vec));
+        }
+    };
+    const auto takeDeferred = [&] {
+        stepDeferredDerivatives<V>(s, t.stepping, deferredValues, pending, d);
+        if (pending != 0)
+            std::memcpy(deferredValues.w[0], deferredValues.w[pending], sizeof deferredValues.w[0]);
+        pending = 0;
+    };
     const Vec bailout = Vec::broadcast(s.bailout);
     const Vec smallest = Vec::broadcast(deepSmallestDoubleNorm);
     const Vec two = Vec::broadcast(2.0);
@@ -431,15 +526,16 @@ int stepLanesOf(DeepLaneState& s, int maxSteps, unsigned& due) {
     const long long spacing = s.markSpacing;
     long long markStep = spacing - (s.clock & (spacing - 1));
     alignas(64) double x[deepLaneCount], y[deepLaneCount];
-    LaneDerivatives d;
     for (;;) {
         int next = nextLook(s, t, steps, maxSteps);
         unsigned reported = 0;
+        if (deferred)
+            keepW();
         while (steps < next) {
             // Unrolled, so that every group's vectors stay in registers.
             FRACTAL_UNROLL_8
             for (std::size_t g = 0; g < groups; ++g) {
-                if (withDerivative) {
+                if (stepped) {
                     if (!carryW) {
                         wx.v[g] = Zx.v[g] + zx.v[g];
                         wy.v[g] = Zy.v[g] + zy.v[g];
@@ -450,6 +546,8 @@ int stepLanesOf(DeepLaneState& s, int maxSteps, unsigned& due) {
             }
             ++steps;
             loadReference(Zx, Zy, t.z, steps);
+            if (deferred)
+                ++pending;
             unsigned other = 0, rebase = 0, rescale = 0;
             FRACTAL_UNROLL_8
             for (std::size_t g = 0; g < groups; ++g) {
@@ -458,21 +556,35 @@ int stepLanesOf(DeepLaneState& s, int maxSteps, unsigned& due) {
                     wx.v[g] = fx;
                     wy.v[g] = fy;
                 }
+                if (deferred) {
+                    std::memcpy(deferredValues.w[pending][0] + g * width, &fx, sizeof(Vec));
+                    std::memcpy(deferredValues.w[pending][1] + g * width, &fy, sizeof(Vec));
+                }
                 const Vec r2 = fx * fx + fy * fy;
                 const Vec z2 = zx.v[g] * zx.v[g] + zy.v[g] * zy.v[g];
                 const unsigned shift = static_cast<unsigned>(g * width);
                 // !(r2 < bailout) rather than r2 >= bailout: a NaN reports too.
                 other |= (notLessBits(r2, bailout) | lessBits(z2, smallest)) << shift;
                 rebase |= lessBits(r2, z2) << shift;
-                if (withDerivative) {
-                    // ScaledDerivative::outOfRange, lane by lane.
+                if (stepped) {
+                    // ScaledDerivative::outOfRange, lane by lane: !(size >
+                    // bottom) as size <= bottom, which differs only for a
+                    // NaN, outside either way.
                     const Vec size = abs(dx.v[g]) + abs(dy.v[g]);
-                    rescale |= (notLessBits(size, scaleTop) | notLessBits(scaleBottom, size))
-                               << shift;
+                    rescale |= outsideBits(size, scaleBottom, scaleTop) << shift;
                 }
             }
-            if (withDerivative && (rescale & t.stepping) != 0)
-                rescaleInLoop(s, rescale & t.stepping, dx, dy, dStep);
+            if (stepped && (rescale & t.stepping) != 0) {
+                dx.store(d.x);
+                dy.store(d.y);
+                dStep.store(d.step);
+                rescaleInLoop(s, rescale & t.stepping, d);
+                dx.load(d.x);
+                dy.load(d.y);
+                dStep.load(d.step);
+            }
+            if (deferred && pending == deepDeferredSteps)
+                takeDeferred();
             if (steps == markStep) {
                 markStep += spacing;
                 if ((t.stepping & t.marked) != 0)
@@ -489,8 +601,12 @@ int stepLanesOf(DeepLaneState& s, int maxSteps, unsigned& due) {
             reported = 0;
             if (carryW)
                 takeW();
+            if (deferred)
+                keepW();
             next = std::min(next, nextLook(s, t, steps, maxSteps));
         }
+        if (deferred)
+            takeDeferred();
         // Through memory, so that no vector lives across the call and the
         // loop keeps them all in registers.
         alignas(64) double v[4][deepLaneCount];
@@ -500,7 +616,7 @@ int stepLanesOf(DeepLaneState& s, int maxSteps, unsigned& due) {
         addY.store(v[1]);
         Zx.store(v[2]);
         Zy.store(v[3]);
-        if (withDerivative) {
+        if (stepped) {
             dx.store(d.x);
             dy.store(d.y);
             dStep.store(d.step);
@@ -516,7 +632,7 @@ int stepLanesOf(DeepLaneState& s, int maxSteps, unsigned& due) {
         addY.load(v[1]);
         Zx.load(v[2]);
         Zy.load(v[3]);
-        if (withDerivative) {
+        if (stepped) {
             dx.load(d.x);
             dy.load(d.y);
             dStep.load(d.step);
@@ -531,10 +647,16 @@ int stepLanesOf(DeepLaneState& s, int maxSteps, unsigned& due) {
             setLane(addY, l, on ? s.addY[l] : 0.0);
             setLane(Zx, l, Z[0]);
             setLane(Zy, l, Z[1]);
-            if (withDerivative) {
+            if (stepped) {
                 setLane(dx, l, on ? s.dx[l] : 0.0);
                 setLane(dy, l, on ? s.dy[l] : 0.0);
                 setLane(dStep, l, on ? s.dStep[l] : 0.0);
+            }
+            if (deferred) {
+                // As setLane sets them: a negative zero enters positive.
+                d.x[l] = 0.0 + (on ? s.dx[l] : 0.0);
+                d.y[l] = 0.0 + (on ? s.dy[l] : 0.0);
+                d.step[l] = 0.0 + (on ? s.dStep[l] : 0.0);
             }
         }
         if (carryW)
