@@ -13,6 +13,9 @@ PACKAGES=(
   ffmpeg
   libopenmpi-dev openmpi-bin
 )
+# scripts/test: GIMP's own gradients and palettes, for the gradient readers'
+# tests to read (they are skipped where the files are absent).
+TEST_PACKAGES=(gimp-data)
 # scripts/fuzz: clang with its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
