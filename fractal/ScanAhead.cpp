@@ -1,6 +1,7 @@
 // The block scan's texels evaluated ahead of the window, on threads of their own.
 #include "fractal/ScanAhead.h"
 
+#include "fractal/colouring/AutoDensity.h"
 #include "fractal/platform/Seconds.h"
 
 #include <algorithm>
@@ -83,12 +84,7 @@ bool ScanAhead::takeLattice(std::vector<TexelData>& texels) {
 }
 
 bool ScanAhead::evaluateLattice(Engine& engine, const EvalParams& params) {
-    std::size_t count = 0;
-    for (const TexelRun& run : latticeRuns)
-        count += static_cast<std::size_t>(run.count);
-    std::vector<TexelData> texels(count);
-    engine.evaluateData(params, latticeRuns.data(), static_cast<int>(latticeRuns.size()),
-                        needsContinuous, texels.data());
+    std::vector<TexelData> texels = latticeData(engine, params, latticeRuns);
     if (cancel.load())
         return false;
     {

@@ -9,13 +9,10 @@
 StagedPicture::StagedPicture() : latticeRuns(densityLattice(renderGrid)) {}
 
 bool StagedPicture::use(const ColourStyle& style, std::string& error) {
-    const Colouring* named = findColouring(style.colouring);
-    if (!named || named->paletteMode >= 0) {
-        error = "unknown colouring '" + style.colouring + "'";
+    const Colouring* named = stagedColouringOf(style, error);
+    if (!named)
         return false;
-    }
-    const std::string& name =
-        style.gradient.empty() ? builtinGradientNames().front() : style.gradient;
+    const std::string& name = gradientNameOf(style);
     if (name != gradientName || loaded.empty()) {
         Gradient read;
         if (!loadGradient(name, read, error))
@@ -32,10 +29,7 @@ bool StagedPicture::use(const ColourStyle& style, std::string& error) {
 }
 
 std::size_t StagedPicture::latticeTexels() const {
-    std::size_t count = 0;
-    for (const TexelRun& run : latticeRuns)
-        count += static_cast<std::size_t>(run.count);
-    return count;
+    return texelsIn(latticeRuns.data(), static_cast<int>(latticeRuns.size()));
 }
 
 void StagedPicture::useContext() { context = contextFor(chosen, loaded, automatic); }
@@ -85,12 +79,8 @@ ScanSlice joined(const ScanSlice& a, const ScanSlice& b) {
 ScanSlice StagedPicture::scanSlice(ScanCursor& cursor, int budget, const EvalParams& params,
                                    TexelDataEvaluator& evaluator, PixelImage& image) {
     ScanSlice recoloured{0, 0, false};
-    if (needsLattice()) {
-        std::vector<TexelData> lattice(latticeTexels());
-        evaluator.evaluateData(params, latticeRuns.data(), static_cast<int>(latticeRuns.size()),
-                               needsContinuous, lattice.data());
-        recoloured = takeLattice(lattice, cursor, image);
-    }
+    if (needsLattice())
+        recoloured = takeLattice(latticeData(evaluator, params, latticeRuns), cursor, image);
     // As the index scan does: positions collected on a copy of the cursor,
     // evaluated as one batch, then painted in the same order.
     ScanCursor ahead = cursor;
@@ -125,19 +115,12 @@ ScanSlice StagedPicture::recolour(const ScanCursor& cursor, PixelImage& image) {
 }
 
 void StagedPicture::colourTexels(const TexelData* data, int count, unsigned char* pixels) const {
-    // The colour functions take runs of texels: one call per block rather
-    // than per texel, and the block's colours stay in the cache.
-    constexpr int block = 256;
-    LinearColour colours[block];
-    for (int first = 0; first < count; first += block) {
-        const int n = std::min(block, count - first);
-        colouringInUse->colour(data + first, n, context, colours);
-        unsigned char* p = pixels + static_cast<std::size_t>(first) * 4;
-        for (int i = 0; i < n; ++i, p += 4) {
-            p[0] = srgbByte(colours[i].red);
-            p[1] = srgbByte(colours[i].green);
-            p[2] = srgbByte(colours[i].blue);
-            p[3] = 255;
-        }
-    }
+    colourAsBytes(*colouringInUse, context, data, static_cast<std::size_t>(count),
+                  [&](std::size_t i, unsigned char red, unsigned char green, unsigned char blue) {
+                      unsigned char* p = pixels + i * 4;
+                      p[0] = red;
+                      p[1] = green;
+                      p[2] = blue;
+                      p[3] = 255;
+                  });
 }

@@ -52,6 +52,21 @@ std::vector<TexelRun> densityLattice(GridSize grid) {
     return runs;
 }
 
+std::size_t texelsIn(const TexelRun* runs, int runCount) {
+    std::size_t count = 0;
+    for (int r = 0; r < runCount; ++r)
+        count += static_cast<std::size_t>(runs[r].count);
+    return count;
+}
+
+std::vector<TexelData> latticeData(TexelDataEvaluator& evaluator, const EvalParams& params,
+                                   const std::vector<TexelRun>& lattice) {
+    const int runCount = static_cast<int>(lattice.size());
+    std::vector<TexelData> texels(texelsIn(lattice.data(), runCount));
+    evaluator.evaluateData(params, lattice.data(), runCount, needsContinuous, texels.data());
+    return texels;
+}
+
 double automaticDensity(Stretch stretch, const std::vector<TexelData>& lattice) {
     std::vector<double> positions, differences;
     for (std::size_t i = 0; i < lattice.size(); ++i)

@@ -3,6 +3,7 @@
 
 #include "fractal/colouring/ColourStyle.h"
 #include "fractal/colouring/TexelData.h"
+#include "fractal/engine/TexelDataEvaluator.h"
 #include "fractal/engine/TexelEvaluator.h"
 #include "fractal/ViewGeometry.h"
 
@@ -14,6 +15,14 @@
 // neighbour (the left-hand one at the last column). The same for a grid
 // whatever evaluates it.
 std::vector<TexelRun> densityLattice(GridSize grid);
+
+// The texels of `runCount` runs, one after another.
+std::size_t texelsIn(const TexelRun* runs, int runCount);
+
+// The lattice's texels as automaticDensity takes them: the continuous
+// count alone, evaluated by `evaluator` for the view `params` maps.
+std::vector<TexelData> latticeData(TexelDataEvaluator& evaluator, const EvalParams& params,
+                                   const std::vector<TexelRun>& lattice);
 
 // The density for `stretch`, from the lattice's texels as its runs give
 // them: the one that spreads the central 90% of the continuous counts (5th

@@ -2,6 +2,7 @@
 #include "fractal/colouring/Colourings.h"
 
 #include "fractal/Evaluator.h"
+#include "fractal/colouring/GradientFiles.h"
 
 #include <cmath>
 
@@ -114,6 +115,18 @@ std::vector<const Colouring*> stagedColourings() {
         if (c.paletteMode < 0)
             staged.push_back(&c);
     return staged;
+}
+
+const Colouring* stagedColouringOf(const ColourStyle& style, std::string& error) {
+    const Colouring* named = findColouring(style.colouring);
+    if (named && named->paletteMode < 0)
+        return named;
+    error = "unknown colouring '" + style.colouring + "'";
+    return nullptr;
+}
+
+const std::string& gradientNameOf(const ColourStyle& style) {
+    return style.gradient.empty() ? builtinGradientNames().front() : style.gradient;
 }
 
 ColourContext contextFor(const ColourStyle& style, const Gradient& gradient, double autoDensity) {

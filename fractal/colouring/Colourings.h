@@ -6,6 +6,7 @@
 #include "fractal/colouring/Gradient.h"
 #include "fractal/colouring/TexelData.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -42,10 +43,32 @@ const std::vector<Colouring>& colourings();
 const Colouring* findColouring(const std::string& name);
 // The colouring stage's own colourings in table order, for cycling.
 std::vector<const Colouring*> stagedColourings();
+// The stage's own colouring that `style` names; null, with a one-line
+// `error`, for a palette mode's name or none.
+const Colouring* stagedColouringOf(const ColourStyle& style, std::string& error);
+// The gradient `style` names: its own, or the default built-in one.
+const std::string& gradientNameOf(const ColourStyle& style);
 
 // The context of `style` with `gradient` and, where the style's density is
 // automatic, `autoDensity`.
 ColourContext contextFor(const ColourStyle& style, const Gradient& gradient, double autoDensity);
+
+// The colours of `count` texels as sRGB bytes, handed to put(i, red,
+// green, blue) in order: a block of texels a call of the colour function,
+// so that its colours stay in the cache.
+template <class Put>
+void colourAsBytes(const Colouring& colouring, const ColourContext& context,
+                   const TexelData* data, std::size_t count, Put put) {
+    constexpr std::size_t block = 256;
+    LinearColour colours[block];
+    for (std::size_t first = 0; first < count; first += block) {
+        const std::size_t n = count - first < block ? count - first : block;
+        colouring.colour(data + first, static_cast<int>(n), context, colours);
+        for (std::size_t i = 0; i < n; ++i)
+            put(first + i, srgbByte(colours[i].red), srgbByte(colours[i].green),
+                srgbByte(colours[i].blue));
+    }
+}
 
 // The gradient position of a texel's continuous count in `context`, before
 // the fraction is taken.

@@ -10,14 +10,8 @@ void PictureColours::usePalette(int paletteIndex) {
 }
 
 bool PictureColours::useStyle(const ColourStyle& style, std::string& error) {
-    const Colouring* named = findColouring(style.colouring);
-    if (!named || named->paletteMode >= 0) {
-        error = "unknown colouring '" + style.colouring + "'";
-        return false;
-    }
-    const std::string& gradientName =
-        style.gradient.empty() ? builtinGradientNames().front() : style.gradient;
-    if (!loadGradient(gradientName, loaded, error))
+    const Colouring* named = stagedColouringOf(style, error);
+    if (!named || !loadGradient(gradientNameOf(style), loaded, error))
         return false;
     colouring = named;
     chosen = style;
@@ -29,14 +23,7 @@ void PictureColours::resolveDensity(TexelDataEvaluator& evaluator, const EvalPar
                                     GridSize grid) {
     if (!staged() || !chosen.automaticDensity())
         return;
-    const std::vector<TexelRun> lattice = densityLattice(grid);
-    std::size_t count = 0;
-    for (const TexelRun& run : lattice)
-        count += static_cast<std::size_t>(run.count);
-    std::vector<TexelData> samples(count);
-    evaluator.evaluateData(params, lattice.data(), static_cast<int>(lattice.size()),
-                           needsContinuous, samples.data());
-    resolveDensity(samples);
+    resolveDensity(latticeData(evaluator, params, densityLattice(grid)));
 }
 
 void PictureColours::resolveDensity(const std::vector<TexelData>& lattice) {
@@ -52,27 +39,20 @@ void PictureColours::evaluate(TexelEvaluator& indexes, TexelDataEvaluator& data,
         return;
     }
     thread_local std::vector<TexelData> texels;
-    std::size_t count = 0;
-    for (int r = 0; r < runCount; ++r)
-        count += static_cast<std::size_t>(runs[r].count);
+    const std::size_t count = texelsIn(runs, runCount);
     texels.resize(count);
     data.evaluateData(params, runs, runCount, colouring->needs, texels.data());
     pack(texels.data(), count, values);
 }
 
 void PictureColours::pack(const TexelData* data, std::size_t count, int* values) const {
-    constexpr std::size_t block = 256;
-    LinearColour colours[block];
     // The context's gradient is this object's own, wherever it was copied.
     ColourContext c = context;
     c.gradient = &loaded;
-    for (std::size_t first = 0; first < count; first += block) {
-        const std::size_t n = count - first < block ? count - first : block;
-        colouring->colour(data + first, static_cast<int>(n), c, colours);
-        for (std::size_t i = 0; i < n; ++i)
-            values[first + i] = srgbByte(colours[i].red) << 16 |
-                                srgbByte(colours[i].green) << 8 | srgbByte(colours[i].blue);
-    }
+    colourAsBytes(*colouring, c, data, count,
+                  [&](std::size_t i, unsigned char red, unsigned char green, unsigned char blue) {
+                      values[i] = red << 16 | green << 8 | blue;
+                  });
 }
 
 void PictureColours::toRgb(const int* values, std::size_t count, unsigned char* rgb) const {
