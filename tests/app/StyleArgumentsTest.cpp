@@ -1,5 +1,6 @@
 // The viewer's command line in a named colouring: the style's options and a location's style reach the view, and a gradient it cannot read stops it before a window opens.
 #include "app/ViewArguments.h"
+#include "tests/app/ParsedArguments.h"
 #include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -9,24 +10,6 @@
 #include <vector>
 
 namespace {
-
-struct Parsed {
-    bool ok = false, given = false;
-    PreciseView view;
-    std::string error;
-};
-
-Parsed parse(std::vector<std::string> args) {
-    args.insert(args.begin(), "fractal-viewer");
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int argc = static_cast<int>(args.size());
-    Parsed p;
-    p.ok = takeViewArguments(argc, argv.data(), p.view, p.given, p.error);
-    return p;
-}
 
 TEST(StyleArguments, TheStylesOptionsReachTheView) {
     const Parsed p = parse({"--colouring=relief", "--gradient=ember", "--density=0.5",

@@ -1,5 +1,6 @@
 // The viewer's command line: the renderer's view options taken out, the rest left for the toolkit and the full-screen rule.
 #include "app/ViewArguments.h"
+#include "tests/app/ParsedArguments.h"
 
 #include <gtest/gtest.h>
 
@@ -8,27 +9,6 @@
 #include <vector>
 
 namespace {
-
-struct Parsed {
-    bool ok = false, given = false;
-    PreciseView view;
-    std::vector<std::string> rest; // what argv keeps, program name first
-    std::string error;
-};
-
-Parsed parse(std::vector<std::string> args) {
-    args.insert(args.begin(), "fractal-viewer");
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int argc = static_cast<int>(args.size());
-    Parsed p;
-    p.ok = takeViewArguments(argc, argv.data(), p.view, p.given, p.error);
-    for (int i = 0; i < argc; ++i)
-        p.rest.push_back(argv[static_cast<std::size_t>(i)]);
-    return p;
-}
 
 TEST(ViewArguments, ViewOptionsAreTakenAndTheRestStays) {
     const Parsed p = parse({"-s", "--center-x=-0.75", "--center-y", "0.1", "-display", ":1",

@@ -3,6 +3,7 @@
 #include "display/RenderSurface.h"
 #include "fractal/FractalViewer.h"
 #include "tests/support/ViewerWindow.h"
+#include "tests/tool/FrontSurfaceMatch.h"
 #include "tests/tool/RenderedPng.h"
 #include "tests/tool/RunTool.h"
 
@@ -14,11 +15,6 @@
 #include <sstream>
 
 namespace {
-
-std::string exact(double value) {
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
 
 // In a square window the texture covers the plane that a 1024 x 1024 image
 // of the same view covers, texel for pixel.
@@ -36,22 +32,6 @@ RenderedPng rendered(std::vector<std::string> options, const OutputDir& dir) {
     const ToolRun run = runTool(options);
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;
     return readRenderedPng(file);
-}
-
-void expectFrontSurfaceIs(const RenderedPng& image, const FractalViewer& v) {
-    ASSERT_TRUE(image.ok);
-    ASSERT_EQ(image.width, 1024);
-    ASSERT_EQ(image.height, 1024);
-    const unsigned char* texels = v.transition.frontSurface->pixels;
-    int wrong = 0;
-    for (std::size_t i = 0; i < std::size_t{1024} * 1024; ++i) {
-        const bool same = image.rgb[i * 3] == texels[i * 4] &&
-                          image.rgb[i * 3 + 1] == texels[i * 4 + 1] &&
-                          image.rgb[i * 3 + 2] == texels[i * 4 + 2];
-        if (!same && wrong++ == 0)
-            ADD_FAILURE() << "first difference at texel " << i % 1024 << ", " << i / 1024;
-    }
-    EXPECT_EQ(wrong, 0);
 }
 
 // The renderer's options from the View text, less the image's size.
@@ -124,11 +104,11 @@ TEST(StagedViewerAgainstRenderer, NamedColouringsMatchTheRendererTexelForTexel) 
         ASSERT_TRUE(v.view.style().staged()) << v.message;
 
         const View& p = v.view.plain();
-        std::vector<std::string> options = {"--center-x=" + exact(p.centerX),
-                                            "--center-y=" + exact(p.centerY),
-                                            "--view-width=" + exact(p.viewWidth)};
+        std::vector<std::string> options = {"--center-x=" + exactText(p.centerX),
+                                            "--center-y=" + exactText(p.centerY),
+                                            "--view-width=" + exactText(p.viewWidth)};
         if (p.juliaMode)
-            options.push_back("--julia=" + exact(p.juliaX) + "," + exact(p.juliaY));
+            options.push_back("--julia=" + exactText(p.juliaX) + "," + exactText(p.juliaY));
         options.insert(options.end(), c.styleOptions.begin(), c.styleOptions.end());
         OutputDir dir;
         expectFrontSurfaceIs(rendered(options, dir), v);

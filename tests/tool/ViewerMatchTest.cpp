@@ -2,6 +2,7 @@
 #include "display/RenderSurface.h"
 #include "fractal/FractalViewer.h"
 #include "tests/support/ViewerWindow.h"
+#include "tests/tool/FrontSurfaceMatch.h"
 #include "tests/tool/RenderedPng.h"
 #include "tests/tool/RunTool.h"
 
@@ -15,11 +16,6 @@
 
 namespace {
 
-std::string exact(double value) {
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
-
 // In a square window the 1024 x 1024 texture covers exactly the square of
 // the plane that a 1024 x 1024 image of the same view covers.
 void renderInSquareWindow(FractalViewer& v) {
@@ -30,20 +26,7 @@ void renderInSquareWindow(FractalViewer& v) {
 }
 
 void expectImageEqualsFrontSurface(const std::string& png, const FractalViewer& v) {
-    const RenderedPng image = readRenderedPng(png);
-    ASSERT_TRUE(image.ok);
-    ASSERT_EQ(image.width, 1024);
-    ASSERT_EQ(image.height, 1024);
-    const unsigned char* texels = v.transition.frontSurface->pixels;
-    int wrong = 0;
-    for (size_t i = 0; i < size_t{1024} * 1024; ++i) {
-        const bool same = image.rgb[i * 3] == texels[i * 4] &&
-                          image.rgb[i * 3 + 1] == texels[i * 4 + 1] &&
-                          image.rgb[i * 3 + 2] == texels[i * 4 + 2];
-        if (!same && wrong++ == 0)
-            ADD_FAILURE() << "first difference at texel " << i % 1024 << ", " << i / 1024;
-    }
-    EXPECT_EQ(wrong, 0);
+    expectFrontSurfaceIs(readRenderedPng(png), v);
 }
 
 TEST(RenderToolAgainstViewer, DefaultViewWithNoOptionsIsTheViewersStartImage) {
@@ -94,12 +77,12 @@ TEST(RenderToolAgainstViewer, OtherViewsMatchTheViewerToo) {
 
         OutputDir dir;
         std::vector<std::string> args = {
-            "--center-x=" + exact(v.view.plain().centerX),     "--center-y=" + exact(v.view.plain().centerY),
-            "--view-width=" + exact(v.view.plain().viewWidth), "--mode=" + std::to_string(v.view.plain().colourMode),
+            "--center-x=" + exactText(v.view.plain().centerX),     "--center-y=" + exactText(v.view.plain().centerY),
+            "--view-width=" + exactText(v.view.plain().viewWidth), "--mode=" + std::to_string(v.view.plain().colourMode),
             "--palette=" + std::to_string(v.view.plain().paletteIndex), "--output=" + dir.path("view.png"),
         };
         if (v.view.plain().juliaMode)
-            args.push_back("--julia=" + exact(v.view.plain().juliaX) + "," + exact(v.view.plain().juliaY));
+            args.push_back("--julia=" + exactText(v.view.plain().juliaX) + "," + exactText(v.view.plain().juliaY));
         const ToolRun run = runTool(args);
         ASSERT_EQ(run.exitStatus, 0) << run.standardError;
         expectImageEqualsFrontSurface(dir.path("view.png"), v);
