@@ -40,3 +40,16 @@ DeepRequest besideMinibrot() {
 DeepRequest shortReference() {
     return mandelbrotRequest(DecimalPoint{"0.2509", "0"}, "1e-20", 1000);
 }
+
+DeepRequest juliaRequest(const DecimalPoint& k, const DecimalPoint& centre, const char* width) {
+    DeepRequest request;
+    request.view.juliaMode = true;
+    request.view.juliaX = k.x;
+    request.view.juliaY = k.y;
+    request.view.centerX = centre.x;
+    request.view.centerY = centre.y;
+    request.view.viewWidth = width;
+    request.grid = GridSize{64, 64};
+    request.maxIterations = 5000;
+    return request;
+}

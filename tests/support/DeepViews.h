@@ -2,6 +2,7 @@
 #pragma once
 
 #include "fractal/deep/DeepReference.h"
+#include "tests/support/DeepCentres.h"
 
 // The spirals about the Misiurewicz point i, 1e-120 wide on a 64 x 64 grid
 // with a limit of 10000: every texel escapes after some three hundred
@@ -26,3 +27,7 @@ DeepRequest deepBesideMinibrot();
 // steps but none of 128, and texels reach the reference's end, where they
 // escape with it or rebase.
 DeepRequest shortReference();
+
+// The Julia set of constant `k` about `centre`, `width` wide on a 64 x 64
+// grid with a limit of 5000.
+DeepRequest juliaRequest(const DecimalPoint& k, const DecimalPoint& centre, const char* width);

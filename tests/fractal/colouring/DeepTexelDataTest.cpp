@@ -42,19 +42,6 @@ DeepRequest locationRequest(const char* name, long long limit) {
     return request;
 }
 
-DeepRequest juliaRequest(const DecimalPoint& k, const DecimalPoint& centre, const char* width) {
-    DeepRequest request;
-    request.view.juliaMode = true;
-    request.view.juliaX = k.x;
-    request.view.juliaY = k.y;
-    request.view.centerX = centre.x;
-    request.view.centerY = centre.y;
-    request.view.viewWidth = width;
-    request.grid = GridSize{64, 64};
-    request.maxIterations = 5000;
-    return request;
-}
-
 const DecimalPoint dendrite{"0", "1"};                                // K = i: no interior
 const DecimalPoint rabbit{"-0.122561166876654", "0.744861766619744"}; // K of period 3
 

@@ -2,6 +2,7 @@
 #include "fractal/deep/DeepEscape.h"
 #include "tests/support/DeepCentres.h"
 #include "tests/support/DeepOracle.h"
+#include "tests/support/DeepViews.h"
 
 #include <gtest/gtest.h>
 
@@ -9,19 +10,6 @@ namespace {
 
 const DecimalPoint dendrite{"0", "1"};                                 // K = i: no interior
 const DecimalPoint rabbit{"-0.122561166876654", "0.744861766619744"}; // K of period 3
-
-DeepRequest juliaRequest(const DecimalPoint& k, const DecimalPoint& centre, const char* width) {
-    DeepRequest request;
-    request.view.juliaMode = true;
-    request.view.juliaX = k.x;
-    request.view.juliaY = k.y;
-    request.view.centerX = centre.x;
-    request.view.centerY = centre.y;
-    request.view.viewWidth = width;
-    request.grid = GridSize{64, 64};
-    request.maxIterations = 5000;
-    return request;
-}
 
 // Bits for the centres: a few dozen digits beyond the narrowest width.
 constexpr long centreBits = 1250;
