@@ -9,13 +9,15 @@ PACKAGES=(
   libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libmpfr-dev libgmp-dev
+  libopenexr-dev
   xvfb xauth x11-utils xdotool pngcheck imagemagick
   ffmpeg
   libopenmpi-dev openmpi-bin
 )
 # scripts/test: GIMP's own gradients and palettes, for the gradient readers'
-# tests to read (they are skipped where the files are absent).
-TEST_PACKAGES=(gimp-data)
+# tests to read (they are skipped where the files are absent), and
+# OpenEXR's exrheader, for the EXR writer's tests to check its files with.
+TEST_PACKAGES=(gimp-data openexr)
 # scripts/fuzz: clang with its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

@@ -17,6 +17,41 @@ std::FILE* createNew(const std::string& path);
 // without creating or truncating anything.
 std::FILE* openExisting(const std::string& path);
 
+// Renames `from` to `to` only while nothing has the name `to`, failing
+// with EEXIST otherwise: checking first and renaming after would let a file
+// that appeared meanwhile be replaced.
+bool renameWithoutReplacing(const std::string& from, const std::string& to);
+
+// A file without a name, made in the directory its name will be in
+// (Linux's O_TMPFILE): nothing shows in the directory while it is written,
+// and a process that ends in any way, even killed outright, leaves nothing
+// behind. The object's own handle keeps the file after the stream that
+// writes it is closed; the file goes with the object unless it was given a
+// name. Windows, and file systems that make no such files, have none.
+class UnnamedFile {
+public:
+    UnnamedFile() = default;
+    ~UnnamedFile() { release(); }
+    UnnamedFile(const UnnamedFile&) = delete;
+    UnnamedFile& operator=(const UnnamedFile&) = delete;
+
+    // Makes one in `directory` and returns a stream that writes it; nullptr,
+    // with errno, where the system or the file system makes none, or where
+    // path() would not reach it (no /proc).
+    std::FILE* create(const std::string& directory);
+    // A path by which this process, or a child of it, opens the file while
+    // it is held: for another program that writes it. Empty when none.
+    std::string path() const;
+    // Gives the held file the name `name`, in the directory it was made
+    // in; fails with EEXIST when anything has that name, which stays.
+    bool giveName(const std::string& name);
+    // Lets the file go: gone, unless it was given a name.
+    void release();
+
+private:
+    int handle = -1;
+};
+
 // Standard output, made to pass bytes through unchanged.
 std::FILE* binaryStandardOutput();
 

@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <system_error>
 
 namespace fileplatform {
 
@@ -36,6 +38,33 @@ std::FILE* createNew(const std::string& path) {
 }
 
 std::FILE* openExisting(const std::string& path) { return streamOf(path, _O_WRONLY); }
+
+// The C runtime's rename, unlike std::filesystem's, never replaces a file,
+// but says EACCES where something has the name.
+bool renameWithoutReplacing(const std::string& from, const std::string& to) {
+    const std::filesystem::path target(to);
+    if (_wrename(std::filesystem::path(from).c_str(), target.c_str()) == 0)
+        return true;
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(target, ec)))
+        errno = EEXIST;
+    return false;
+}
+
+// Windows makes no file without a name: an output is staged under one.
+std::FILE* UnnamedFile::create(const std::string&) {
+    errno = ENOSYS;
+    return nullptr;
+}
+
+std::string UnnamedFile::path() const { return ""; }
+
+bool UnnamedFile::giveName(const std::string&) {
+    errno = EBADF;
+    return false;
+}
+
+void UnnamedFile::release() { handle = -1; }
 
 std::FILE* binaryStandardOutput() {
     // Text mode would turn every newline byte of the PNG into CR LF.

@@ -1,16 +1,20 @@
 // New files numbered like snapshots, that never replace anything already there.
 #include "snapshot/NumberedFile.h"
 
-#include "snapshot/FilePlatform.h"
+#include "snapshot/OutputFile.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
 // Names tried before giving up: a thousand taken in a row is no accident.
 constexpr int maxNamesTried = 1000;
+
+// A failed write leaves the stream's error set, for commit() to report.
+bool writeWhole(OutputFile& file, const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), file.stream());
+    return file.commit();
+}
 
 } // namespace
 
@@ -19,20 +23,12 @@ bool writeNumberedFile(const std::string& prefix, const std::string& suffix, int
     for (int tried = 0; tried < maxNamesTried; ++tried) {
         ++counter;
         name = prefix + std::to_string(counter) + suffix;
-        std::FILE* out = fileplatform::createNew(name);
-        if (!out) {
-            if (errno == EEXIST)
-                continue;
-            error = name + ": " + std::strerror(errno);
-            return false;
-        }
-        const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-        const int writeErrno = errno;
-        const bool closed = std::fclose(out) == 0;
-        if (written && closed)
+        OutputFile file(name, OutputFile::Existing::keep);
+        if (file.open() && writeWhole(file, text))
             return true;
-        error = name + ": " + std::strerror(written ? errno : writeErrno);
-        std::remove(name.c_str());
+        if (file.nameTaken())
+            continue;
+        error = file.error();
         return false;
     }
     error = "no free name for " + prefix + "<n>" + suffix + " in the next " +

@@ -57,10 +57,22 @@ std::string systemError() { return std::strerror(errno != 0 ? errno : EIO); }
 
 std::string errorText(std::errc code) { return std::make_error_code(code).message(); }
 
+// A process that died with our number, killed outright while its temporary
+// had a name, may have left it behind.
+constexpr int temporaryNamesTried = 10;
+
+fs::path temporaryName(const fs::path& finalTarget, int attempt) {
+    fs::path name = finalTarget;
+    name += ".part-" + std::to_string(fileplatform::processId());
+    if (attempt > 0)
+        name += "-" + std::to_string(attempt);
+    return name;
+}
+
 } // namespace
 
-OutputFile::OutputFile(std::string targetName, Existing existingFiles)
-    : target(std::move(targetName)), existing(existingFiles) {}
+OutputFile::OutputFile(std::string targetName, Existing existingFiles, Staging how)
+    : target(std::move(targetName)), existing(existingFiles), staging(how) {}
 
 OutputFile::OutputFile(std::string name, Way chosen)
     : target(std::move(name)), existing(Existing::replace), way(chosen) {}
@@ -80,6 +92,8 @@ bool OutputFile::open() {
         out = fileplatform::binaryStandardOutput();
         return true;
     }
+    if (existing == Existing::keep)
+        return openFree();
     Resolved resolved;
     std::error_code ec;
     if (!resolve(target, resolved, ec))
@@ -102,26 +116,71 @@ bool OutputFile::open() {
     }
 }
 
+// Whatever holds the name, a dangling link too, holds it: only a free name
+// is written to.
+bool OutputFile::openFree() {
+    std::error_code ec;
+    const fs::file_type type = fs::symlink_status(target, ec).type();
+    if (type == fs::file_type::not_found)
+        return stage(target);
+    if (ec)
+        return fail("cannot write " + target, ec.message());
+    taken = true;
+    return fail("cannot write " + target, errorText(std::errc::file_exists));
+}
+
+bool OutputFile::stage(const fs::path& finalTarget) {
+    destination = finalTarget;
+    if (staging == Staging::unnamedWherePossible && stageUnnamed())
+        return true;
+    return stageNamed();
+}
+
+// Whatever keeps the system from making one (an old kernel, a file system
+// without them, no /proc, Windows), a named temporary either works or says
+// why in the words every other failure here uses.
+bool OutputFile::stageUnnamed() {
+    const fs::path directory = destination.parent_path();
+    out = unnamed.create(directory.empty() ? "." : directory.string());
+    if (!out)
+        return false;
+    way = Way::unnamed;
+    return true;
+}
+
+bool OutputFile::stageNamed() {
+    const bool made = takeTemporaryName([](OutputFile& file, const std::string& name) {
+        file.out = fileplatform::createNew(name);
+        return file.out != nullptr;
+    });
+    if (!made)
+        return fail("cannot create a file beside " + target, systemError());
+    way = Way::named;
+    return true;
+}
+
 // The temporary lies in the target's own directory, so the final rename
 // cannot cross file systems and replaces the target at once. The process id
-// keeps two writers beside one target apart.
-// It is watched before it exists: an interruption between its creation and
-// the watch would leave it behind.
-bool OutputFile::stage(const fs::path& finalTarget) {
-    fs::path name = finalTarget;
-    name += ".part-" + std::to_string(fileplatform::processId());
-    watchSlot = temporaries::watch(name.string());
-    out = fileplatform::createNew(name.string());
-    if (!out) {
-        const std::string why = systemError();
-        temporaries::forget(watchSlot);
-        watchSlot = -1;
-        return fail("cannot create a file beside " + target, why);
+// keeps two writers beside one target apart. `make` creates the file or
+// links it under a name, failing with EEXIST where the name is taken.
+// A name is watched before it exists: an interruption between its creation
+// and the watch would leave it behind.
+bool OutputFile::takeTemporaryName(bool (*make)(OutputFile& file, const std::string& name)) {
+    for (int attempt = 0; attempt < temporaryNamesTried; ++attempt) {
+        const fs::path name = temporaryName(destination, attempt);
+        watchSlot = temporaries::watch(name.string());
+        errno = 0;
+        if (make(*this, name.string())) {
+            temporary = name;
+            return true;
+        }
+        const int why = errno;
+        unwatch();
+        errno = why;
+        if (why != EEXIST)
+            return false;
     }
-    way = Way::staged;
-    destination = finalTarget;
-    temporary = name;
-    return true;
+    return false;
 }
 
 bool OutputFile::openDirectly(const fs::path& finalTarget) {
@@ -136,7 +195,9 @@ bool OutputFile::openDirectly(const fs::path& finalTarget) {
 }
 
 std::string OutputFile::writtenPath() const {
-    return (way == Way::staged ? temporary : destination).string();
+    if (way == Way::unnamed)
+        return unnamed.path();
+    return (way == Way::named ? temporary : destination).string();
 }
 
 bool OutputFile::close() {
@@ -157,17 +218,54 @@ bool OutputFile::close() {
 bool OutputFile::commit() {
     if (!close())
         return false;
-    if (way == Way::staged) {
-        if (!stillReplaceable() || !keepPermissions())
-            return false;
-        std::error_code ec;
-        fs::rename(temporary, destination, ec);
-        if (ec)
-            return fail("cannot put the finished file in place as " + target, ec.message());
-        temporaries::forget(watchSlot);
-        watchSlot = -1;
-    }
+    const bool staged = way == Way::unnamed || way == Way::named;
+    if (staged && !(existing == Existing::keep ? placeWhereFree() : replaceTarget()))
+        return false;
     committed = true;
+    return true;
+}
+
+// A file without a name goes in place in one step where no file was there
+// at open(): a link, which nothing, not even a kill, can cut in two. Over
+// a file it takes a name beside it first, since a link cannot replace:
+// only a kill between that link and the rename, tens of microseconds
+// apart, could leave it behind, and an interruption removes it as any
+// temporary. Its permissions are set before, to keep that short.
+bool OutputFile::replaceTarget() {
+    if (!stillReplaceable() || !keepPermissions())
+        return false;
+    if (way == Way::unnamed && permissions == fs::perms::unknown &&
+        unnamed.giveName(destination.string()))
+        return placed();
+    if (way == Way::unnamed &&
+        !takeTemporaryName([](OutputFile& file, const std::string& name) {
+            return file.unnamed.giveName(name);
+        }))
+        return fail("cannot put the finished file in place as " + target, systemError());
+    std::error_code ec;
+    fs::rename(temporary, destination, ec);
+    if (ec)
+        return fail("cannot put the finished file in place as " + target, ec.message());
+    return placed();
+}
+
+// Both ways fail, rather than replace, where the name was taken meanwhile.
+bool OutputFile::placeWhereFree() {
+    const bool done =
+        way == Way::unnamed
+            ? unnamed.giveName(destination.string())
+            : fileplatform::renameWithoutReplacing(temporary.string(), destination.string());
+    if (done)
+        return placed();
+    taken = errno == EEXIST;
+    return fail("cannot put the finished file in place as " + target, systemError());
+}
+
+// The file is the target's now: nothing of it is ours to remove.
+bool OutputFile::placed() {
+    unwatch();
+    temporary.clear();
+    unnamed.release();
     return true;
 }
 
@@ -187,7 +285,7 @@ bool OutputFile::keepPermissions() {
     if (permissions == fs::perms::unknown)
         return true;
     std::error_code ec;
-    fs::permissions(temporary, permissions, fs::perm_options::replace, ec);
+    fs::permissions(writtenPath(), permissions, fs::perm_options::replace, ec);
     return !ec || fail("cannot give " + target + " the permissions it had", ec.message());
 }
 
@@ -196,16 +294,21 @@ bool OutputFile::fail(const std::string& what, const std::string& reason) {
     return false;
 }
 
+void OutputFile::unwatch() {
+    temporaries::forget(watchSlot);
+    watchSlot = -1;
+}
+
 // Never removes anything but our own temporary: a device or FIFO written
-// directly is left as it is.
+// directly is left as it is, and a file without a name goes by itself.
 void OutputFile::discard() {
     if (out && way != Way::standardOutput)
         std::fclose(out);
     out = nullptr;
-    if (way != Way::staged)
-        return;
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    temporaries::forget(watchSlot);
-    watchSlot = -1;
+    if (!temporary.empty()) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+    }
+    unwatch();
+    unnamed.release();
 }

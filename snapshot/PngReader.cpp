@@ -11,6 +11,13 @@
 
 namespace {
 
+// libpng's own limit on a chunk's length (8 MB in its default build) is
+// only a warning when reading: past it, libpng still takes memory for the
+// whole chunk before it reads any, so that a corrupt length in a file of a
+// few bytes would take gigabytes. The reader holds every chunk to it but
+// the image data, which libpng reads piece by piece.
+constexpr png_uint_32 largestChunk = 8000000;
+
 // Everything libpng and its callbacks touch. It is plain data, so that a
 // longjmp out of libpng skips no destructor of its.
 struct Decoder {
@@ -19,6 +26,9 @@ struct Decoder {
     png_infop info;
     unsigned char* pixels; // width x height x 3 bytes once the header is read
     char message[256];     // why libpng gave up
+    // Where reading is, and where the next chunk's length and type are,
+    // past the signature: libpng reads those 8 bytes on their own.
+    std::uint64_t position = 8, nextChunk = 8;
 };
 
 void keepError(png_structp png, png_const_charp message) {
@@ -31,12 +41,26 @@ void keepError(png_structp png, png_const_charp message) {
 // one); it is nobody's business on standard error.
 void ignoreWarning(png_structp, png_const_charp) {}
 
+void checkChunkHeader(png_structp png, Decoder& decoder, png_const_bytep header) {
+    const png_uint_32 length = png_get_uint_32(header);
+    decoder.nextChunk += 12 + std::uint64_t{length}; // length, type, data and CRC
+    if (length <= largestChunk || std::memcmp(header + 4, "IDAT", 4) == 0)
+        return;
+    char why[80];
+    std::snprintf(why, sizeof why, "a chunk of %lu bytes, more than the %lu allowed",
+                  static_cast<unsigned long>(length), static_cast<unsigned long>(largestChunk));
+    png_error(png, why);
+}
+
 // libpng's own reader says only "Read Error" for a file that ends early.
 void readBytes(png_structp png, png_bytep data, size_t length) {
-    std::FILE* file = static_cast<Decoder*>(png_get_io_ptr(png))->file;
-    if (std::fread(data, 1, length, file) == length)
-        return;
-    png_error(png, std::ferror(file) ? std::strerror(errno) : "unexpected end of file");
+    Decoder& decoder = *static_cast<Decoder*>(png_get_io_ptr(png));
+    if (std::fread(data, 1, length, decoder.file) != length)
+        png_error(png, std::ferror(decoder.file) ? std::strerror(errno) : "unexpected end of file");
+    const bool header = decoder.position == decoder.nextChunk && length == 8;
+    decoder.position += length;
+    if (header)
+        checkChunkHeader(png, decoder, data);
 }
 
 // The one frame libpng's errors return to. Each step is a function of its

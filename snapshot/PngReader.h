@@ -26,10 +26,12 @@ struct PngImage {
 // keep their high byte, and alpha (or a transparent colour) is dropped, not
 // composited over anything. An image of more than `maxPixels` pixels is
 // refused from its header, before memory is taken for its pixels, so that a
-// corrupt or hostile header cannot make it take gigabytes.
+// corrupt or hostile header cannot make it take gigabytes; so is any chunk
+// but the image data longer than 8 MB, from its length.
 //
-// On failure `image` is left as it was and `error` is one line naming the
-// file and saying why. libpng never prints anything, nor ends the program.
+// On failure `image` is left as it was and `error` is one line: the path,
+// ": " and why, control characters in either made '?'. libpng never prints
+// anything, nor ends the program.
 bool readPng(const std::string& path, PngImage& image, std::string& error,
              std::uint64_t maxPixels);
 

@@ -82,8 +82,10 @@ bool encode(std::FILE* out, const RgbRowSource& image, png_text* texts, int text
         return false;
     }
     png_set_write_fn(png, out, nullptr, nullptr); // libpng's own stdio writer and flusher
+    // 16-bit rows come big-endian, as the file stores them, so libpng takes
+    // them without a swap.
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-                 static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB,
+                 static_cast<png_uint_32>(image.height), image.bitDepth, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_set_text(png, info, texts, textCount);
     png_write_info(png, info);
@@ -115,6 +117,8 @@ bool writeSnapshotPng(std::FILE* out, const char* title, unsigned char* pixels, 
 
 bool writeRgbPng(std::FILE* out, const char* title, const RgbRowSource& image,
                  const PngTextEntry* extraTexts, int extraCount, const PngMessageSink* sink) {
+    if (image.bitDepth != 8 && image.bitDepth != 16)
+        return false;
     std::vector<png_text> texts = textEntries(title, extraTexts, extraCount);
     return encode(out, image, texts.data(), static_cast<int>(texts.size()), sink);
 }

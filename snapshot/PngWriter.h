@@ -16,14 +16,15 @@
 bool writeSnapshotPng(std::FILE* out, const char* title, unsigned char* pixels, int width,
                       int height, const char* view = nullptr);
 
-// An 8-bit RGB image handed to the writer one row at a time, top row first,
+// An RGB image handed to the writer one row at a time, top row first,
 // so that an image far larger than memory can be produced band by band.
 struct RgbRowSource {
     int width, height;
-    // Row `row` as width x 3 bytes, valid until the next call; null abandons
-    // the file.
+    // Row `row` as width x 3 bytes (x 6 at 16 bits), valid until the next
+    // call; null abandons the file.
     const unsigned char* (*row)(void* context, int row);
     void* context;
+    int bitDepth = 8; // 8, or 16: rows of width x 6 bytes, each channel big-endian as PNG stores it
 };
 
 // A text entry written after Title, Author and Description, uncompressed.
@@ -39,9 +40,10 @@ struct PngMessageSink {
     void* context;
 };
 
-// Writes `image` to `out` as an 8-bit RGB PNG with the snapshot's texts
-// (Title `title`, Author, compressed Description) and then `extraTexts`.
-// `sink` may be null for libpng's default handlers. Returns false also when
-// the source abandoned the image.
+// Writes `image` to `out` as an RGB PNG of the image's bit depth with the
+// snapshot's texts (Title `title`, Author, compressed Description) and then
+// `extraTexts`. `sink` may be null for libpng's default handlers. Returns
+// false also when the source abandoned the image, and at once for a bit
+// depth other than 8 or 16.
 bool writeRgbPng(std::FILE* out, const char* title, const RgbRowSource& image,
                  const PngTextEntry* extraTexts, int extraCount, const PngMessageSink* sink);

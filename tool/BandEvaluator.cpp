@@ -4,8 +4,20 @@
 #include "fractal/Engines.h"
 #include "fractal/batch/BatchEvaluator.h"
 
+RowEvaluator::RowEvaluator(Engine& engine, const PictureColours* pictureColours,
+                           PixelLayout layout)
+    : texels(engine), data(&engine), colours(pictureColours) {
+    if (layout.linear && colours)
+        sampler =
+            std::make_unique<PixelSampler>(engine, engine, *colours, layout, engine.workers());
+}
+
 void RowEvaluator::evaluate(const EvalParams& params, int width, int firstRow, int rowCount,
                             int* indexes) {
+    if (sampler) {
+        sampler->evaluate(params, width, firstRow, rowCount, indexes);
+        return;
+    }
     runs.clear();
     for (int r = 0; r < rowCount; ++r)
         runs.push_back(TexelRun{0, firstRow + r, 1, width});
@@ -17,10 +29,10 @@ void RowEvaluator::evaluate(const EvalParams& params, int width, int firstRow, i
 
 BandEvaluator::BandEvaluator(const Picture& picture, int requested,
                              std::shared_ptr<const DeepReference> orbits,
-                             const PictureColours* pictureColours)
-    : threads(threadsOrCores(requested)), colours(pictureColours),
+                             const PictureColours* pictureColours, PixelLayout pixelLayout)
+    : threads(threadsOrCores(requested)), colours(pictureColours), layout(pixelLayout),
       aheadEngine(engineFor(picture, threads > 1 ? threads - 1 : 1, std::move(orbits))),
-      aheadSide(std::make_unique<RowEvaluator>(*aheadEngine, colours)) {}
+      aheadSide(std::make_unique<RowEvaluator>(*aheadEngine, colours, layout)) {}
 
 BandEvaluator::~BandEvaluator() = default;
 
@@ -28,5 +40,5 @@ void BandEvaluator::startEncoderSide() {
     if (threads < 2 || encoderEngine)
         return;
     encoderEngine = aheadEngine->sibling(1);
-    encoderHelp = std::make_unique<RowEvaluator>(*encoderEngine, colours);
+    encoderHelp = std::make_unique<RowEvaluator>(*encoderEngine, colours, layout);
 }

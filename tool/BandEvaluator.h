@@ -5,6 +5,8 @@
 #include "fractal/colouring/PictureColours.h"
 #include "fractal/deep/DeepReference.h"
 #include "fractal/engine/Engine.h"
+#include "tool/PixelSampler.h"
+#include "tool/PixelValues.h"
 
 #include <memory>
 #include <string>
@@ -15,20 +17,22 @@ class RowEvaluator {
 public:
     explicit RowEvaluator(TexelEvaluator& evaluator) : texels(evaluator) {}
     // Rows of values as `colours` makes them (palette indexes, or packed
-    // colours of the colouring stage, whose data `data` evaluates).
-    RowEvaluator(Engine& engine, const PictureColours* pictureColours)
-        : texels(engine), data(&engine), colours(pictureColours) {}
+    // colours of the colouring stage, whose data `data` evaluates), in the
+    // compact form; in any other `layout`, its pixels from their samples.
+    RowEvaluator(Engine& engine, const PictureColours* pictureColours,
+                 PixelLayout layout = PixelLayout{});
 
     // Rows firstRow .. firstRow + rowCount - 1 of a `width`-pixel-wide
-    // image, row after row into `indexes`: each pixel's index at its column
-    // and row.
-    void evaluate(const EvalParams& params, int width, int firstRow, int rowCount, int* indexes);
+    // image, row after row into `values`: each pixel's values (one in the
+    // compact form, its index or colour) at its column and row.
+    void evaluate(const EvalParams& params, int width, int firstRow, int rowCount, int* values);
 
 private:
     TexelEvaluator& texels;
     TexelDataEvaluator* data = nullptr;
     const PictureColours* colours = nullptr;
     std::vector<TexelRun> runs;
+    std::unique_ptr<PixelSampler> sampler; // beyond the compact form
 };
 
 // The evaluators of a render on `threads` threads. One thread runs ahead of
@@ -46,7 +50,7 @@ public:
     // takes its orbits from `orbits` where it can (engineFor).
     BandEvaluator(const Picture& picture, int threads,
                   std::shared_ptr<const DeepReference> orbits = nullptr,
-                  const PictureColours* colours = nullptr);
+                  const PictureColours* colours = nullptr, PixelLayout layout = PixelLayout{});
     ~BandEvaluator();
     BandEvaluator(const BandEvaluator&) = delete;
     BandEvaluator& operator=(const BandEvaluator&) = delete;
@@ -67,6 +71,7 @@ public:
 private:
     int threads;
     const PictureColours* colours;
+    PixelLayout layout;
     std::unique_ptr<Engine> aheadEngine, encoderEngine;
     std::unique_ptr<RowEvaluator> aheadSide, encoderHelp;
 };

@@ -21,10 +21,10 @@ constexpr size_t maxPixelsPerSlice = size_t{1} << 16;
 // for another's last one.
 constexpr size_t slicesPerThread = 16;
 
-// Whole rows, at least one.
-size_t rowsPerSlice(size_t width, size_t height, int threads) {
-    const size_t spread = width * height / (slicesPerThread * static_cast<size_t>(threads));
-    return std::clamp<size_t>(std::min(maxPixelsPerSlice, spread) / width, 1, height);
+// Whole rows, at least one; a row costs `rowSamples` evaluations.
+size_t rowsPerSlice(size_t rowSamples, size_t height, int threads) {
+    const size_t spread = rowSamples * height / (slicesPerThread * static_cast<size_t>(threads));
+    return std::clamp<size_t>(std::min(maxPixelsPerSlice, spread) / rowSamples, 1, height);
 }
 
 // About half a million pixels held in slices, 8 slices at most: enough for
@@ -42,10 +42,9 @@ bool multiply(size_t a, size_t b, size_t& product) {
 
 } // namespace
 
-BandPipeline::BandPipeline(const EvalParams& evalParams, const PictureColours& pictureColours, int w,
-                           int h, BandEvaluator& bandEvaluator, IndexDump indexDump,
-                           Progress& bar)
-    : params(evalParams), colours(pictureColours), width(w), height(h), evaluator(bandEvaluator),
+BandPipeline::BandPipeline(const EvalParams& evalParams, PixelLayout pixelLayout, int w, int h,
+                           BandEvaluator& bandEvaluator, IndexDump indexDump, Progress& bar)
+    : params(evalParams), layout(pixelLayout), width(w), height(h), evaluator(bandEvaluator),
       dump(std::move(indexDump)), progress(bar) {}
 
 BandPipeline::~BandPipeline() {
@@ -59,12 +58,14 @@ BandPipeline::~BandPipeline() {
 }
 
 bool BandPipeline::allocate() {
-    const size_t rows = rowsPerSlice(static_cast<size_t>(width), static_cast<size_t>(height),
-                                     evaluator.threadCount());
+    const size_t side = static_cast<size_t>(layout.samples);
+    const size_t rows = rowsPerSlice(static_cast<size_t>(width) * side * side,
+                                     static_cast<size_t>(height), evaluator.threadCount());
     sliceRows = static_cast<int>(rows);
     sliceCount = static_cast<int>((static_cast<size_t>(height) + rows - 1) / rows);
-    size_t pixels = 0, rgbBytes = 0, dumpSize = 0;
-    if (!multiply(static_cast<size_t>(width), rows, pixels) || !multiply(pixels, 3, rgbBytes) ||
+    size_t pixels = 0, values = 0, dumpSize = 0;
+    if (!multiply(static_cast<size_t>(width), rows, pixels) ||
+        !multiply(pixels, static_cast<size_t>(layout.valuesPerPixel()), values) ||
         !multiply(pixels, 2, dumpSize)) {
         failure = "image too large for memory";
         return false;
@@ -72,22 +73,20 @@ bool BandPipeline::allocate() {
     const size_t held = std::clamp<size_t>(pixelsHeld / pixels, 2, maxSlicesHeld);
     try {
         slices.resize(std::min(held, static_cast<size_t>(sliceCount)));
-        for (Slice& slice : slices) {
-            slice.indexes.resize(pixels);
-            slice.rgb.resize(rgbBytes);
-        }
+        for (Slice& slice : slices)
+            slice.values.resize(values);
         if (dump.file)
             dumpBytes.resize(dumpSize);
     } catch (const std::bad_alloc&) {
         failure = "image too large for memory: " + std::to_string(slices.size()) + " slices of " +
                   std::to_string(rows) + " rows need " +
-                  std::to_string((pixels * slices.size() * 7 + dumpSize) >> 20) + " MiB";
+                  std::to_string((values * slices.size() * 4 + dumpSize) >> 20) + " MiB";
         return false;
     }
     return true;
 }
 
-const unsigned char* BandPipeline::row(int r) {
+const int* BandPipeline::row(int r) {
     // Called from inside libpng: no exception may pass through its C frames.
     try {
         if (r == 0)
@@ -95,8 +94,9 @@ const unsigned char* BandPipeline::row(int r) {
         if (r == sliceEnd && !nextSlice())
             return nullptr;
         const Slice& slice = slices[static_cast<size_t>(current) % slices.size()];
-        return slice.rgb.data() +
-               static_cast<size_t>(r - sliceStart) * static_cast<size_t>(width) * 3;
+        return slice.values.data() + static_cast<size_t>(r - sliceStart) *
+                                         static_cast<size_t>(width) *
+                                         static_cast<size_t>(layout.valuesPerPixel());
     } catch (const std::exception& e) {
         failure = std::string("render failed: ") + e.what();
         return nullptr;
@@ -149,9 +149,7 @@ void BandPipeline::evaluateSlice(int slice, RowEvaluator& rows) {
     Slice& s = slices[static_cast<size_t>(slice) % slices.size()];
     const int firstRow = slice * sliceRows;
     const int rowCount = std::min(sliceRows, height - firstRow);
-    rows.evaluate(params, width, firstRow, rowCount, s.indexes.data());
-    colours.toRgb(s.indexes.data(),
-                  static_cast<size_t>(rowCount) * static_cast<size_t>(width), s.rgb.data());
+    rows.evaluate(params, width, firstRow, rowCount, s.values.data());
 }
 
 // Hands the current slice back for reuse and waits for the next one.
@@ -200,7 +198,7 @@ bool BandPipeline::waitFor(int slice) {
 
 // Little-endian whatever the machine, so that dumps compare across machines.
 bool BandPipeline::dumpIndexes(const Slice& slice, size_t count) {
-    return writeIndexes(dump, slice.indexes.data(), count, dumpBytes, failure);
+    return writeIndexes(dump, slice.values.data(), count, dumpBytes, failure);
 }
 
 void colourIndexes(const PaletteEntry* palette, const int* indexes, size_t count,

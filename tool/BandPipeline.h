@@ -40,7 +40,9 @@ void colourIndexes(const PaletteEntry* palette, const int* indexes, size_t count
 // (see BandEvaluator for how the threads are shared out).
 class BandPipeline : public ImageRows {
 public:
-    BandPipeline(const EvalParams& params, const PictureColours& colours, int width, int height,
+    // Each pixel takes layout.valuesPerPixel() values; the dump is only for
+    // the compact form.
+    BandPipeline(const EvalParams& params, PixelLayout layout, int width, int height,
                  BandEvaluator& evaluator, IndexDump dump, Progress& progress);
     // Stops the thread that runs ahead, after the slice it is on.
     ~BandPipeline() override;
@@ -49,15 +51,14 @@ public:
 
     // Takes the slice buffers; on failure `error()` says why.
     bool allocate() override;
-    // Row `row` as width x 3 bytes, rows asked for in order from 0; null
-    // when the render failed, and then `error()` says why.
-    const unsigned char* row(int row) override;
+    // Row `row`'s values, rows asked for in order from 0; null when the
+    // render failed, and then `error()` says why.
+    const int* row(int row) override;
     const std::string& error() const override { return failure; }
 
 private:
     struct Slice {
-        std::vector<int> indexes;
-        std::vector<unsigned char> rgb;
+        std::vector<int> values;
         int done = -1; // the number of the slice these rows are of, once complete
     };
 
@@ -70,7 +71,7 @@ private:
     bool dumpIndexes(const Slice& slice, size_t count);
 
     EvalParams params;
-    const PictureColours& colours;
+    PixelLayout layout;
     int width, height;
     BandEvaluator& evaluator;
     IndexDump dump;

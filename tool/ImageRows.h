@@ -11,8 +11,9 @@ public:
     virtual ~ImageRows() = default;
     // Takes what the rows need before the first; on failure `error()` says why.
     virtual bool allocate() = 0;
-    // Row `row` as width x 3 bytes; null when the render failed, and then
-    // `error()` says why.
-    virtual const unsigned char* row(int row) = 0;
+    // Row `row` as width pixels' values (PixelValues.h), in the layout the
+    // rows are made in; null when the render failed, and then `error()`
+    // says why.
+    virtual const int* row(int row) = 0;
     virtual const std::string& error() const = 0;
 };

@@ -3,15 +3,22 @@
 
 #include "fractal/platform/BoundedRead.h"
 #include "fractal/precise/PreciseView.h"
+#include "snapshot/ExrFile.h"
+#include "snapshot/PngReader.h"
 #include "tool/DecimalOption.h"
+#include "tool/ViewText.h"
 
 namespace {
 
 bool checkNumbers(const std::string& label, const Location& read, Location& location,
                   std::string& error) {
     if (!checkCoordinate(label + ": real", read.real, location.real, error) ||
-        !checkCoordinate(label + ": imag", read.imag, location.imag, error) ||
-        !checkZoom(label + ": zoom", read.zoom, location.zoom, error))
+        !checkCoordinate(label + ": imag", read.imag, location.imag, error))
+        return false;
+    location.zoom.clear();
+    location.width.clear();
+    if (read.width.empty() ? !checkZoom(label + ": zoom", read.zoom, location.zoom, error)
+                           : !checkWidth(label + ": width", read.width, location.width, error))
         return false;
     if (read.iterations > maxIterationLimit) {
         error = label + ": iterations " + std::to_string(read.iterations) +
@@ -35,6 +42,46 @@ bool readLocationFile(const std::string& label, const std::string& path, Locatio
     return readLocationFile(label, path, location, dropped, error);
 }
 
+namespace {
+
+bool startsWith(const std::string& text, const char* prefix, std::size_t length) {
+    return text.size() >= length && text.compare(0, length, prefix, length) == 0;
+}
+
+// A picture this program wrote: its View text, from a PNG's text entry or
+// an EXR's attribute.
+bool readPictureView(const std::string& path, bool png, std::string& view, std::string& error) {
+    if (!png)
+        return readExrViewText(path, view, error);
+    PngTexts texts;
+    if (!readPngTexts(path, texts, error))
+        return false;
+    const std::string* text = findPngText(texts, "View");
+    if (!text) {
+        error = path + " has no View text";
+        return false;
+    }
+    view = *text;
+    return true;
+}
+
+bool readPictureLocation(const std::string& label, const std::string& path, bool png,
+                         Location& location, LocationStyle& style, std::string& error) {
+    std::string view, why;
+    if (!readPictureView(path, png, view, why)) {
+        error = label + ": " + why;
+        return false;
+    }
+    Location read;
+    if (!parseViewText(view, read, style, why)) {
+        error = label + ": " + path + ": " + why;
+        return false;
+    }
+    return checkNumbers(label + ": " + path, read, location, error);
+}
+
+} // namespace
+
 bool readLocationFile(const std::string& label, const std::string& path, Location& location,
                       LocationStyle& style, std::string& error) {
     std::string text, why;
@@ -42,6 +89,11 @@ bool readLocationFile(const std::string& label, const std::string& path, Locatio
         error = label + ": cannot read " + path + ": " + why;
         return false;
     }
+    constexpr char pngSignature[] = "\x89PNG\r\n\x1a\n";
+    constexpr char exrMagic[] = "\x76\x2f\x31\x01";
+    if (startsWith(text, pngSignature, 8) || startsWith(text, exrMagic, 4))
+        return readPictureLocation(label, path, startsWith(text, pngSignature, 8), location,
+                                   style, error);
     if (text.size() > maxLocationFileBytes) {
         error = label + ": " + path + " is larger than " +
                 std::to_string(maxLocationFileBytes >> 20) + " MiB, too large for a location";

@@ -9,6 +9,8 @@
 #include "fractal/colouring/StyleText.h"
 
 #include <getopt.h>
+#include <filesystem>
+#include <system_error>
 #include <mpfr.h>
 
 #include <cerrno>
@@ -44,6 +46,9 @@ enum OptionId {
     keyframeScaleOption,
     findMinibrotOption,
     locationOutOption,
+    supersampleOption,
+    pngDepthOption,
+    exrChannelsOption,
     // The colour style's keys, in styleKeys() order.
     colouringOption,
     gradientOption,
@@ -81,6 +86,9 @@ const option longOptions[] = {
     {"keyframe-scale", required_argument, nullptr, keyframeScaleOption},
     {"find-minibrot", no_argument, nullptr, findMinibrotOption},
     {"location-out", required_argument, nullptr, locationOutOption},
+    {"supersample", required_argument, nullptr, supersampleOption},
+    {"png-depth", required_argument, nullptr, pngDepthOption},
+    {"exr-channels", required_argument, nullptr, exrChannelsOption},
     {"colouring", required_argument, nullptr, colouringOption},
     {"gradient", required_argument, nullptr, gradientOption},
     {"stretch", required_argument, nullptr, stretchOption},
@@ -98,6 +106,7 @@ struct Given {
     bool centerX = false, centerY = false, extent = false, iterations = false;
     bool mode = false, palette = false, julia = false;
     bool output = false, keyframeRange = false, locationOut = false;
+    bool pngDepth = false, exrChannels = false;
     unsigned style = 0; // the style's fields given (StyleText.h)
     std::string location; // the last --location, if any
 };
@@ -222,6 +231,23 @@ bool parseKeyframeRange(const char* text, VideoRequest& video, std::string& erro
     return true;
 }
 
+bool parseDepth(const char* text, int& depth, std::string& error) {
+    const std::string s(text);
+    if (s != "8" && s != "16") {
+        error = "--png-depth: " + quoted(text) + " is not 8 or 16";
+        return false;
+    }
+    depth = s == "8" ? 8 : 16;
+    return true;
+}
+
+bool parseChannels(const char* text, ExrChannels& channels, std::string& error) {
+    if (parseExrChannels(text, channels, error))
+        return true;
+    error = "--exr-channels: " + error;
+    return false;
+}
+
 bool applyVideoOption(int id, const char* arg, VideoRequest& v, Given& given,
                       std::string& error) {
     v.optionGiven = true;
@@ -287,6 +313,11 @@ bool applyOption(int id, const char* arg, RenderRequest& r, Given& given, std::s
     case findMinibrotOption: return r.findMinibrot = true;
     case locationOutOption:
         return given.locationOut = parsePath("location-out", arg, r.locationOut, error);
+    case supersampleOption:
+        return parseInRange("supersample", arg, 1, maxSupersample, r.supersample, error);
+    case pngDepthOption: return given.pngDepth = parseDepth(arg, r.pngDepth, error);
+    case exrChannelsOption:
+        return given.exrChannels = parseChannels(arg, r.exrChannels, error);
     default:
         if (id >= videoOption && id <= keyframeScaleOption)
             return applyVideoOption(id, arg, r.video, given, error);
@@ -323,7 +354,7 @@ bool applyLocation(const Given& given, PreciseView& view, std::string& error) {
         view.centerY = location.imag;
     if (!given.extent) {
         view.zoom = location.zoom;
-        view.viewWidth.clear();
+        view.viewWidth = location.width;
     }
     if (!given.iterations && location.iterations > 0)
         view.fixedIterations = location.iterations;
@@ -358,6 +389,41 @@ std::string offendingOption(char** argv, int shortOption) {
     if (last[0] == '-' && last[1] == '-')
         return last;
     return std::string("-") + static_cast<char>(shortOption);
+}
+
+// The kinds of file the image may go to, and the options each takes.
+// A device, a FIFO or a socket is written directly, whatever its name, as
+// /dev/stdout is: a stream of PNG data.
+bool namesAStream(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    return !ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+           !std::filesystem::is_directory(status);
+}
+
+bool checkOutputKind(const RenderRequest& request, const Given& given, std::string& error) {
+    OutputKind kind = outputKindOf(request.output);
+    if (kind == OutputKind::unknown && namesAStream(request.output))
+        kind = OutputKind::png;
+    if (kind == OutputKind::unknown)
+        error = "--output: " + quoted(request.output) +
+                " is neither a .png nor an .exr file: give FILE.png, FILE.exr, or - for a PNG "
+                "on standard output";
+    else if (kind == OutputKind::exr && !exrSupported())
+        error = "--output: " + quoted(request.output) +
+                ": EXR files are not supported by this build";
+    else if (given.exrChannels && kind != OutputKind::exr)
+        error = request.output == standardOutputName
+                    ? std::string("--exr-channels: an EXR needs a file to seek in, not standard "
+                                  "output; give --output=FILE.exr")
+                    : "--exr-channels is for an EXR output (--output=FILE.exr)";
+    else if (given.pngDepth && kind != OutputKind::png)
+        error = "--png-depth is for a PNG output, not " + quoted(request.output);
+    else if (!request.indexesPath.empty() &&
+             (request.supersample > 1 || request.pngDepth != 8 || kind != OutputKind::png))
+        error = "--indexes goes with an 8-bit PNG of one sample a pixel; an EXR's N channel "
+                "gives every pixel's count";
+    return error.empty();
 }
 
 bool checkOutputs(const RenderRequest& request, std::string& error) {
@@ -407,6 +473,9 @@ bool checkVideo(const RenderRequest& r, const Given& given, std::string& error) 
         error = "--output is for a still image; a video goes to --video=FILE.mp4";
     else if (!r.indexesPath.empty())
         error = "--indexes is for a still image, not a video";
+    else if (given.pngDepth || given.exrChannels)
+        error = "--png-depth and --exr-channels are for a still image; a video's frames and "
+                "keyframes are 8-bit PNG";
     else if (!v.video.empty() && (r.width % 2 != 0 || r.height % 2 != 0))
         error = "--video: H.264 needs an even width and height; try --width=" +
                 std::to_string(r.width + r.width % 2) + " --height=" +
@@ -457,6 +526,8 @@ ParseOutcome parseArguments(int argc, char** argv, RenderRequest& request, std::
         return ParseOutcome::error;
     }
     if (!checkOutputs(request, error) || !checkVideo(request, given, error) ||
+        (!request.video.wanted() && !request.findMinibrot &&
+         !checkOutputKind(request, given, error)) ||
         (!given.location.empty() && !applyLocation(given, request.view, error)) ||
         !checkStyle(request, error) || !checkMinibrotSearch(request, given, error) ||
         !checkReach(request, error))
@@ -499,7 +570,8 @@ View (the viewer's start view by default):
                          one given stands
       --julia=RE,IM      the Julia set of the constant RE + IM i instead of
                          the Mandelbrot set
-      --location=FILE    the view from a location file: lines "real = X",
+      --location=FILE    the view from a location file, or from the View
+                         text of a PNG or EXR this wrote: lines "real = X",
                          "imag = Y", "zoom = Z", and optionally
                          "iterations = N", "mode = N", "palette = N" and
                          "julia = RE,IM"; # starts a comment. The view
@@ -544,11 +616,26 @@ drawn by the deep engine, against a reference orbit computed with MPFR.
 Output:
       --width=PX         image width in pixels, 1 to 1000000 (default 1024)
       --height=PX        image height in pixels, 1 to 1000000 (default 1024)
-  -o, --output=FILE      the PNG file (default fractal.png); it appears only
-                         once complete. A symbolic link is written through,
-                         a device or FIFO is written directly; with -, the
-                         PNG goes to standard output and its Title reads
-                         fractal.png
+  -o, --output=FILE      the image (default fractal.png): FILE.png, FILE.exr,
+                         or - for a PNG on standard output (its Title reads
+                         fractal.png); no other kind. It appears only once
+                         complete. A symbolic link is written through, a
+                         device or FIFO is written directly
+      --supersample=N    N x N samples a pixel, 1 to 16 (default 1), on a
+                         regular grid, averaged in linear light: an
+                         antialiased image at about N x N times the time.
+                         Lines of the distance estimate keep their width
+      --png-depth=D      8 (default) or 16 bits a channel; at 16 the
+                         colourings' gradients and the averaged samples
+                         keep their full precision
+      --exr-channels=L   the channels of an EXR output, of R,G,B (half
+                         floats, linear light), N (the count, 4294967295
+                         inside), NF (the continuous count is N + NF),
+                         DEX,DEY (the distance estimate in pixels, pointing
+                         away from the set), T (the phase in turns);
+                         default all. A pixel's N to T are its middle
+                         sample's; its View attribute reads back with
+                         --location=FILE.exr
       --indexes=FILE     also write the palette index of every pixel: rows
                          top to bottom, each pixel an unsigned 16-bit
                          little-endian value (0 to 1023 the palette, 1024

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "fractal/precise/PreciseView.h"
+#include "snapshot/ExrFile.h"
 #include "tool/video/VideoRequest.h"
 
 #include <string>
@@ -14,6 +15,9 @@
 struct RenderRequest {
     PreciseView view;
     int width = 1024, height = 1024; // output pixels
+    int supersample = 1;             // samples a pixel along each side
+    int pngDepth = 8;                // bits a channel of a PNG output: 8 or 16
+    ExrChannels exrChannels = allExrChannels;
     int threads = 0;                 // 0: one per core
     std::string output = "fractal.png";
     std::string indexesPath;   // empty: no index dump
@@ -21,8 +25,15 @@ struct RenderRequest {
     bool findMinibrot = false; // the nearest minibrot's location instead of a picture
     std::string locationOut;   // where that location goes; empty: standard output
 
-    GridSize grid() const { return GridSize{width, height}; }
+    // The grid the engines evaluate: the image's pixels, or its samples
+    // where each pixel takes several. The view spans it as it spans the
+    // image, so every computation that follows from the view (the switch
+    // to the deep engine, the iteration limit, the texels' places) is the
+    // one a picture of the samples' size would have.
+    GridSize grid() const { return GridSize{width * supersample, height * supersample}; }
     bool deep() const { return needsDeepEngine(view, grid()); }
+    // The file's kind, from the output's name (standard output: PNG).
+    bool exrOutput() const;
 };
 
 // The output name that stands for standard output.
@@ -31,3 +42,8 @@ constexpr char standardOutputName[] = "-";
 // The largest side libpng writes without raising its limits.
 constexpr int maxImageSide = 1000000;
 constexpr int maxThreads = 256;
+constexpr int maxSupersample = 16;
+
+// What an output's name says it is; an unknown kind is neither.
+enum class OutputKind { png, exr, unknown };
+OutputKind outputKindOf(const std::string& name);

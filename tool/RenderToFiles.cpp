@@ -3,9 +3,10 @@
 
 #include "fractal/Palette.h"
 #include "snapshot/OutputFile.h"
-#include "snapshot/PngWriter.h"
+#include "fractal/colouring/AutoDensity.h"
 #include "tool/BandPipeline.h"
 #include "tool/EnginePreparation.h"
+#include "tool/ImageEncoding.h"
 #include "tool/ViewText.h"
 
 #include <unistd.h>
@@ -32,28 +33,6 @@ std::string titleFor(const RenderRequest& request) {
 
 std::string describeOutput(const RenderRequest& request) {
     return request.output == standardOutputName ? "standard output" : request.output;
-}
-
-const unsigned char* pipelineRow(void* context, int row) {
-    return static_cast<ImageRows*>(context)->row(row);
-}
-
-// Keeps libpng's last complaint for our own one-line message.
-void keepMessage(void* context, const char* message) {
-    *static_cast<std::string*>(context) = message;
-}
-
-// Why the PNG could not be written, from whichever part gave up.
-std::string pngFailure(const ImageRows& pipeline, const std::string& libpngMessage,
-                       int writeErrno, const std::string& output) {
-    if (!pipeline.error().empty())
-        return pipeline.error();
-    std::string why = libpngMessage;
-    if (writeErrno != 0) {
-        const std::string system = std::strerror(writeErrno);
-        why = why.empty() ? system : why + " (" + system + ")";
-    }
-    return "cannot write " + output + (why.empty() ? "" : ": " + why);
 }
 
 // The image and, if asked for, the index dump.
@@ -92,24 +71,11 @@ struct Outputs {
     }
 };
 
-// Encodes the whole image from its rows into the opened PNG.
-bool encode(const RenderRequest& request, std::FILE* png, ImageRows& pipeline,
-            std::string& error) {
-    if (!pipeline.allocate()) {
-        error = pipeline.error();
-        return false;
-    }
-    const std::string view = viewCommand(request);
-    const PngTextEntry viewText{"View", view.c_str()};
-    std::string libpngMessage;
-    const PngMessageSink sink{keepMessage, &libpngMessage};
-    const RgbRowSource source{request.width, request.height, pipelineRow, &pipeline};
-    const std::string title = titleFor(request);
-    errno = 0;
-    if (writeRgbPng(png, title.c_str(), source, &viewText, 1, &sink))
-        return true;
-    error = pngFailure(pipeline, libpngMessage, errno, describeOutput(request));
-    return false;
+// Encodes the whole image from its rows into the opened file.
+bool encode(const RenderRequest& request, std::FILE* out, ImageRows& rows,
+            const PictureColours& colours, std::string& error) {
+    return encodeImage(request, out, rows, colours, titleFor(request), viewCommand(request),
+                       error);
 }
 
 // The engine the view needs, prepared (below the switch, its reference
@@ -120,10 +86,10 @@ bool startEvaluator(const RenderRequest& request, const SharedOrbits& orbits, Pr
                     std::string& error) {
     try {
         evaluator = std::make_unique<BandEvaluator>(pictureOf(request), request.threads, orbits,
-                                                    &colours);
+                                                    &colours, layoutFor(request));
         if (!prepareEngine(evaluator->engine(), request, progress, error))
             return false;
-        colours.resolveDensity(evaluator->engine(), renderParams(request), request.grid());
+        resolveDensity(colours, evaluator->engine(), request);
         evaluator->startEncoderSide();
         return true;
     } catch (const std::system_error& e) {
@@ -142,14 +108,25 @@ bool coloursFor(const PreciseView& view, PictureColours& colours, std::string& e
     return colours.useStyle(view.style, error);
 }
 
-bool writeImageFiles(const RenderRequest& request, const RowsMaker& makeRows,
-                     std::string& error) {
+void resolveDensity(PictureColours& colours, TexelDataEvaluator& engine,
+                    const RenderRequest& request) {
+    const int n = request.supersample;
+    std::vector<TexelRun> lattice = densityLattice(GridSize{request.width, request.height});
+    for (TexelRun& run : lattice)
+        run = TexelRun{run.column * n + n / 2, run.row * n + n / 2, run.step * n, run.count};
+    if (colours.staged() && colours.style().automaticDensity())
+        colours.resolveDensity(latticeData(engine, renderParams(request), lattice));
+}
+
+bool writeImageFiles(const RenderRequest& request, const PictureColours& colours,
+                     const RowsMaker& makeRows, std::string& error) {
     Outputs outputs(request);
     if (!outputs.open(error))
         return false;
     std::unique_ptr<ImageRows> rows =
         makeRows(IndexDump{outputs.indexes.stream(), request.indexesPath}, error);
-    return rows && encode(request, outputs.png.stream(), *rows, error) && outputs.commit(error);
+    return rows && encode(request, outputs.png.stream(), *rows, colours, error) &&
+           outputs.commit(error);
 }
 
 namespace {
@@ -162,8 +139,9 @@ RowsMaker pipelineFor(const RenderRequest& request, const SharedOrbits& orbits,
     return [&](IndexDump dump, std::string& why) -> std::unique_ptr<ImageRows> {
         if (!startEvaluator(request, orbits, progress, colours, evaluator, why))
             return nullptr;
-        return std::make_unique<BandPipeline>(renderParams(request), colours, request.width,
-                                              request.height, *evaluator, dump, progress);
+        return std::make_unique<BandPipeline>(renderParams(request), layoutFor(request),
+                                              request.width, request.height, *evaluator, dump,
+                                              progress);
     };
 }
 
@@ -175,8 +153,8 @@ bool renderImageFiles(const RenderRequest& request, const SharedOrbits& orbits,
     PictureColours colours;
     if (!coloursFor(request.view, colours, error))
         return false;
-    if (!writeImageFiles(request, pipelineFor(request, orbits, progress, colours, evaluator),
-                         error))
+    if (!writeImageFiles(request, colours,
+                         pipelineFor(request, orbits, progress, colours, evaluator), error))
         return false;
     if (engineName)
         *engineName = std::to_string(evaluator->threadCount()) + " threads, " +
@@ -192,7 +170,7 @@ bool renderImageTo(std::FILE* png, const RenderRequest& request, const SharedOrb
         return false;
     const std::unique_ptr<ImageRows> rows =
         pipelineFor(request, orbits, progress, colours, evaluator)(IndexDump{}, error);
-    return rows && encode(request, png, *rows, error);
+    return rows && encode(request, png, *rows, colours, error);
 }
 
 int renderToFiles(const RenderRequest& request) {

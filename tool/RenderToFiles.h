@@ -31,10 +31,18 @@ using RowsMaker = std::function<std::unique_ptr<ImageRows>(IndexDump dump, std::
 // gradient cannot be loaded.
 bool coloursFor(const PreciseView& view, PictureColours& colours, std::string& error);
 
-// Opens the request's outputs, encodes the rows `makeRows` gives and puts
-// the files in place; false with a one-line `error`, and nothing left
-// behind, when any of it fails.
-bool writeImageFiles(const RenderRequest& request, const RowsMaker& makeRows, std::string& error);
+// The automatic density of `colours`' style where it has one, from the
+// lattice of the image's pixels (their middle samples where a pixel has
+// several), so that a picture keeps its colours whatever its samples.
+void resolveDensity(PictureColours& colours, TexelDataEvaluator& engine,
+                    const RenderRequest& request);
+
+// Opens the request's outputs, encodes the rows `makeRows` gives (coloured
+// by `colours` where they are palette indexes) and puts the files in
+// place; false with a one-line `error`, and nothing left behind, when any
+// of it fails.
+bool writeImageFiles(const RenderRequest& request, const PictureColours& colours,
+                     const RowsMaker& makeRows, std::string& error);
 
 // The same without the report: false with a one-line `error`, and no
 // output file left behind. A deep view takes its orbits from `orbits` where

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -41,7 +43,7 @@ EvalParams renderParams(const RenderRequest& r) {
     const GridSize grid = r.grid();
     if (!r.deep()) {
         const View view = plainView(r.view, grid);
-        return evalParams(view, view.geometryIn(FrameSize{r.width, r.height}, grid));
+        return evalParams(view, view.geometryIn(FrameSize{grid.columns, grid.rows}, grid));
     }
     EvalParams p{};
     p.colourMode = r.view.colourMode;
@@ -91,7 +93,136 @@ std::string viewCommand(const RenderRequest& r) {
          " --palette=" + std::to_string(v.paletteIndex) +
          " --iterations=" + std::to_string(iterationLimitFor(r.view, r.grid())) +
          " --width=" + std::to_string(r.width) + " --height=" + std::to_string(r.height);
+    if (r.supersample > 1)
+        s += " --supersample=" + std::to_string(r.supersample);
     for (const auto& [key, value] : styleText(v.style))
         s += " --" + key + "=" + shellWord(value);
     return s;
+}
+
+namespace {
+
+// The words of a command line as shellWord quotes them: single quotes
+// around anything unsafe, a quote itself as '\''.
+bool shellWords(const std::string& text, std::vector<std::string>& words, std::string& error) {
+    std::string word;
+    bool inWord = false, quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '\'')
+                quoted = false;
+            else
+                word += c;
+        } else if (c == ' ') {
+            if (inWord)
+                words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else if (c == '\'') {
+            quoted = inWord = true;
+        } else if (c == '\\' && i + 1 < text.size()) {
+            word += text[++i];
+            inWord = true;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (quoted) {
+        error = "a quote in its View text is not closed";
+        return false;
+    }
+    if (inWord)
+        words.push_back(word);
+    return true;
+}
+
+bool wholeNumber(const std::string& text, long long& value) {
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+// "RE,IM" into the location's Julia constant.
+bool readJulia(const std::string& value, Location& location) {
+    const std::size_t comma = value.find(',');
+    if (comma == std::string::npos)
+        return false;
+    location.julia = true;
+    location.juliaReal = value.substr(0, comma);
+    location.juliaImag = value.substr(comma + 1);
+    return true;
+}
+
+bool readNumberField(const std::string& key, const std::string& value, Location& location) {
+    long long number = 0;
+    if (key == "iterations")
+        return wholeNumber(value, number) && number > 0 && (location.iterations = number, true);
+    if (key == "mode")
+        return wholeNumber(value, number) && number >= 0 && number <= 7 &&
+               (location.mode = static_cast<int>(number), true);
+    if (key == "palette")
+        return wholeNumber(value, number) && number >= 0 && number <= 2 &&
+               (location.palette = static_cast<int>(number), true);
+    return false;
+}
+
+// One --key=value word of the text into the location.
+bool readViewWord(const std::string& word, Location& location, LocationStyle& style,
+                  std::string& error) {
+    const std::size_t equals = word.find('=');
+    const std::string key = word.compare(0, 2, "--") == 0 && equals != std::string::npos
+                                ? word.substr(2, equals - 2)
+                                : std::string();
+    const std::string value = key.empty() ? std::string() : word.substr(equals + 1);
+    bool read = !key.empty();
+    if (key == "center-x")
+        location.real = value;
+    else if (key == "center-y")
+        location.imag = value;
+    else if (key == "view-width")
+        location.width = value;
+    else if (key == "zoom")
+        location.zoom = value;
+    else if (key == "julia")
+        read = readJulia(value, location);
+    else if (key == "iterations" || key == "mode" || key == "palette")
+        read = readNumberField(key, value, location);
+    else if (key == "width" || key == "height" || key == "supersample")
+        read = true; // the new render's own
+    else if (styleFieldOf(key) != 0) {
+        if (!applyStyleField(key, value, style.style, error))
+            return false;
+        style.fields |= styleFieldOf(key);
+    } else
+        read = false;
+    if (!read)
+        error = "its View text has " + word + ", which is not part of a view";
+    return read;
+}
+
+} // namespace
+
+bool parseViewText(const std::string& text, Location& location, LocationStyle& style,
+                   std::string& error) {
+    std::vector<std::string> words;
+    if (!shellWords(text, words, error))
+        return false;
+    if (words.empty() || words[0] != "fractal-render") {
+        error = "its View text is not a fractal-render command line";
+        return false;
+    }
+    Location read;
+    LocationStyle readStyle;
+    for (std::size_t i = 1; i < words.size(); ++i)
+        if (!readViewWord(words[i], read, readStyle, error))
+            return false;
+    if (read.real.empty() || read.imag.empty() || (read.zoom.empty() == read.width.empty())) {
+        error = "its View text lacks the centre or the extent";
+        return false;
+    }
+    location = read;
+    style = readStyle;
+    return true;
 }

@@ -3,6 +3,7 @@
 
 #include "fractal/Evaluator.h"
 #include "fractal/engine/Engine.h"
+#include "fractal/precise/Location.h"
 #include "tool/RenderRequest.h"
 
 #include <string>
@@ -22,3 +23,11 @@ Picture pictureOf(const RenderRequest& request);
 // with the iteration limit in use: below the switch every number as the
 // user gave it, above it the doubles drawn, in their shortest form.
 std::string viewCommand(const RenderRequest& request);
+
+// The view that a View text records, as viewCommand writes it, read back
+// as a location: its centre, width or zoom, Julia constant, limit, mode,
+// palette and colour style. The image's size and samples are the new
+// render's own. False with a one-line `error` for text that is not such
+// a command line.
+bool parseViewText(const std::string& text, Location& location, LocationStyle& style,
+                   std::string& error);

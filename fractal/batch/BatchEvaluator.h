@@ -68,6 +68,8 @@ public:
 
     int threadCount() const;
     InstructionSet instructionSet() const { return instructionSetInUse; }
+    // Its threads, lent out between calls.
+    WorkerPool& workers() { return *pool; }
 
 private:
     // What each thread keeps from call to call.

@@ -45,6 +45,7 @@ public:
     std::string description() const override {
         return instructionSetName(evaluator.instructionSet());
     }
+    WorkerPool* workers() override { return &evaluator.workers(); }
 
 private:
     BatchEvaluator evaluator;

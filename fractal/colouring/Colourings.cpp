@@ -13,7 +13,7 @@ LinearColour scaled(const LinearColour& c, float k) {
 }
 
 LinearColour smoothColour(const TexelData& t, const ColourContext& c) {
-    return c.gradient->at(gradientPosition(t, c));
+    return c.gradient->at(gradientPosition(t, c), c.interpolated);
 }
 
 float distanceInTexels(const TexelData& t) { return std::hypot(t.deX, t.deY); }
@@ -73,7 +73,7 @@ void relief(const TexelData* d, int n, const ColourContext& c, LinearColour* out
 
 void phase(const TexelData* d, int n, const ColourContext& c, LinearColour* out) {
     colourEach(d, n, c, out, [&](const TexelData& t) {
-        return c.gradient->at(static_cast<double>(t.phase) + c.offset);
+        return c.gradient->at(static_cast<double>(t.phase) + c.offset, c.interpolated);
     });
 }
 

@@ -21,6 +21,7 @@ struct ColourContext {
     float lightX = 0.0f, lightY = 0.0f; // the light's direction in the picture, texel axes (y down)
     float lightHeight = 1.0f;           // the elevation's tangent
     LinearColour interior;
+    bool interpolated = false; // the gradient read between its entries (Gradient::between)
 };
 
 // `count` texels' colours, in linear light.

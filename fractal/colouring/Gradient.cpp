@@ -82,6 +82,21 @@ Gradient Gradient::sampled(std::string name, const std::function<SrgbColour(doub
     return gradient;
 }
 
+LinearColour Gradient::between(double position) const {
+    if (table.empty())
+        return {};
+    if (!std::isfinite(position))
+        return table[0];
+    const double scaled = (position - std::floor(position)) * tableSize;
+    const double below = std::floor(scaled);
+    const auto k = static_cast<std::size_t>(below) % table.size();
+    const float t = static_cast<float>(scaled - below);
+    const LinearColour& a = table[k];
+    const LinearColour& b = table[(k + 1) % table.size()];
+    return {a.red + (b.red - a.red) * t, a.green + (b.green - a.green) * t,
+            a.blue + (b.blue - a.blue) * t};
+}
+
 LinearColour Gradient::at(double position) const {
     if (table.empty())
         return {};

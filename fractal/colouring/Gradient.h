@@ -40,6 +40,13 @@ public:
     bool empty() const { return table.empty(); }
 
     LinearColour at(double position) const;
+    // Between the two nearest entries, linearly: for outputs finer than a
+    // byte a channel, where the table's own steps would show as bands.
+    LinearColour between(double position) const;
+    // between() where `interpolated`, else at().
+    LinearColour at(double position, bool interpolated) const {
+        return interpolated ? between(position) : at(position);
+    }
     const std::vector<LinearColour>& colours() const { return table; }
 
 private:

@@ -3,6 +3,7 @@
 
 #include "fractal/colouring/AutoDensity.h"
 #include "fractal/colouring/GradientFiles.h"
+#include "fractal/colouring/LinearLight.h"
 
 void PictureColours::usePalette(int paletteIndex) {
     generatePalette(paletteIndex, palette);
@@ -69,4 +70,21 @@ void PictureColours::toRgb(const int* values, std::size_t count, unsigned char* 
             rgb[i * 3 + 2] = colour.blue;
         }
     }
+}
+
+void PictureColours::linear(const TexelData* data, std::size_t count,
+                            LinearColour* colours) const {
+    ColourContext c = context;
+    c.gradient = &loaded;
+    c.interpolated = true;
+    constexpr std::size_t block = 1u << 12;
+    for (std::size_t first = 0; first < count; first += block) {
+        const std::size_t n = count - first < block ? count - first : block;
+        colouring->colour(data + first, static_cast<int>(n), c, colours + first);
+    }
+}
+
+LinearColour PictureColours::paletteColour(int index) const {
+    const PaletteEntry& colour = palette[index];
+    return linearOfBytes(colour.red, colour.green, colour.blue);
 }

@@ -48,6 +48,13 @@ public:
     // Three bytes a texel.
     void toRgb(const int* values, std::size_t count, unsigned char* rgb) const;
 
+    // In linear light, for averaging samples and for outputs of more than
+    // eight bits: the stage's colours of texel data, unrounded and read
+    // between the gradient's entries, and a palette mode's colour of an
+    // index.
+    void linear(const TexelData* data, std::size_t count, LinearColour* colours) const;
+    LinearColour paletteColour(int index) const;
+
 private:
     PaletteEntry palette[paletteSize] = {};
     const Colouring* colouring = nullptr;

@@ -52,6 +52,7 @@ public:
     bool slowTexels() const override { return true; }
     std::unique_ptr<Engine> sibling(int threads) const override;
     std::string description() const override;
+    WorkerPool* workers() override { return &evaluator.workers(); }
 
     // What the last prepare() asked for.
     const DeepRequest& request() const;

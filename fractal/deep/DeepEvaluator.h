@@ -32,6 +32,8 @@ public:
     // threads: as for BatchEvaluator; an instruction set this processor
     // cannot run is replaced by the best one it can.
     explicit DeepEvaluator(int threads = 0, InstructionSet isa = bestInstructionSet());
+    // Its threads, lent out between calls.
+    WorkerPool& workers() { return *pool; }
     ~DeepEvaluator() override;
     DeepEvaluator(const DeepEvaluator&) = delete;
     DeepEvaluator& operator=(const DeepEvaluator&) = delete;

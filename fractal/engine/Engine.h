@@ -58,6 +58,8 @@ const char* preparationStageName(int stage);
 // evaluate() is the block scan's TexelEvaluator, evaluateData() the
 // colouring stage's: either may be called only while ready(), with the
 // params of the picture prepared.
+class WorkerPool;
+
 class Engine : public TexelEvaluator, public TexelDataEvaluator {
 public:
     virtual void prepare(const Picture& picture) = 0;
@@ -84,4 +86,8 @@ public:
     virtual std::unique_ptr<Engine> sibling(int threads) const = 0;
     // What evaluates: the instruction set, or the deep engine and its reference.
     virtual std::string description() const = 0;
+    // The threads that evaluate, for a caller's work between its calls
+    // (colouring what they evaluated), so that no second set of threads
+    // competes with them for the cores; null where there are none to lend.
+    virtual WorkerPool* workers() { return nullptr; }
 };

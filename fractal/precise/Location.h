@@ -15,10 +15,12 @@
 // the plane about the centre (real, imag).
 struct Location {
     std::string real, imag, zoom;
+
     long long iterations = 0; // 0: not given
     int mode = -1, palette = -1; // -1: not given
     bool julia = false;
     std::string juliaReal, juliaImag;
+    std::string width; // instead of the zoom, where a picture's View text gives its width
 };
 
 // The colour style a location file gives, as far as it gives one.

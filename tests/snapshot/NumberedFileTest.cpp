@@ -1,5 +1,6 @@
 // Numbered files: the next free number, never a file replaced, nothing left by a failure.
 #include "snapshot/NumberedFile.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/Unprivileged.h"
 
@@ -47,6 +48,20 @@ TEST(NumberedFile, AFailureSaysWhyAndLeavesNothing) {
     }
     EXPECT_NE(error.find("locked/location_1.txt"), std::string::npos) << error;
     EXPECT_TRUE(std::filesystem::is_empty("locked"));
+}
+
+// A disk that fills up part way: no partial file takes the number.
+TEST(NumberedFile, AFullDiskLeavesNothing) {
+    ScratchDir dir;
+    std::string name, error;
+    int counter = 0;
+    {
+        FileSizeLimit limit(4);
+        EXPECT_FALSE(
+            writeNumberedFile("location_", ".txt", counter, "more than four bytes", name, error));
+    }
+    EXPECT_NE(error.find("location_1.txt: File too large"), std::string::npos) << error;
+    EXPECT_TRUE(std::filesystem::is_empty("."));
 }
 
 } // namespace

@@ -16,6 +16,30 @@ namespace pngfile {
 
 namespace {
 
+void read8(png_structp png, png_infop info, Image* out) {
+    const size_t rowBytes = png_get_rowbytes(png, info);
+    out->rgb.resize(rowBytes * out->height);
+    for (uint32_t r = 0; r < out->height; ++r)
+        png_read_row(png, &out->rgb[r * rowBytes], nullptr);
+}
+
+bool littleEndian() {
+    const uint16_t one = 1;
+    return *reinterpret_cast<const uint8_t*>(&one) == 1;
+}
+
+// Every sample whole, as its value: libpng swaps the file's big-endian
+// bytes where the machine's order is the other.
+void read16(png_structp png, png_infop info, Image* out) {
+    if (littleEndian())
+        png_set_swap(png);
+    png_read_update_info(png, info);
+    const size_t rowSamples = png_get_rowbytes(png, info) / 2;
+    out->rgb16.resize(rowSamples * out->height);
+    for (uint32_t r = 0; r < out->height; ++r)
+        png_read_row(png, reinterpret_cast<png_bytep>(&out->rgb16[r * rowSamples]), nullptr);
+}
+
 // libpng returns here by longjmp on any error, so this frame holds nothing
 // that needs a destructor; the result lives in the caller's frame.
 bool readInto(FILE* file, Image* out) {
@@ -38,10 +62,10 @@ bool readInto(FILE* file, Image* out) {
     out->bitDepth = png_get_bit_depth(png, info);
     out->colourType = png_get_color_type(png, info);
     out->interlace = png_get_interlace_type(png, info);
-    const size_t rowBytes = png_get_rowbytes(png, info);
-    out->rgb.resize(rowBytes * out->height);
-    for (uint32_t r = 0; r < out->height; ++r)
-        png_read_row(png, &out->rgb[r * rowBytes], nullptr);
+    if (out->bitDepth == 16)
+        read16(png, info, out);
+    else
+        read8(png, info, out);
     png_read_end(png, info);
     png_textp texts = nullptr;
     const int count = png_get_text(png, info, &texts, nullptr);

@@ -303,6 +303,15 @@ TEST(ReadPng, FailsWithOneLineNamingTheFileAndSilence) {
              save(name, firstBytes(bytes, offsetOf(bytes, "IDAT") + 4 + 50));
          },
          "unexpected end of file", true},
+        {"a text whose length would take gigabytes", "huge-text.png",
+         [](const std::string& name, const Bytes& bytes) {
+             Bytes damaged = bytes;
+             const size_t length = offsetOf(damaged, "tEXt") - 4;
+             const unsigned char twoGigabytes[] = {0x7f, 0x00, 0x00, 0x00};
+             std::copy(twoGigabytes, twoGigabytes + 4, damaged.begin() + std::ptrdiff_t(length));
+             save(name, damaged);
+         },
+         "a chunk of 2130706432 bytes, more than the 8000000 allowed", false},
         {"a file without its end chunk", "no-end.png",
          [](const std::string& name, const Bytes& bytes) {
              save(name, firstBytes(bytes, bytes.size() - 12));

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,82 @@ TEST(WriteSnapshotPng, WritesRgbTopRowFirstWithTheThreeTextsAndNoOtherChunk) {
     EXPECT_EQ(pngfile::chunkTypes(name), expected);
     const pngfile::Check check = pngfile::pngcheck(name);
     EXPECT_TRUE(check.passed) << check.output;
+}
+
+// 256 x 256 pixels, so that the red channel takes every 16-bit value once,
+// row after row; green runs the other way and blue in a scrambled order, so
+// that swapped bytes, channels or rows all show.
+constexpr int gradientSide = 256;
+
+uint16_t gradientSample(int x, int y, int channel) {
+    const uint32_t i = static_cast<uint32_t>(y * gradientSide + x);
+    const uint32_t samples[] = {i, 65535u - i, (i * 40503u) & 0xffffu}; // odd: a permutation
+    return static_cast<uint16_t>(samples[channel]);
+}
+
+struct GradientRows {
+    std::vector<unsigned char> row;
+};
+
+const unsigned char* gradientRow(void* context, int y) {
+    std::vector<unsigned char>& row = static_cast<GradientRows*>(context)->row;
+    for (int x = 0; x < gradientSide; ++x)
+        for (int c = 0; c < 3; ++c) {
+            const uint16_t v = gradientSample(x, y, c);
+            row[static_cast<size_t>((x * 3 + c) * 2)] = static_cast<unsigned char>(v >> 8);
+            row[static_cast<size_t>((x * 3 + c) * 2 + 1)] = static_cast<unsigned char>(v & 0xff);
+        }
+    return row.data();
+}
+
+bool writeFile(const std::string& name, const RgbRowSource& source) {
+    std::FILE* out = std::fopen(name.c_str(), "wb");
+    if (!out)
+        return false;
+    const bool written = writeRgbPng(out, name.c_str(), source, nullptr, 0, nullptr);
+    return std::fclose(out) == 0 && written;
+}
+
+TEST(WriteRgbPng, SixteenBitRowsKeepEverySampleExactly) {
+    ScratchDir dir;
+    const std::string name = "deep.png";
+    GradientRows rows{std::vector<unsigned char>(gradientSide * 6)};
+    const RgbRowSource source{gradientSide, gradientSide, gradientRow, &rows, 16};
+    ASSERT_TRUE(writeFile(name, source));
+
+    const pngfile::Image image = pngfile::read(name);
+    ASSERT_TRUE(image.read);
+    EXPECT_EQ(image.bitDepth, 16);
+    EXPECT_EQ(image.colourType, PNG_COLOR_TYPE_RGB);
+    EXPECT_EQ(image.interlace, PNG_INTERLACE_NONE);
+    ASSERT_EQ(image.width, 256u);
+    ASSERT_EQ(image.height, 256u);
+    ASSERT_EQ(image.rgb16.size(), size_t{256 * 256 * 3});
+    for (int y = 0; y < gradientSide; ++y)
+        for (int x = 0; x < gradientSide; ++x)
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(image.rgb16[static_cast<size_t>((y * gradientSide + x) * 3 + c)],
+                          gradientSample(x, y, c))
+                    << "pixel " << x << ", " << y << ", channel " << c;
+
+    EXPECT_TRUE(image.texts == pngfile::snapshotTexts(name));
+    const std::vector<std::string> expected{"IHDR", "tEXt", "tEXt", "zTXt", "IDAT", "IEND"};
+    EXPECT_EQ(pngfile::chunkTypes(name), expected);
+    const pngfile::Check check = pngfile::pngcheck(name);
+    EXPECT_TRUE(check.passed) << check.output;
+}
+
+// PNG has other depths, but not for RGB; libpng would end in an error of
+// its own half way through the header.
+TEST(WriteRgbPng, RefusesADepthOtherThan8Or16BeforeWritingAnything) {
+    ScratchDir dir;
+    GradientRows rows{std::vector<unsigned char>(gradientSide * 6)};
+    for (int depth : {0, 1, 4, 12, 32}) {
+        SCOPED_TRACE(depth);
+        const RgbRowSource source{gradientSide, gradientSide, gradientRow, &rows, depth};
+        EXPECT_FALSE(writeFile("odd.png", source));
+        EXPECT_EQ(std::filesystem::file_size("odd.png"), 0u);
+    }
 }
 
 // Noise compresses badly, so the image data overflows the stream's buffer

@@ -1,4 +1,5 @@
 // The renderer's answer to bad input: one clear line, a failing status, and no file left behind.
+#include "tests/support/HeldFiles.h"
 #include "tests/tool/RunTool.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,27 @@ const BadInput refusedOptions[] = {
     {{"--indexes=-"}, usageStatus, "--indexes: standard output is only for the image"},
     {{"--output=-", "--indexes=-"}, usageStatus,
      "--indexes: standard output is only for the image"},
+    // Samples, depths and channels, and the kinds of file an output may be.
+    {{"--supersample=0"}, usageStatus, "--supersample: '0' is out of range 1 to 16"},
+    {{"--supersample=17"}, usageStatus, "--supersample: '17' is out of range 1 to 16"},
+    {{"--supersample=2x"}, usageStatus, "--supersample: '2x' is not a whole number"},
+    {{"--png-depth=12"}, usageStatus, "--png-depth: '12' is not 8 or 16"},
+    {{"--png-depth=16", "--output=a.exr"}, usageStatus, "--png-depth is for a PNG output"},
+    {{"--exr-channels=R,G,Q", "--output=a.exr"}, usageStatus,
+     "--exr-channels: unknown EXR channel 'Q'"},
+    {{"--exr-channels=", "--output=a.exr"}, usageStatus, "--exr-channels:"},
+    {{"--exr-channels=N", "--output=-"}, usageStatus,
+     "--exr-channels: an EXR needs a file to seek in, not standard output"},
+    {{"--exr-channels=N", "--output=a.png"}, usageStatus, "--exr-channels is for an EXR output"},
+    {{"--output=a.jpg"}, usageStatus,
+     "--output: 'a.jpg' is neither a .png nor an .exr file: give FILE.png, FILE.exr, or -"},
+    {{"--output=picture"}, usageStatus, "--output: 'picture' is neither a .png nor an .exr"},
+    {{"--output=dir.png/picture"}, usageStatus, "is neither a .png nor an .exr"},
+    {{"--supersample=2", "--indexes=a.idx"}, usageStatus,
+     "--indexes goes with an 8-bit PNG of one sample a pixel"},
+    {{"--output=a.exr", "--indexes=a.idx"}, usageStatus, "--indexes goes with an 8-bit PNG"},
+    {{"--png-depth=16", "--frames=frames"}, usageStatus,
+     "--png-depth and --exr-channels are for a still image"},
     // A search writes a location, of the Mandelbrot set only.
     {{"--location-out=mini.txt"}, usageStatus, "--location-out is for --find-minibrot"},
     {{"--find-minibrot", "--julia=0.3,0.1"}, usageStatus,
@@ -210,11 +232,8 @@ TEST(RenderToolBadInput, AnInterruptedRenderLeavesNoFile) {
                                    "--indexes=" + dir.path("out.idx"), "--width=16384",
                                    "--height=16384", "--threads=1"});
         ASSERT_GT(pid, 0);
-        // Wait until both temporaries exist, then interrupt.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (dir.entries().size() < 2 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_EQ(dir.entries().size(), 2u);
+        // Wait until both outputs are open, then interrupt.
+        EXPECT_TRUE(waitUntilHeld(pid, dir.root(), 2, 10.0));
         std::this_thread::sleep_for(std::chrono::milliseconds(100)); // into the render
         kill(pid, signalNumber);
         int endedBy = 0;
@@ -233,10 +252,7 @@ TEST(RenderToolBadInput, AnIgnoredHangUpLetsTheRenderFinish) {
                                "--height=3000", "--threads=1"},
                               options);
     ASSERT_GT(pid, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (dir.entries().empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_EQ(dir.entries().size(), 1u) << "no temporary appeared";
+    EXPECT_TRUE(waitUntilHeld(pid, dir.root(), 1, 10.0)) << "the image was never opened";
     kill(pid, SIGHUP);
     EXPECT_EQ(exitStatusOf(pid), 0);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.png"});

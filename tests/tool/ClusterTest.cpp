@@ -1,4 +1,5 @@
 // fractal-render-mpi under mpirun: the same files as one process writes, byte for byte.
+#include "tests/tool/DamagedPng.h"
 #include "tests/tool/RunTool.h"
 
 #include <gtest/gtest.h>
@@ -132,7 +133,8 @@ TEST(Cluster, ThreeRanksWriteTheFilesOneProcessWrites) {
 // status 1, and nothing left behind.
 // The colouring stage's colours travel in the bands as palette indexes do,
 // and every rank resolves the same automatic density (a video's once for
-// all its keyframes): posters and keyframes as one process writes them.
+// all its keyframes): posters, EXR files and keyframes as one process
+// writes them.
 TEST(Cluster, ThreeRanksColourTheStageAsOneProcess) {
     const std::vector<std::vector<std::string>> renders = {
         {"--location=" FRACTAL_LOCATIONS_DIR "/5e113.txt", "--colouring=relief",
@@ -140,6 +142,12 @@ TEST(Cluster, ThreeRanksColourTheStageAsOneProcess) {
         {"--location=" FRACTAL_LOCATIONS_DIR "/1e50.txt", "--colouring=distance",
          "--stretch=linear", "--width=160", "--height=90", "--output=out.png"},
         with(with(deepDive("64", "48"), "--colouring=smooth"), "--video=dive.mp4"),
+        // Samples averaged, 16 bits a channel and EXR data travel in the
+        // bands too.
+        {"--location=" FRACTAL_LOCATIONS_DIR "/1e14.txt", "--supersample=3", "--png-depth=16",
+         "--width=120", "--height=90", "--output=out.png"},
+        {"--location=" FRACTAL_LOCATIONS_DIR "/5e113.txt", "--colouring=smooth",
+         "--supersample=2", "--width=100", "--height=80", "--output=out.exr"},
     };
     for (const std::vector<std::string>& render : renders) {
         SCOPED_TRACE(render[0] + " " + render[1]);
@@ -248,6 +256,35 @@ TEST(Cluster, ThreeRanksMakeTheVideoOneProcessMakes) {
     const auto expected = filesUnder(single.root());
     EXPECT_EQ(expected.size(), 49u); // the video and its 48 keyframes
     EXPECT_TRUE(filesUnder(ranks.root()) == expected);
+}
+
+// Keyframes found damaged go round the ranks with those missing: each is
+// told on one line, and written again as one process wrote it.
+TEST(Cluster, ThreeRanksRenderDamagedKeyframesAgain) {
+    OutputDir dir;
+    const std::vector<std::string> dive = {"--center-x=-0.5", "--view-width=0.5", "--width=96",
+                                           "--height=64",     "--fps=2",          "--threads=1",
+                                           "--keyframes=keys"};
+    const ToolRun first = runTool(with(dive, "--keyframes-only"), oneProcess(dir.root()));
+    ASSERT_EQ(first.exitStatus, 0) << first.standardError;
+    const auto expected = filesUnder(dir.path("keys"));
+    ASSERT_EQ(expected.size(), 4u);
+    std::filesystem::resize_file(dir.path("keys/keyframe_0001.png"), 100);
+    ASSERT_TRUE(corruptImageData(dir.path("keys/keyframe_0003.png"), 16));
+
+    const ToolRun run = runTool(with(dive, "--frames=frames"), threeRanks(dir.root()));
+    ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_NE(run.standardError.find("fractal-render: keys/keyframe_0001.png is damaged "
+                                     "(unexpected end of file); rendering it again\n"),
+              std::string::npos)
+        << run.standardError;
+    EXPECT_NE(run.standardError.find("fractal-render: keys/keyframe_0003.png is damaged ("),
+              std::string::npos)
+        << run.standardError;
+    EXPECT_NE(run.standardError.find("2 keyframes rendered, 2 reused"), std::string::npos)
+        << run.standardError;
+    EXPECT_TRUE(filesUnder(dir.path("keys")) == expected);
+    EXPECT_TRUE(std::filesystem::exists(dir.path("frames/frame_000006.png")));
 }
 
 // A rank killed while the keyframes go round ends the run without a

@@ -1,5 +1,6 @@
 // --find-minibrot run as a user runs it: its location checked by an iteration of the test's own.
 #include "fractal/precise/Location.h"
+#include "tests/support/HeldFiles.h"
 #include "tests/tool/RunTool.h"
 
 #include <gtest/gtest.h>
@@ -241,10 +242,7 @@ TEST_F(FindMinibrot, AnInterruptedSearchLeavesNoFile) {
         SCOPED_TRACE(signalNumber);
         const int pid = startTool(plus(endlessSearch, {"--location-out=" + dir.path("mini.txt")}));
         ASSERT_GT(pid, 0);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (dir.entries().empty() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_EQ(dir.entries().size(), 1u) << "no temporary appeared";
+        EXPECT_TRUE(waitUntilHeld(pid, dir.root(), 1, 10.0)) << "the location was never opened";
         std::this_thread::sleep_for(std::chrono::milliseconds(100)); // into the search
         kill(pid, signalNumber);
         int endedBy = 0;

@@ -275,7 +275,9 @@ TEST_F(LocationOption, MalformedFilesAreRefusedInOneLine) {
         {"zoom 0", "real = 1\nimag = 0\nzoom = 0\n", "line 3: the zoom must be above 0"},
         {"negative zoom", "real = 1\nimag = 0\nzoom = -3\n", "line 3: the zoom must be above 0"},
         {"no equals", "real 1\n", "line 1: expected 'key = value'"},
-        {"binary", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "line 1: expected 'key = value'"},
+        {"binary", std::string("\x01PNG\r\n\x1a\n\0\0", 10), "line 1: expected 'key = value'"},
+        // A picture's View text is read as a location: not a picture cut short.
+        {"a PNG cut short", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "unexpected end of file"},
         {"infinite", "real = 1e999\nimag = 0\nzoom = 1\n", "real: '1e999' is not a finite number"},
         {"iterations", "real = 0\nimag = 0\nzoom = 1\niterations = 1000000001\n",
          "iterations 1000000001 is out of range 1 to 1000000000"},

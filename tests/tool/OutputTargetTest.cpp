@@ -1,5 +1,6 @@
 // What the renderer does with each kind of --output target: files, links, FIFOs, devices, stdout.
 #include "tests/support/SpecialFiles.h"
+#include "tests/support/HeldFiles.h"
 #include "tests/tool/RunTool.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -289,10 +288,7 @@ TEST(RenderToolTarget, ATargetThatTurnsIntoAFifoMeanwhileIsLeftAlone) {
     const int pid = startTool({"--output=" + target, "--width=3000", "--height=3000",
                                "--threads=1"});
     ASSERT_GT(pid, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (dir.entries().empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_EQ(dir.entries().size(), 1u) << "no temporary appeared";
+    ASSERT_TRUE(waitUntilHeld(pid, dir.root(), 1, 10.0)) << "the image was never opened";
     ASSERT_EQ(mkfifo(target.c_str(), 0644), 0);
     const NodeIdentity fifo = identityOf(target);
     EXPECT_EQ(exitStatusOf(pid), failureStatus);

@@ -1,5 +1,6 @@
 // Zoom videos made by the renderer as a user makes them, checked through the real ffmpeg and
 // ffprobe.
+#include "tests/support/HeldFiles.h"
 #include "tests/tool/RenderedPng.h"
 #include "tests/tool/RunTool.h"
 
@@ -333,29 +334,36 @@ TEST(ZoomVideo, AStoppedDiveResumesWithTheKeyframesItFinished) {
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"dive.mp4"});
 }
 
-// Stopped while ffmpeg writes: ffmpeg is ended with it, and no partial
-// video is left, nor written again by an encoder finishing on its own.
+// Stopped while ffmpeg writes: by SIGTERM, which ends ffmpeg with it, or
+// killed outright, after which ffmpeg finishes on its own into a file
+// without a name. Either way no partial video is left, nor written again
+// by an encoder finishing on its own.
 TEST(ZoomVideo, AVideoStoppedWhileEncodingLeavesNoPartialFile) {
-    OutputDir dir;
-    ToolRunOptions options;
-    options.workingDirectory = dir.root();
-    const std::vector<std::string> args = with(threeZooms, {"--keyframes=keys"});
-    expectSuccess(runTool(with(args, {"--keyframes-only"}), options));
-    const int pid = startTool(with(args, {"--video=dive.mp4", "--fps=400"}), options);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    bool encoding = false;
-    while (!encoding && std::chrono::steady_clock::now() < deadline) {
-        for (const std::string &name : dir.entries())
-            encoding = encoding || name.rfind("dive.mp4.part", 0) == 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int stop : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(stop);
+        OutputDir dir;
+        if (stop == SIGKILL && !makesUnnamedFiles(dir.root()))
+            continue; // a named temporary is what a kill leaves here
+        ToolRunOptions options;
+        options.workingDirectory = dir.root();
+        const std::vector<std::string> args = with(threeZooms, {"--keyframes=keys"});
+        expectSuccess(runTool(with(args, {"--keyframes-only"}), options));
+        const int pid = startTool(with(args, {"--video=dive.mp4", "--fps=400"}), options);
+        // ffmpeg has the video open.
+        ASSERT_TRUE(waitUntilHeld(pid, dir.root(), 1, 30.0, true));
+        const std::vector<int> encoders = childrenOf(pid);
+        kill(pid, stop);
+        int signalNumber = 0;
+        ASSERT_TRUE(endedBySignal(pid, signalNumber));
+        EXPECT_EQ(signalNumber, stop);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (int encoder : encoders)
+            while (!filesHeldUnder(encoder, dir.root()).empty() &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"keys"});
     }
-    ASSERT_TRUE(encoding);
-    kill(pid, SIGTERM);
-    int signalNumber = 0;
-    ASSERT_TRUE(endedBySignal(pid, signalNumber));
-    EXPECT_EQ(signalNumber, SIGTERM);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_EQ(dir.entries(), std::vector<std::string>{"keys"});
 }
 
 struct BadVideo {

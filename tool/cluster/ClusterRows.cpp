@@ -14,10 +14,9 @@ constexpr double gatherSeconds = 0.002;
 
 } // namespace
 
-ClusterRows::ClusterRows(const EvalParams& evalParams, const PictureColours& pictureColours,
-                         int w, int h, RowEvaluator& own, IndexDump indexDump, Progress& bar,
-                         int& failedRank)
-    : params(evalParams), colours(pictureColours), width(w), height(h), local(own), dump(indexDump),
+ClusterRows::ClusterRows(const EvalParams& evalParams, PixelLayout pixelLayout, int w, int h,
+                         RowEvaluator& own, IndexDump indexDump, Progress& bar, int& failedRank)
+    : params(evalParams), layout(pixelLayout), width(w), height(h), local(own), dump(indexDump),
       progress(bar), ranks(cluster::size()), failingRank(failedRank) {}
 
 ClusterRows::~ClusterRows() {
@@ -39,7 +38,6 @@ bool ClusterRows::allocate() {
     bandCount = plan.count;
     window = plan.window;
     try {
-        rgb.resize(static_cast<size_t>(bandRows) * static_cast<size_t>(width) * 3);
         localThread = std::thread([this] { runLocal(); });
     } catch (const std::exception& e) {
         failure = std::string("cannot start the render: ") + e.what();
@@ -48,27 +46,36 @@ bool ClusterRows::allocate() {
     return true;
 }
 
+std::size_t ClusterRows::bandValues(const Band& band) const {
+    return static_cast<size_t>(band.rowCount) * static_cast<size_t>(width) *
+           static_cast<size_t>(layout.valuesPerPixel());
+}
+
 Band ClusterRows::bandOf(int band) const {
     const int first = band * bandRows;
     return Band{first, std::min(bandRows, height - first)};
 }
 
-const unsigned char* ClusterRows::row(int r) {
+const int* ClusterRows::row(int r) {
     const int band = r / bandRows;
     if (band != encoding) {
         if (!waitFor(band))
             return nullptr;
-        std::vector<int> indexes = std::move(finished[band]);
+        values = std::move(finished[band]);
         finished.erase(band);
         encoding = band;
-        colours.toRgb(indexes.data(), indexes.size(), rgb.data());
-        if (!dumpIndexes(indexes))
+        if (values.size() != bandValues(bandOf(band))) {
+            failure = "a rank sent a band of the wrong size";
+            return nullptr;
+        }
+        if (!dumpIndexes(values))
             return nullptr;
         handOut(); // the window moved on
         const Band rows = bandOf(band);
         progress.update(rows.firstRow + rows.rowCount, height);
     }
-    return rgb.data() + static_cast<size_t>(r - band * bandRows) * static_cast<size_t>(width) * 3;
+    return values.data() + static_cast<size_t>(r - band * bandRows) * static_cast<size_t>(width) *
+                               static_cast<size_t>(layout.valuesPerPixel());
 }
 
 bool ClusterRows::waitFor(int band) {
@@ -157,7 +164,7 @@ void ClusterRows::runLocal() {
             return;
         const Band band = bandOf(localBand);
         lock.unlock();
-        std::vector<int> indexes(static_cast<size_t>(band.rowCount) * static_cast<size_t>(width));
+        std::vector<int> indexes(bandValues(band));
         std::string why;
         try {
             local.evaluate(params, width, band.firstRow, band.rowCount, indexes.data());
@@ -175,13 +182,14 @@ bool ClusterRows::dumpIndexes(const std::vector<int>& indexes) {
     return !dump.file || writeIndexes(dump, indexes.data(), indexes.size(), dumpBytes, failure);
 }
 
-void runWorker(const EvalParams& params, int width, RowEvaluator& rows) {
+void runWorker(const EvalParams& params, int width, PixelLayout layout, RowEvaluator& rows) {
     cluster::sendFinished(Band{}, {});
     for (;;) {
         const Band band = cluster::receiveBand();
         if (band.rowCount == 0)
             return;
-        std::vector<int> indexes(static_cast<size_t>(band.rowCount) * static_cast<size_t>(width));
+        std::vector<int> indexes(static_cast<size_t>(band.rowCount) * static_cast<size_t>(width) *
+                                 static_cast<size_t>(layout.valuesPerPixel()));
         try {
             rows.evaluate(params, width, band.firstRow, band.rowCount, indexes.data());
         } catch (const std::exception& e) {

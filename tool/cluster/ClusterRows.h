@@ -25,14 +25,16 @@
 // number of them whatever the image's size.
 class ClusterRows : public ImageRows {
 public:
-    ClusterRows(const EvalParams& params, const PictureColours& colours, int width, int height,
+    // Each pixel takes layout.valuesPerPixel() values; the dump is only for
+    // the compact form.
+    ClusterRows(const EvalParams& params, PixelLayout layout, int width, int height,
                 RowEvaluator& local, IndexDump dump, Progress& progress, int& failedRank);
     ~ClusterRows() override;
     ClusterRows(const ClusterRows&) = delete;
     ClusterRows& operator=(const ClusterRows&) = delete;
 
     bool allocate() override;
-    const unsigned char* row(int row) override;
+    const int* row(int row) override;
     const std::string& error() const override { return failure; }
 
 private:
@@ -43,9 +45,10 @@ private:
     void runLocal();
     Band bandOf(int band) const;
     bool dumpIndexes(const std::vector<int>& indexes);
+    std::size_t bandValues(const Band& band) const;
 
     EvalParams params;
-    const PictureColours& colours;
+    PixelLayout layout;
     int width, height;
     RowEvaluator& local;
     IndexDump dump;
@@ -54,7 +57,7 @@ private:
     int bandRows = 1, bandCount = 0, window = 0;
     int nextBand = 0;     // the next band to hand out
     int encoding = -1;    // the band whose rows the encoder takes
-    std::vector<unsigned char> rgb;
+    std::vector<int> values; // the band the encoder takes
     std::vector<unsigned char> dumpBytes;
     std::map<int, std::vector<int>> finished; // bands gathered, not yet encoded
     std::vector<int> waiting;                 // ranks that asked and got nothing yet
@@ -73,4 +76,4 @@ private:
 };
 
 // A rank other than 0: evaluates the bands it is handed until told to stop.
-void runWorker(const EvalParams& params, int width, RowEvaluator& rows);
+void runWorker(const EvalParams& params, int width, PixelLayout layout, RowEvaluator& rows);

@@ -4,6 +4,7 @@
 #include "tool/EnginePreparation.h"
 #include "tool/FindMinibrot.h"
 #include "tool/Options.h"
+#include "tool/ImageEncoding.h"
 #include "tool/RenderToFiles.h"
 #include "tool/ViewText.h"
 #include "tool/cluster/ClusterKeyframes.h"
@@ -66,13 +67,14 @@ int renderOnRoot(const RenderRequest& request) {
         engine = preparedEngine(request, progress, why);
         if (!engine)
             return nullptr;
-        colours.resolveDensity(*engine, renderParams(request), request.grid());
-        rows = std::make_unique<RowEvaluator>(*engine, &colours);
-        return std::make_unique<ClusterRows>(renderParams(request), colours, request.width,
-                                             request.height, *rows, dump, progress, failedRank);
+        resolveDensity(colours, *engine, request);
+        rows = std::make_unique<RowEvaluator>(*engine, &colours, layoutFor(request));
+        return std::make_unique<ClusterRows>(renderParams(request), layoutFor(request),
+                                             request.width, request.height, *rows, dump, progress,
+                                             failedRank);
     };
     std::string error;
-    if (!writeImageFiles(request, acrossRanks, error)) {
+    if (!writeImageFiles(request, colours, acrossRanks, error)) {
         if (!started) {
             cluster::agreeToStart(false);
             return progress.fail(error);
@@ -111,9 +113,9 @@ int work(const RenderRequest& request) {
         cluster::sendFailure(error);
         return 1;
     }
-    colours.resolveDensity(*engine, renderParams(request), request.grid());
-    RowEvaluator rows(*engine, &colours);
-    runWorker(renderParams(request), request.width, rows);
+    resolveDensity(colours, *engine, request);
+    RowEvaluator rows(*engine, &colours, layoutFor(request));
+    runWorker(renderParams(request), request.width, layoutFor(request), rows);
     return 0;
 }
 

@@ -57,8 +57,10 @@ VideoFileSink::VideoFileSink(std::string videoPath, EncoderSettings encoderSetti
     : file(videoPath), path(std::move(videoPath)), settings(encoderSettings) {}
 
 bool VideoFileSink::open(std::string &error) {
-    // The staged file is made here, so that an interruption removes it;
-    // ffmpeg then writes over it.
+    // The staged file is made here, so that an interruption (or, where it
+    // has no name, any kill) leaves nothing; ffmpeg writes into it through
+    // the path writtenPath() gives, which for a file without a name is our
+    // process's own link to it.
     if (!file.open() || !file.close()) {
         error = file.error();
         return false;

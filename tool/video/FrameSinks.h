@@ -32,8 +32,9 @@ constexpr char encoderProgram[] = "ffmpeg";
 // `path` (whatever its name ends with), yuv420p, colours tagged as BT.709.
 std::vector<std::string> encoderArguments(const EncoderSettings &settings, const std::string &path);
 
-// The MP4 is written beside its name and put in place by finish(), as the
-// renderer's images are.
+// The MP4 is staged as the renderer's images are (a file without a name
+// where the system has them, else one beside its name) and put in place
+// by finish().
 class VideoFileSink : public FrameSink {
   public:
     VideoFileSink(std::string path, EncoderSettings settings);

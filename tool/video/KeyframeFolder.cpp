@@ -5,6 +5,7 @@
 #include "tool/ViewText.h"
 #include "tool/video/Dive.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -35,13 +36,64 @@ std::string KeyframeFolder::file(int k) const {
     return path + (separated ? "" : "/") + Dive::keyframeFileName(k);
 }
 
-bool KeyframeFolder::holds(int k, const RenderRequest &request) const {
-    PngTexts texts;
-    std::string ignored;
-    if (!readPngTexts(file(k), texts, ignored))
+namespace {
+
+// The reader's errors are the file's name, ": " and why.
+std::string reasonIn(const std::string &error, const std::string &file) {
+    return error.size() > file.size() + 2 ? error.substr(file.size() + 2) : error;
+}
+
+// The View text records the size, so a file of another size is damaged
+// too; a larger one is refused from its header, before its pixels.
+bool decodesWhole(const std::string &file, int width, int height, std::string &why) {
+    PngImage png;
+    std::string error;
+    const std::uint64_t pixels =
+        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    if (!readPng(file, png, error, pixels)) {
+        why = reasonIn(error, file);
         return false;
+    }
+    if (png.width == width && png.height == height)
+        return true;
+    why = std::to_string(png.width) + " x " + std::to_string(png.height) + " pixels, not " +
+          std::to_string(width) + " x " + std::to_string(height);
+    return false;
+}
+
+// Whatever the folder's name holds, the report stays one line.
+std::string damageOf(std::string file, const std::string &why) {
+    for (char &c : file)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    return file + " is damaged (" + why + ")";
+}
+
+} // namespace
+
+// Every reused keyframe is decoded here once more than the frames need, so
+// that a damaged one joins those to render, on one rank as on many, rather
+// than end the run when the frames reach it.
+bool KeyframeFolder::holds(int k, const RenderRequest &request, std::string &damage) const {
+    damage.clear();
+    // Anything else in a keyframe's place is left for its write to report.
+    std::error_code ec;
+    if (!fs::is_regular_file(file(k), ec))
+        return false;
+    PngTexts texts;
+    std::string error, why;
+    if (!readPngTexts(file(k), texts, error)) {
+        damage = damageOf(file(k), reasonIn(error, file(k)));
+        return false;
+    }
     const std::string *view = findPngText(texts, "View");
-    return view && *view == viewCommand(request);
+    if (!view || *view != viewCommand(request))
+        return false;
+    if (!decodesWhole(file(k), request.width, request.height, why)) {
+        damage = damageOf(file(k), why);
+        return false;
+    }
+    return true;
 }
 
 bool KeyframeFolder::load(int k, int width, int height, RgbImage &image, std::string &error) const {

@@ -17,8 +17,10 @@ class KeyframeFolder {
     // The file of keyframe k.
     std::string file(int k) const;
     // Whether keyframe k's file holds `request`: the same view, size and
-    // limit, as its View text records them.
-    bool holds(int k, const RenderRequest &request) const;
+    // limit, as its View text records them, in pixels that decode to the
+    // end. A file there that cannot be read so is damaged, and `damage`
+    // says so in one line naming it; otherwise `damage` is left empty.
+    bool holds(int k, const RenderRequest &request, std::string &damage) const;
     // Keyframe k's pixels, which must be width x height.
     bool load(int k, int width, int height, RgbImage &image, std::string &error) const;
     // Removes the keyframes 0 .. count - 1 of a temporary folder, then the

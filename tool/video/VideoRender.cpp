@@ -98,13 +98,21 @@ bool worthSharing(const Dive &dive, const std::vector<int> &keyframes) {
     return own > orbitWork(dive.keyframe(0));
 }
 
-// The keyframes first .. last that the folder does not hold yet.
+// The keyframes first .. last that the folder does not hold yet. A damaged
+// one is told on a line of its own and rendered again with them.
 std::vector<int> missingKeyframes(const Dive &dive, const KeyframeFolder &folder, int first,
-                                  int last) {
+                                  int last, Progress &progress) {
     std::vector<int> missing;
-    for (int k = first; k <= last; ++k)
-        if (!folder.holds(k, dive.keyframe(k)))
-            missing.push_back(k);
+    for (int k = first; k <= last; ++k) {
+        std::string damage;
+        if (folder.holds(k, dive.keyframe(k), damage))
+            continue;
+        if (!damage.empty()) {
+            progress.clear();
+            std::fprintf(stderr, "%s: %s; rendering it again\n", programName, damage.c_str());
+        }
+        missing.push_back(k);
+    }
     return missing;
 }
 
@@ -215,7 +223,7 @@ bool fixDiveDensity(Dive &dive, Progress &progress, std::string &error) {
         const std::unique_ptr<Engine> engine = engineFor(pictureOf(target), target.threads);
         if (!prepareEngine(*engine, target, progress, error))
             return false;
-        colours.resolveDensity(*engine, renderParams(target), target.grid());
+        resolveDensity(colours, *engine, target);
     } catch (const std::system_error &e) {
         error = std::string("cannot start the worker threads: ") + e.what();
         return false;
@@ -243,7 +251,7 @@ int renderVideo(const RenderRequest &request, const KeyframeRenderer &renderKeyf
     const int first = v.keyframesOnly ? v.firstKeyframe : 0;
     const int last =
         v.keyframesOnly && v.lastKeyframe >= 0 ? v.lastKeyframe : dive.keyframeCount() - 1;
-    KeyframeJob job{dive, folder, missingKeyframes(dive, folder, first, last), false,
+    KeyframeJob job{dive, folder, missingKeyframes(dive, folder, first, last, progress), false,
                     request.threads};
     job.shareOrbits = worthSharing(dive, job.missing);
     if (!renderKeyframes(job, progress, error))

@@ -138,4 +138,27 @@ TEST_F(GradientAt, TakesTheNearestEntryOfTheFractionalPart) {
                    "position " + std::to_string(c.position));
 }
 
+// Between the entries for outputs finer than a byte: each entry where it
+// stands, a straight line between neighbours, and the last entry running on
+// to the first.
+TEST_F(GradientAt, BetweenFollowsTheLineFromEntryToEntry) {
+    const int last = Gradient::tableSize - 1;
+    const LinearColour wrap{(entryColour(last).red + entryColour(0).red) / 2.0f, 0.0f, 0.0f};
+    const LinearColour quarter{
+        entryColour(100).red + (entryColour(101).red - entryColour(100).red) * 0.25f, 0.0f, 0.0f};
+    const struct {
+        double position;
+        LinearColour expected;
+        const char* what;
+    } cases[] = {
+        {entry(100), entryColour(100), "an entry"},
+        {entry(100) + 0.25 / Gradient::tableSize, quarter, "a quarter of the way on"},
+        {entry(last) + 0.5 / Gradient::tableSize, wrap, "halfway from the last to the first"},
+        {2.0 + entry(100), entryColour(100), "the fractional part"},
+        {std::numeric_limits<double>::quiet_NaN(), entryColour(0), "NaN"},
+    };
+    for (const auto& c : cases)
+        expectColour(ramp.between(c.position), c.expected, 1e-6f, c.what);
+}
+
 } // namespace

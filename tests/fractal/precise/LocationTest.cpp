@@ -132,12 +132,12 @@ TEST(Location, TextReadsBackToTheSameLocation) {
         Location location;
         std::string comment;
     } cases[] = {
-        {{"0", "0", "1", 0, -1, -1, false, "", ""}, ""},
-        {{digits, "-1.2e-2", "2.42414e19", 16128, 3, 2, false, "", ""},
+        {{"0", "0", "1", 0, -1, -1, false, "", "", ""}, ""},
+        {{digits, "-1.2e-2", "2.42414e19", 16128, 3, 2, false, "", "", ""},
          "minibrot of period 252\nfound from real = 5"},
-        {{"1.40867", "-0.2751", "1e30", 4800, 0, 0, true, "-0.5", "0.5"}, "zoom = 7\n\n"},
-        {{"0.25", "0", "8", 0, 7, -1, true, digits, "1e-300"}, "# already one"},
-        {{"0.25", "0", "8", 99, -1, 1, false, "", ""}, "julia = 1,1"},
+        {{"1.40867", "-0.2751", "1e30", 4800, 0, 0, true, "-0.5", "0.5", ""}, "zoom = 7\n\n"},
+        {{"0.25", "0", "8", 0, 7, -1, true, digits, "1e-300", ""}, "# already one"},
+        {{"0.25", "0", "8", 99, -1, 1, false, "", "", ""}, "julia = 1,1"},
     };
     for (const auto& c : cases) {
         const std::string text = locationText(c.location, c.comment);

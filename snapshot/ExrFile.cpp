@@ -1,0 +1,77 @@
+// What every build knows of EXR files, with OpenEXR or without: channel names, the magic number.
+#include "snapshot/ExrFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+std::string knownNames() {
+    std::string names;
+    for (const ExrChannelName& channel : exrChannelNames())
+        names += (names.empty() ? "" : ", ") + std::string(channel.name);
+    return names;
+}
+
+// A name as the community writes it, and so case-sensitive: "n" is not "N".
+const ExrChannelName* findChannel(const std::string& name) {
+    for (const ExrChannelName& channel : exrChannelNames())
+        if (name == channel.name)
+            return &channel;
+    return nullptr;
+}
+
+// Spaces after the commas are forgiven, as in the list the errors show.
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+} // namespace
+
+const std::vector<ExrChannelName>& exrChannelNames() {
+    static const std::vector<ExrChannelName> names{
+        {"R", exrRed},         {"G", exrGreen},       {"B", exrBlue},
+        {"N", exrCount},       {"NF", exrFraction},   {"DEX", exrDistanceX},
+        {"DEY", exrDistanceY}, {"T", exrPhase},
+    };
+    return names;
+}
+
+bool parseExrChannels(const std::string& list, ExrChannels& channels, std::string& error) {
+    if (trimmed(list).empty()) {
+        error = "no EXR channels named; the channels are " + knownNames();
+        return false;
+    }
+    ExrChannels named = 0;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = list.find(',', start);
+        const std::string name = trimmed(list.substr(start, comma - start));
+        const ExrChannelName* channel = findChannel(name);
+        if (!channel) {
+            error = (name.empty() ? "an empty EXR channel name in '" + list + "'"
+                                  : "unknown EXR channel '" + name + "'") +
+                    "; the channels are " + knownNames();
+            return false;
+        }
+        named |= channel->bit;
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    channels = named;
+    return true;
+}
+
+bool looksLikeExr(const std::string& path) {
+    static const unsigned char magic[4] = {0x76, 0x2f, 0x31, 0x01};
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         std::fclose);
+    unsigned char start[4] = {};
+    return file && std::fread(start, 1, sizeof start, file.get()) == sizeof start &&
+           std::equal(start, start + sizeof start, magic);
+}

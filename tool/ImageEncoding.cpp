@@ -1,0 +1,174 @@
+// A render's rows of pixel values into the file its output's name asks for.
+#include "tool/ImageEncoding.h"
+
+#include "fractal/colouring/LinearLight.h"
+#include "snapshot/PngWriter.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+using namespace pixelvalues;
+
+PixelLayout layoutFor(const RenderRequest& request) {
+    PixelLayout layout;
+    layout.samples = request.supersample;
+    const bool exr = request.exrOutput();
+    layout.linear = request.supersample > 1 || request.pngDepth == 16 || exr;
+    const ExrChannels c = request.exrChannels;
+    layout.withData = exr && (c & (exrCount | exrFraction | exrDistanceX | exrDistanceY |
+                                   exrPhase)) != 0;
+    if (c & exrFraction)
+        layout.dataNeeds |= needsContinuous;
+    if (c & (exrDistanceX | exrDistanceY))
+        layout.dataNeeds |= needsDerivative;
+    if (c & exrPhase)
+        layout.dataNeeds |= needsPhase;
+    return layout;
+}
+
+void toPngRow8(const PictureColours& colours, const PixelLayout& layout, const int* values,
+               int width, unsigned char* rgb) {
+    const std::size_t w = static_cast<std::size_t>(width);
+    if (!layout.linear) {
+        colours.toRgb(values, w, rgb);
+        return;
+    }
+    const std::size_t step = static_cast<std::size_t>(layout.valuesPerPixel());
+    for (std::size_t x = 0; x < w; ++x) {
+        const LinearColour c = colourOf(values + x * step);
+        rgb[x * 3] = srgbByte(c.red);
+        rgb[x * 3 + 1] = srgbByte(c.green);
+        rgb[x * 3 + 2] = srgbByte(c.blue);
+    }
+}
+
+void toPngRow16(const PixelLayout& layout, const int* values, int width, unsigned char* rgb) {
+    const std::size_t step = static_cast<std::size_t>(layout.valuesPerPixel());
+    for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+        const LinearColour c = colourOf(values + x * step);
+        const std::uint16_t words[3] = {srgbWord(c.red), srgbWord(c.green), srgbWord(c.blue)};
+        for (int k = 0; k < 3; ++k) {
+            rgb[x * 6 + static_cast<std::size_t>(k) * 2] = static_cast<unsigned char>(words[k] >> 8);
+            rgb[x * 6 + static_cast<std::size_t>(k) * 2 + 1] =
+                static_cast<unsigned char>(words[k] & 0xff);
+        }
+    }
+}
+
+void toExrRow(const PixelLayout& layout, const int* values, int width, ExrPixel* pixels) {
+    const std::size_t step = static_cast<std::size_t>(layout.valuesPerPixel());
+    for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+        const int* pixel = values + x * step;
+        const LinearColour c = colourOf(pixel);
+        ExrPixel& p = pixels[x];
+        p.red = c.red;
+        p.green = c.green;
+        p.blue = c.blue;
+        if (!layout.withData)
+            continue;
+        const TexelData t = dataOf(pixel);
+        p.count = t.count;
+        p.fraction = t.fraction;
+        p.deX = t.deX;
+        p.deY = t.deY;
+        p.phase = t.phase;
+    }
+}
+
+namespace {
+
+// What the PNG encoder's row callback needs.
+struct PngRows {
+    ImageRows& rows;
+    const PictureColours& colours;
+    PixelLayout layout;
+    int width;
+    int depth;
+    std::vector<unsigned char> bytes;
+
+    static const unsigned char* row(void* context, int r) {
+        auto* self = static_cast<PngRows*>(context);
+        const int* values = self->rows.row(r);
+        if (!values)
+            return nullptr;
+        if (self->depth == 16)
+            toPngRow16(self->layout, values, self->width, self->bytes.data());
+        else
+            toPngRow8(self->colours, self->layout, values, self->width, self->bytes.data());
+        return self->bytes.data();
+    }
+};
+
+void keepMessage(void* context, const char* message) {
+    *static_cast<std::string*>(context) = message;
+}
+
+std::string describeOutput(const RenderRequest& request) {
+    return request.output == standardOutputName ? "standard output" : request.output;
+}
+
+// Why the PNG could not be written, from whichever part gave up.
+std::string pngFailure(const ImageRows& rows, const std::string& libpngMessage, int writeErrno,
+                       const std::string& output) {
+    if (!rows.error().empty())
+        return rows.error();
+    std::string why = libpngMessage;
+    if (writeErrno != 0) {
+        const std::string system = std::strerror(writeErrno);
+        why = why.empty() ? system : why + " (" + system + ")";
+    }
+    return "cannot write " + output + (why.empty() ? "" : ": " + why);
+}
+
+bool encodePng(const RenderRequest& request, std::FILE* out, ImageRows& rows,
+               const PictureColours& colours, const std::string& title, const std::string& view,
+               std::string& error) {
+    PngRows source{rows, colours, layoutFor(request), request.width, request.pngDepth, {}};
+    source.bytes.resize(static_cast<std::size_t>(request.width) *
+                        static_cast<std::size_t>(request.pngDepth / 8 * 3));
+    const PngTextEntry viewText{"View", view.c_str()};
+    std::string libpngMessage;
+    const PngMessageSink sink{keepMessage, &libpngMessage};
+    RgbRowSource image{request.width, request.height, PngRows::row, &source};
+    image.bitDepth = request.pngDepth;
+    errno = 0;
+    if (writeRgbPng(out, title.c_str(), image, &viewText, 1, &sink))
+        return true;
+    error = pngFailure(rows, libpngMessage, errno, describeOutput(request));
+    return false;
+}
+
+bool encodeExr(const RenderRequest& request, std::FILE* out, ImageRows& rows,
+               const std::string& view, std::string& error) {
+    const PixelLayout layout = layoutFor(request);
+    ExrWriter writer;
+    std::vector<ExrPixel> pixels(static_cast<std::size_t>(request.width));
+    if (!writer.start(out, request.width, request.height, request.exrChannels, view, error))
+        return false;
+    for (int r = 0; r < request.height; ++r) {
+        const int* values = rows.row(r);
+        if (!values) {
+            error = rows.error();
+            return false;
+        }
+        toExrRow(layout, values, request.width, pixels.data());
+        if (!writer.writeRows(pixels.data(), 1, error))
+            return false;
+    }
+    return writer.finish(error);
+}
+
+} // namespace
+
+bool encodeImage(const RenderRequest& request, std::FILE* out, ImageRows& rows,
+                 const PictureColours& colours, const std::string& title,
+                 const std::string& view, std::string& error) {
+    if (!rows.allocate()) {
+        error = rows.error();
+        return false;
+    }
+    if (request.exrOutput())
+        return encodeExr(request, out, rows, view, error);
+    return encodePng(request, out, rows, colours, title, view, error);
+}
