@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 using namespace pixelvalues;
@@ -13,8 +14,9 @@ using namespace pixelvalues;
 PixelLayout layoutFor(const RenderRequest& request) {
     PixelLayout layout;
     layout.samples = request.supersample;
-    const bool exr = request.exrOutput();
+    const bool exr = request.exrOutput() || !request.exrBeside.empty();
     layout.linear = request.supersample > 1 || request.pngDepth == 16 || exr;
+    layout.interpolated = request.pngDepth == 16 || request.exrOutput();
     const ExrChannels c = request.exrChannels;
     layout.withData = exr && (c & (exrCount | exrFraction | exrDistanceX | exrDistanceY |
                                    exrPhase)) != 0;
@@ -78,19 +80,52 @@ void toExrRow(const PixelLayout& layout, const int* values, int width, ExrPixel*
 
 namespace {
 
-// What the PNG encoder's row callback needs.
+// Rows converted and handed to an EXR writer as they come.
+class ExrRows {
+public:
+    ExrRows(const RenderRequest& request, std::string fileName)
+        : layout(layoutFor(request)), width(request.width),
+          pixels(static_cast<std::size_t>(request.width)), name(std::move(fileName)) {}
+
+    bool start(std::FILE* out, const RenderRequest& request, const std::string& view) {
+        return writer.start(out, request.width, request.height, request.exrChannels, view, why) ||
+               failed();
+    }
+    bool put(const int* values) {
+        toExrRow(layout, values, width, pixels.data());
+        return writer.writeRows(pixels.data(), 1, why) || failed();
+    }
+    bool finish() { return writer.finish(why) || failed(); }
+    const std::string& error() const { return failure; }
+
+private:
+    bool failed() {
+        failure = "cannot write " + name + ": " + why;
+        return false;
+    }
+
+    ExrWriter writer;
+    PixelLayout layout;
+    int width;
+    std::vector<ExrPixel> pixels;
+    std::string name, why, failure;
+};
+
+// What the PNG encoder's row callback needs; each row goes to the EXR
+// beside it too, if there is one.
 struct PngRows {
     ImageRows& rows;
     const PictureColours& colours;
     PixelLayout layout;
     int width;
     int depth;
+    ExrRows* beside;
     std::vector<unsigned char> bytes;
 
     static const unsigned char* row(void* context, int r) {
         auto* self = static_cast<PngRows*>(context);
         const int* values = self->rows.row(r);
-        if (!values)
+        if (!values || (self->beside && !self->beside->put(values)))
             return nullptr;
         if (self->depth == 16)
             toPngRow16(self->layout, values, self->width, self->bytes.data());
@@ -123,8 +158,9 @@ std::string pngFailure(const ImageRows& rows, const std::string& libpngMessage, 
 
 bool encodePng(const RenderRequest& request, std::FILE* out, ImageRows& rows,
                const PictureColours& colours, const std::string& title, const std::string& view,
-               std::string& error) {
-    PngRows source{rows, colours, layoutFor(request), request.width, request.pngDepth, {}};
+               ExrRows* beside, std::string& error) {
+    PngRows source{rows,          colours, layoutFor(request), request.width, request.pngDepth,
+                   beside, {}};
     source.bytes.resize(static_cast<std::size_t>(request.width) *
                         static_cast<std::size_t>(request.pngDepth / 8 * 3));
     const PngTextEntry viewText{"View", view.c_str()};
@@ -134,41 +170,48 @@ bool encodePng(const RenderRequest& request, std::FILE* out, ImageRows& rows,
     image.bitDepth = request.pngDepth;
     errno = 0;
     if (writeRgbPng(out, title.c_str(), image, &viewText, 1, &sink))
-        return true;
-    error = pngFailure(rows, libpngMessage, errno, describeOutput(request));
+        return !beside || beside->finish() || (error = beside->error(), false);
+    error = beside && !beside->error().empty()
+                ? beside->error()
+                : pngFailure(rows, libpngMessage, errno, describeOutput(request));
     return false;
 }
 
 bool encodeExr(const RenderRequest& request, std::FILE* out, ImageRows& rows,
                const std::string& view, std::string& error) {
-    const PixelLayout layout = layoutFor(request);
-    ExrWriter writer;
-    std::vector<ExrPixel> pixels(static_cast<std::size_t>(request.width));
-    if (!writer.start(out, request.width, request.height, request.exrChannels, view, error))
-        return false;
-    for (int r = 0; r < request.height; ++r) {
+    ExrRows exr(request, request.output);
+    bool written = exr.start(out, request, view);
+    for (int r = 0; written && r < request.height; ++r) {
         const int* values = rows.row(r);
         if (!values) {
             error = rows.error();
             return false;
         }
-        toExrRow(layout, values, request.width, pixels.data());
-        if (!writer.writeRows(pixels.data(), 1, error))
-            return false;
+        written = exr.put(values);
     }
-    return writer.finish(error);
+    if (written && exr.finish())
+        return true;
+    error = exr.error();
+    return false;
 }
 
 } // namespace
 
 bool encodeImage(const RenderRequest& request, std::FILE* out, ImageRows& rows,
                  const PictureColours& colours, const std::string& title,
-                 const std::string& view, std::string& error) {
+                 const std::string& view, std::string& error, std::FILE* exrBeside) {
     if (!rows.allocate()) {
         error = rows.error();
         return false;
     }
     if (request.exrOutput())
         return encodeExr(request, out, rows, view, error);
-    return encodePng(request, out, rows, colours, title, view, error);
+    if (!exrBeside)
+        return encodePng(request, out, rows, colours, title, view, nullptr, error);
+    ExrRows beside(request, request.exrBeside);
+    if (!beside.start(exrBeside, request, view)) {
+        error = beside.error();
+        return false;
+    }
+    return encodePng(request, out, rows, colours, title, view, &beside, error);
 }

@@ -23,7 +23,9 @@ void toExrRow(const PixelLayout& layout, const int* values, int width, ExrPixel*
 
 // Encodes the request's image from `rows` into the opened `out`, as its
 // output's kind; `title` names the PNG (its Title text) and `view` is the
-// View text. False with a one-line `error`.
+// View text. A PNG's rows go to `exrBeside` too, if given, as the EXR of
+// request.exrBeside. False with a one-line `error`.
 bool encodeImage(const RenderRequest& request, std::FILE* out, ImageRows& rows,
                  const PictureColours& colours, const std::string& title,
-                 const std::string& view, std::string& error);
+                 const std::string& view, std::string& error,
+                 std::FILE* exrBeside = nullptr);

@@ -39,6 +39,7 @@ enum OptionId {
     keyframesOption,
     keyframesOnlyOption,
     keyframeRangeOption,
+    keyframesExrOption,
     secondsPerZoomOption,
     fpsOption,
     holdOption,
@@ -79,6 +80,7 @@ const option longOptions[] = {
     {"keyframes", required_argument, nullptr, keyframesOption},
     {"keyframes-only", no_argument, nullptr, keyframesOnlyOption},
     {"keyframe-range", required_argument, nullptr, keyframeRangeOption},
+    {"keyframes-exr", no_argument, nullptr, keyframesExrOption},
     {"seconds-per-zoom", required_argument, nullptr, secondsPerZoomOption},
     {"fps", required_argument, nullptr, fpsOption},
     {"hold", required_argument, nullptr, holdOption},
@@ -256,6 +258,7 @@ bool applyVideoOption(int id, const char* arg, VideoRequest& v, Given& given,
     case framesOption: return parsePath("frames", arg, v.frames, error);
     case keyframesOption: return parsePath("keyframes", arg, v.keyframes, error);
     case keyframesOnlyOption: return v.keyframesOnly = true;
+    case keyframesExrOption: return v.keyframesExr = true;
     case keyframeRangeOption: return given.keyframeRange = parseKeyframeRange(arg, v, error);
     case secondsPerZoomOption:
         return parseSeconds("seconds-per-zoom", arg, 0.0, false, v.secondsPerZoom, error);
@@ -473,9 +476,12 @@ bool checkVideo(const RenderRequest& r, const Given& given, std::string& error) 
         error = "--output is for a still image; a video goes to --video=FILE.mp4";
     else if (!r.indexesPath.empty())
         error = "--indexes is for a still image, not a video";
-    else if (given.pngDepth || given.exrChannels)
+    else if (v.keyframesExr && v.keyframes.empty())
+        error = "--keyframes-exr needs --keyframes=DIR, the folder that keeps the keyframes and "
+                "their EXR files";
+    else if (given.pngDepth || (given.exrChannels && !v.keyframesExr))
         error = "--png-depth and --exr-channels are for a still image; a video's frames and "
-                "keyframes are 8-bit PNG";
+                "keyframes are 8-bit PNG, with --keyframes-exr an EXR of each keyframe beside";
     else if (!v.video.empty() && (r.width % 2 != 0 || r.height % 2 != 0))
         error = "--video: H.264 needs an even width and height; try --width=" +
                 std::to_string(r.width + r.width % 2) + " --height=" +
@@ -664,6 +670,9 @@ Zoom video (the view above is where the dive ends):
                          beside the output, removed once it is complete,
                          and a run stopped part way reuses them there too
       --keyframes-only   render the keyframes into --keyframes and stop
+      --keyframes-exr    also write each keyframe as keyframe_K.exr beside its
+                         PNG, with the channels of --exr-channels (default
+                         all), for colouring outside; needs --keyframes
       --keyframe-range=A-B  render keyframes A to B only (counted from the
                          view, 0), into --keyframes, and stop
 

@@ -97,7 +97,7 @@ void PixelSampler::addColumns(const Chunk& chunk, int firstColumn, int endColumn
         if (pictureColours.staged()) {
             TexelData* row = texels.data() + rowStart;
             measureInPixels(row, count, n);
-            pictureColours.linear(row, count, colours.data());
+            pictureColours.linear(row, count, colours.data(), layout.interpolated);
             if (layout.withData && bandSampleRow % n == layout.middleSample()) {
                 TexelData* out = kept.data() + product(bandSampleRow / n, chunk.width);
                 for (int x = firstColumn; x < endColumn; ++x)

@@ -17,6 +17,10 @@ struct PixelLayout {
     int samples = 1; // along each side of the pixel
     bool linear = false;
     bool withData = false;
+    // The gradient read between its entries: for outputs of more than a
+    // byte a channel, whose levels would show the table's steps. An 8-bit
+    // output reads the entries themselves, as one sample a pixel does.
+    bool interpolated = false;
     Needs dataNeeds = 0; // what the kept data must hold beyond the count
 
     static constexpr int colourValues = 3;

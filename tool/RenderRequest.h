@@ -21,6 +21,7 @@ struct RenderRequest {
     int threads = 0;                 // 0: one per core
     std::string output = "fractal.png";
     std::string indexesPath;   // empty: no index dump
+    std::string exrBeside;     // an EXR of the same pixels too (a keyframe's); empty: none
     VideoRequest video;        // a zoom video down to the view, if wanted()
     bool findMinibrot = false; // the nearest minibrot's location instead of a picture
     std::string locationOut;   // where that location goes; empty: standard output

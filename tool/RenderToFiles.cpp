@@ -39,29 +39,35 @@ std::string describeOutput(const RenderRequest& request) {
 struct Outputs {
     OutputFile png;
     OutputFile indexes;
-    bool dumping;
+    OutputFile exr; // beside the PNG
+    bool dumping, exrBeside;
 
     explicit Outputs(const RenderRequest& request)
         : png(request.output == standardOutputName ? OutputFile::standardOutput()
                                                    : OutputFile(request.output)),
-          indexes(request.indexesPath), dumping(!request.indexesPath.empty()) {}
+          indexes(request.indexesPath), exr(request.exrBeside),
+          dumping(!request.indexesPath.empty()), exrBeside(!request.exrBeside.empty()) {}
 
     bool open(std::string& error) {
         if (!png.open())
             return report(png, error);
-        return !dumping || indexes.open() || report(indexes, error);
+        if (dumping && !indexes.open())
+            return report(indexes, error);
+        return !exrBeside || exr.open() || report(exr, error);
     }
 
-    // Both are finished before either is put in place, so that a late
-    // failure of one leaves neither; the dump goes first, as the image is
-    // what a script waits for.
+    // All are finished before any is put in place, so that a late failure
+    // of one leaves none; the PNG goes last, as the image is what a script
+    // waits for.
     bool commit(std::string& error) {
-        if (dumping && !indexes.close())
-            return report(indexes, error);
+        if ((dumping && !indexes.close()) || (exrBeside && !exr.close()))
+            return report(dumping && !indexes.error().empty() ? indexes : exr, error);
         if (!png.close())
             return report(png, error);
         if (dumping && !indexes.commit())
             return report(indexes, error);
+        if (exrBeside && !exr.commit())
+            return report(exr, error);
         return png.commit() || report(png, error);
     }
 
@@ -71,11 +77,12 @@ struct Outputs {
     }
 };
 
-// Encodes the whole image from its rows into the opened file.
+// Encodes the whole image from its rows into the opened file (and the EXR
+// beside it, if any).
 bool encode(const RenderRequest& request, std::FILE* out, ImageRows& rows,
-            const PictureColours& colours, std::string& error) {
+            const PictureColours& colours, std::string& error, std::FILE* exr = nullptr) {
     return encodeImage(request, out, rows, colours, titleFor(request), viewCommand(request),
-                       error);
+                       error, exr);
 }
 
 // The engine the view needs, prepared (below the switch, its reference
@@ -125,7 +132,9 @@ bool writeImageFiles(const RenderRequest& request, const PictureColours& colours
         return false;
     std::unique_ptr<ImageRows> rows =
         makeRows(IndexDump{outputs.indexes.stream(), request.indexesPath}, error);
-    return rows && encode(request, outputs.png.stream(), *rows, colours, error) &&
+    return rows &&
+           encode(request, outputs.png.stream(), *rows, colours, error,
+                  outputs.exrBeside ? outputs.exr.stream() : nullptr) &&
            outputs.commit(error);
 }
 

@@ -73,10 +73,10 @@ void PictureColours::toRgb(const int* values, std::size_t count, unsigned char* 
 }
 
 void PictureColours::linear(const TexelData* data, std::size_t count,
-                            LinearColour* colours) const {
+                            LinearColour* colours, bool interpolated) const {
     ColourContext c = context;
     c.gradient = &loaded;
-    c.interpolated = true;
+    c.interpolated = interpolated;
     constexpr std::size_t block = 1u << 12;
     for (std::size_t first = 0; first < count; first += block) {
         const std::size_t n = count - first < block ? count - first : block;

@@ -49,10 +49,11 @@ public:
     void toRgb(const int* values, std::size_t count, unsigned char* rgb) const;
 
     // In linear light, for averaging samples and for outputs of more than
-    // eight bits: the stage's colours of texel data, unrounded and read
-    // between the gradient's entries, and a palette mode's colour of an
-    // index.
-    void linear(const TexelData* data, std::size_t count, LinearColour* colours) const;
+    // eight bits: the stage's colours of texel data, unrounded (and, where
+    // `interpolated`, read between the gradient's entries), and a palette
+    // mode's colour of an index.
+    void linear(const TexelData* data, std::size_t count, LinearColour* colours,
+                bool interpolated) const;
     LinearColour paletteColour(int index) const;
 
 private:

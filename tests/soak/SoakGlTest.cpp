@@ -199,7 +199,10 @@ TEST(Soak, RandomInputLeavesTheViewerSound) {
     const int w = glutGet(GLUT_WINDOW_WIDTH), h = glutGet(GLUT_WINDOW_HEIGHT);
     EXPECT_EQ(v.geometry.viewHeight, h * v.view.plain().viewWidth / w);
     v.transition.transitionActive = false;
-    for (int call = 0; call < 200 && !v.scan.renderDone; ++call)
+    // A guard against a render that never ends, not a measure of speed:
+    // each step is paced by the clock, and a wide view of a Julia set left
+    // by one seed took 233 of them under Mesa's software renderer.
+    for (int call = 0; call < 5000 && !v.scan.renderDone; ++call)
         v.renderStep();
     EXPECT_TRUE(v.scan.renderDone);
 }

@@ -128,6 +128,10 @@ const BadInput refusedOptions[] = {
     {{"--output=a.exr", "--indexes=a.idx"}, usageStatus, "--indexes goes with an 8-bit PNG"},
     {{"--png-depth=16", "--frames=frames"}, usageStatus,
      "--png-depth and --exr-channels are for a still image"},
+    {{"--exr-channels=N", "--frames=frames"}, usageStatus,
+     "--png-depth and --exr-channels are for a still image"},
+    {{"--keyframes-exr", "--frames=frames"}, usageStatus,
+     "--keyframes-exr needs --keyframes=DIR"},
     // A search writes a location, of the Mandelbrot set only.
     {{"--location-out=mini.txt"}, usageStatus, "--location-out is for --find-minibrot"},
     {{"--find-minibrot", "--julia=0.3,0.1"}, usageStatus,

@@ -170,6 +170,13 @@ TEST(Cluster, FailuresEndTheRunAsOneProcessWould) {
     EXPECT_NE(bad.standardError.find("fractal-render: --width: '0' is out of range"),
               std::string::npos)
         << bad.standardError;
+    const ToolRun exr = runTool({"--keyframes-exr", "--keyframes=" + dir.path("kf"),
+                                 "--keyframes-only"},
+                                threeRanks(dir.root()));
+    EXPECT_EQ(exr.exitStatus, 2);
+    EXPECT_NE(exr.standardError.find("--keyframes-exr is for fractal-render"), std::string::npos)
+        << exr.standardError;
+    EXPECT_FALSE(std::filesystem::exists(dir.path("kf")));
     // A rank whose node does not see the --location file: rank 0 reads
     // another command line here, which it does not see either.
     ToolRunOptions split = threeRanks(dir.root());

@@ -187,4 +187,46 @@ TEST(ExrOutput, TheChannelsAskedForAndTheViewReadBack) {
     }
 }
 
+std::vector<char> bytesOf(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::vector<char> bytes;
+    if (!f)
+        return bytes;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    std::fclose(f);
+    return bytes;
+}
+
+// A keyframe's EXR is its still's data beside the very PNG a run without
+// it writes.
+TEST(ExrOutput, KeyframesGetTheirDataBesideThem) {
+    OutputDir dir;
+    const std::vector<std::string> dive = {"--colouring=smooth", "--center-x=-0.7436",
+                                           "--center-y=0.1318", "--view-width=0.001",
+                                           "--width=40", "--height=30", "--keyframe-range=0-1"};
+    std::vector<std::string> with = dive, without = dive;
+    with.insert(with.end(), {"--keyframes=" + dir.path("with"), "--keyframes-exr"});
+    without.push_back("--keyframes=" + dir.path("without"));
+    ASSERT_EQ(runTool(with).exitStatus, 0);
+    ASSERT_EQ(runTool(without).exitStatus, 0);
+    for (const char* k : {"keyframe_0000", "keyframe_0001"}) {
+        SCOPED_TRACE(k);
+        const std::string png = dir.path("with") + "/" + k + ".png";
+        EXPECT_EQ(bytesOf(png), bytesOf(dir.path("without") + "/" + k + ".png"));
+        EXPECT_TRUE(bytesOf(dir.path("without") + "/" + k + ".exr").empty());
+        const ExrImage beside = readExr(dir.path("with") + "/" + k + ".exr");
+        EXPECT_EQ(beside.view, readRenderedPng(png).text("View")->text);
+        const ToolRun still = runTool({"--location=" + png, "--width=80", "--height=60",
+                                       "--output=" + dir.path("still.exr")});
+        ASSERT_EQ(still.exitStatus, 0) << still.standardError;
+        const ExrImage alone = readExr(dir.path("still.exr"));
+        EXPECT_EQ(beside.count, alone.count);
+        EXPECT_EQ(beside.fraction, alone.fraction);
+        EXPECT_EQ(beside.deX, alone.deX);
+        EXPECT_EQ(beside.phase, alone.phase);
+    }
+}
+
 } // namespace

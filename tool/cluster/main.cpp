@@ -142,6 +142,16 @@ int run(int argc, char** argv) {
             std::fputs(usageText(), stdout);
         return 0;
     }
+    // A keyframe travels to rank 0 as one PNG in one message; its EXR would
+    // need a second.
+    if (request.video.keyframesExr) {
+        if (root)
+            std::fprintf(stderr,
+                         "%s: --keyframes-exr is for fractal-render; across a cluster the "
+                         "keyframes are PNG alone (see --help)\n",
+                         programName);
+        return 2;
+    }
     // The others have nothing to add to a minibrot's search.
     if (request.findMinibrot)
         return root ? findMinibrotLocation(request) : 0;

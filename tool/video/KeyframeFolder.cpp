@@ -1,6 +1,7 @@
 // The folder that keeps a zoom video's keyframes between runs.
 #include "tool/video/KeyframeFolder.h"
 
+#include "snapshot/ExrFile.h"
 #include "snapshot/PngReader.h"
 #include "tool/ViewText.h"
 #include "tool/video/Dive.h"
@@ -112,6 +113,16 @@ bool KeyframeFolder::load(int k, int width, int height, RgbImage &image, std::st
     image.height = height;
     image.rgb = std::move(png.rgb);
     return true;
+}
+
+std::string KeyframeFolder::exrFile(int k) const {
+    const std::string png = file(k);
+    return png.substr(0, png.size() - 3) + "exr";
+}
+
+bool KeyframeFolder::holdsExr(int k, const RenderRequest &request) const {
+    std::string view, ignored;
+    return readExrViewText(exrFile(k), view, ignored) && view == viewCommand(request);
 }
 
 void KeyframeFolder::clean(int count) const {

@@ -16,6 +16,10 @@ class KeyframeFolder {
     bool prepare(std::string &error) const;
     // The file of keyframe k.
     std::string file(int k) const;
+    // Its EXR of the same pixels, beside it, where the run keeps them.
+    std::string exrFile(int k) const;
+    // Whether that EXR holds `request`, as its View attribute records it.
+    bool holdsExr(int k, const RenderRequest &request) const;
     // Whether keyframe k's file holds `request`: the same view, size and
     // limit, as its View text records them, in pixels that decode to the
     // end. A file there that cannot be read so is damaged, and `damage`

@@ -105,7 +105,9 @@ std::vector<int> missingKeyframes(const Dive &dive, const KeyframeFolder &folder
     std::vector<int> missing;
     for (int k = first; k <= last; ++k) {
         std::string damage;
-        if (folder.holds(k, dive.keyframe(k), damage))
+        const RenderRequest keyframe = dive.keyframe(k);
+        if (folder.holds(k, keyframe, damage) &&
+            (!keyframe.video.keyframesExr || folder.holdsExr(k, keyframe)))
             continue;
         if (!damage.empty()) {
             progress.clear();
@@ -122,6 +124,8 @@ RenderRequest KeyframeJob::request(int k) const {
     RenderRequest r = dive.keyframe(k);
     r.output = folder.file(k);
     r.threads = threads;
+    if (r.video.keyframesExr)
+        r.exrBeside = folder.exrFile(k);
     return r;
 }
 

@@ -10,6 +10,7 @@ struct VideoRequest {
     std::string
         keyframes; // the keyframes' folder, kept; empty: beside the output, removed at the end
     bool keyframesOnly = false;
+    bool keyframesExr = false; // each keyframe's EXR beside its PNG, for colouring elsewhere
     int firstKeyframe = 0, lastKeyframe = -1; // -1: through the last
     // One second per factor of 2 in width: the pace of the classic deep-zoom
     // videos (1e100 in about five and a half minutes), quick enough that a
