@@ -1,4 +1,4 @@
-// Fuzzes location files: the core's parser, and the renderer's bounded reader and number checks on top of it.
+// Fuzzes location files: the core's parser, and the renderer's bounded reader and number checks on top of it, which also take a PNG's or an EXR's View text.
 #include "fractal/precise/Location.h"
 #include "fractal/precise/PreciseView.h"
 #include "fuzz/FuzzCheck.h"
@@ -47,6 +47,13 @@ void checkParsed(const std::string& text, const Location& location, bool parsed,
     require(location.iterations >= 0, "the limit is not negative", text);
 }
 
+// A PNG's or an EXR's first bytes: the reader takes the view from its View
+// text instead of parsing the file as a location.
+bool isPicture(const std::string& text) {
+    return text.compare(0, 8, "\x89PNG\r\n\x1a\n", 8) == 0 ||
+           text.compare(0, 4, "\x76\x2f\x31\x01", 4) == 0;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -63,6 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!readLocationFile("--location", scratch.path, read, readError)) {
         require(readError.rfind("--location: ", 0) == 0, "the reader's refusal is labelled",
                 readError);
+        return 0;
+    }
+    if (isPicture(text)) {
+        // A picture's View text: the same checks, its extent a width or a zoom.
+        require(isDecimalNumber(read.real) && isDecimalNumber(read.imag),
+                "a picture's centre is decimal", text);
+        require(read.zoom.empty() != read.width.empty(), "a picture gives one extent", text);
+        require(isPositiveDecimal(read.zoom.empty() ? read.width : read.zoom),
+                "a picture's extent is above 0", text);
         return 0;
     }
     require(ok, "the reader accepts only what the parser does", text);
