@@ -42,6 +42,7 @@ void carryOut(FractalViewer& v, KeyCommand command) {
     case KeyCommand::toggleCycling: v.toggleCycling(); break;
     case KeyCommand::lightCounterClockwise: v.turnLight(lightStep); break;
     case KeyCommand::lightClockwise: v.turnLight(-lightStep); break;
+    case KeyCommand::toggleAntialiasing: v.toggleAntialiasing(); break;
     case KeyCommand::none: break;
     }
 }
@@ -49,6 +50,8 @@ void carryOut(FractalViewer& v, KeyCommand command) {
 } // namespace
 
 void onMouse(int button, int state, int x, int y) {
+    // A press too: the click it begins is input.
+    theViewer->abandonRefinement();
     // The toolkit knows the modifiers only while an input callback runs.
     switch (mouseCommand(button, state, glutGetModifiers())) {
     case MouseCommand::zoomIn: theViewer->zoomIn(x, y); break;
@@ -74,6 +77,13 @@ void onSpecial(int key, int, int) {
     wakeViewer();
 }
 
-void FractalViewer::handleKey(int key) { carryOut(*this, keyCommand(key)); }
+// Every key abandons the refinement under way, whatever it does.
+void FractalViewer::handleKey(int key) {
+    abandonRefinement();
+    carryOut(*this, keyCommand(key));
+}
 
-void FractalViewer::handleSpecialKey(int key) { carryOut(*this, specialKeyCommand(key)); }
+void FractalViewer::handleSpecialKey(int key) {
+    abandonRefinement();
+    carryOut(*this, specialKeyCommand(key));
+}

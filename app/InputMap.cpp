@@ -39,6 +39,7 @@ KeyCommand keyCommand(int key) {
     case 'y': return KeyCommand::toggleCycling;
     case '\'': return KeyCommand::lightCounterClockwise;
     case ';': return KeyCommand::lightClockwise;
+    case 'a': return KeyCommand::toggleAntialiasing;
     default: return KeyCommand::none;
     }
 }

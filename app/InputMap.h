@@ -41,6 +41,7 @@ enum class KeyCommand {
     toggleCycling,
     lightCounterClockwise,
     lightClockwise,
+    toggleAntialiasing,
 };
 
 // Escape and Ctrl-C end the program before any key reaches the viewer.

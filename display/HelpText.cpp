@@ -20,6 +20,7 @@ const HelpLine helpLines[] = {
     {"n", "nearest minibrot: halfway, then all the way"},
     {"f", "full screen on or off"},
     {"s", "statistics panel"},
+    {"a", "antialiasing of the picture at rest, on or off"},
     {"+ or =, -", "deep views: double or halve the iterations"},
     {"p", "save the window as snap_<w>_x_<h>_<n>.png"},
     {"l", "save the location as location_<n>.txt"},

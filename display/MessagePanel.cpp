@@ -34,9 +34,12 @@ void drawBox(float x, float y, float w, float h) {
 
 void FractalViewer::drawMessage() {
     const bool searching = hunt.state() == MinibrotHunt::State::searching;
-    if (!searching && !(stats.clockSeconds < messageUntil))
+    const bool told = stats.clockSeconds < messageUntil;
+    if (!searching && !told && !refinement.started())
         return;
-    const std::string text = searching ? huntProgressText(hunt.progress()) : message;
+    const std::string text = searching ? huntProgressText(hunt.progress())
+                             : told    ? message
+                                       : antialiasingText();
     const FrameSize window = toolkitWindowSize();
     const float width = static_cast<float>(glyphWidth * static_cast<int>(text.size()) + 40);
     const float top = static_cast<float>(window.height - 2 * lineHeight - 10);

@@ -86,6 +86,13 @@ void RenderSurface::drawAtProgress(float s, float f) {
     drawQuad(x, y, w, h, alpha);
 }
 
+void RenderSurface::uploadRows(int firstRow, int endRow) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const std::size_t first = static_cast<std::size_t>(firstRow) * static_cast<std::size_t>(rowBytes);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, width, endRow - firstRow,
+                    bitsPerPixel == 32 ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, pixels + first);
+}
+
 void RenderSurface::showScaled(const RenderSurface& from, double x, double y, double scale) {
     const int bytes = bitsPerPixel / 8;
     const std::size_t size = static_cast<std::size_t>(bytes);

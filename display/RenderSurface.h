@@ -25,6 +25,8 @@ public:
     void drawAtProgress(float s, float f);
 
     PixelImage image() { return PixelImage{pixels, rowBytes, width, height}; }
+    // Rows firstRow .. endRow - 1 of the pixels into the texture.
+    void uploadRows(int firstRow, int endRow);
 
     // This image becomes `from` scaled by `scale` about its texel (x, y),
     // which lands on this image's centre (nearest texels; black where

@@ -24,6 +24,11 @@ public:
     Engine& prepare(const Picture& picture);
     // The engine of the last picture prepared.
     Engine& current() { return deepInUse ? static_cast<Engine&>(deep) : plain; }
+    // The reference of the last picture prepared, once it is ready, for an
+    // engine that shares its orbits; null for a plain picture.
+    std::shared_ptr<const DeepReference> orbits() const {
+        return deepInUse ? deep.reference() : nullptr;
+    }
 
 private:
     PlainEngine plain;

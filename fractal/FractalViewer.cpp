@@ -66,6 +66,7 @@ void FractalViewer::updateView() {
     // and a search for a minibrot of the old view is no longer wanted.
     ahead.stop();
     hunt.abandon();
+    forgetRefinement();
     if (view.style().staged())
         startStagedPicture();
     else
@@ -101,6 +102,7 @@ void FractalViewer::startStagedPicture() {
 
 void FractalViewer::restartScan() {
     ahead.stop();
+    forgetRefinement();
     pixelBudget = 12000;
     scan = ScanCursor{};
     stats.renderStart = stats.clockSeconds;

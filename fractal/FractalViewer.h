@@ -7,6 +7,7 @@
 #include "fractal/FramePacing.h"
 #include "fractal/MinibrotHunt.h"
 #include "fractal/Palette.h"
+#include "fractal/Refinement.h"
 #include "fractal/ScanAhead.h"
 #include "fractal/StagedPicture.h"
 #include "fractal/SteeredView.h"
@@ -14,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class RenderSurface;
 class Engines;
@@ -90,6 +92,7 @@ public:
     void stopEvaluating() {
         ahead.stop();
         hunt.abandon();
+        refinement.stop();
     }
     void buildPalette();
     EvalParams evalParams() const { return ::evalParams(view.plain(), geometry); }
@@ -138,6 +141,20 @@ public:
     // clock, a message, a search's progress.
     bool showsSomethingAtRest() const;
 
+    // Antialiasing (Antialiasing.cpp): `a` switches it on or off, off at
+    // start. While it is on, a complete picture at rest is refined: its
+    // texels become the mean in linear light of 2 x 2 samples each, then of
+    // 4 x 4, band after band, evaluated off this thread. Any input abandons
+    // the refinement under way; the same picture takes it up again where it
+    // stood once the input leaves it at rest, a new picture from the start.
+    // Switched off, the picture is shown unrefined again.
+    void toggleAntialiasing();
+    void abandonRefinement() { refinement.stop(); }
+    bool refining() const { return refinement.started(); }
+    const RefinementProgress& refinementProgress() const { return refined; }
+    // "antialiasing 2 x 2": the pass under way, or the last one once done.
+    std::string antialiasingText() const;
+
     // Opens at a view given on the command line: below the switch the deep
     // engine draws it, digit for digit; a zoom gives the window's height.
     void openAt(const PreciseView& start);
@@ -163,6 +180,7 @@ public:
     // the front surface's texel data and its colouring.
     StagedPicture staged;
     bool cycling = false;
+    bool antialiasing = false;
     double cycleStartSeconds = 0.0; // the clock's time when the offset was cycleStartOffset
     double cycleStartOffset = 0.0;
 
@@ -175,6 +193,21 @@ private:
     ScanAhead ahead;
     FramePacing pacing;
     MinibrotHunt hunt;
+    Refinement refinement;
+    RefinementProgress refined; // of the picture shown
+    std::vector<unsigned char> unrefined; // its pixels before the first band
+    // Whether a refinement should start now: on, not yet finished, the
+    // picture complete and nothing moving.
+    bool refinementDue();
+    void startRefinement();
+    // The bands refined since the last call, painted and uploaded once a
+    // frame is due; whether there were any.
+    bool paintRefinedBands();
+    void paintBand(const RefinedBand& band);
+    void endRefinement();
+    // The picture changed: its refinement, if any, is over.
+    void forgetRefinement();
+    void restoreUnrefined();
     // A finished search taken up: the jump, or the news that there is none.
     void takeHunt();
     // renderStep's work: whether the window should draw.

@@ -27,11 +27,7 @@ namespace {
 
 // The slice's rows of the front image, uploaded to its texture.
 void uploadRows(RenderSurface& front, const ScanSlice& slice) {
-    glBindTexture(GL_TEXTURE_2D, front.texture);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, slice.firstRow, front.width,
-                    slice.endRow - slice.firstRow, GL_RGBA, GL_UNSIGNED_BYTE,
-                    front.pixels + static_cast<std::size_t>(slice.firstRow) *
-                                       static_cast<std::size_t>(front.rowBytes));
+    front.uploadRows(slice.firstRow, slice.endRow);
 }
 
 } // namespace
@@ -46,7 +42,9 @@ bool FractalViewer::renderStep() {
     takeHunt();
     pacing.callBegins(FramePacing::Clock::now());
     const bool cycled = cycleColours();
-    const bool frame = renderOrWait() || cycled;
+    const bool frame = (refinement.started() ? paintRefinedBands() : renderOrWait()) || cycled;
+    if (refinementDue())
+        startRefinement();
     pacing.callEnds(frame, FramePacing::Clock::now());
     return frame;
 }
@@ -163,6 +161,7 @@ bool FractalViewer::paintStagedSlices(const std::vector<EvaluatedSlice>& slices)
 }
 
 void FractalViewer::recolourShown() {
+    forgetRefinement();
     RenderSurface& front = *transition.frontSurface;
     PixelImage image = front.image();
     const ScanSlice slice = staged.recolour(scan, image);
@@ -178,7 +177,9 @@ bool FractalViewer::atRest() {
         return false;
     // A preparation that ended without a result leaves nothing to draw.
     const Preparation state = engine().preparation();
-    return state == Preparation::ready ? scan.renderDone : state != Preparation::underWay;
+    if (state != Preparation::ready)
+        return state != Preparation::underWay;
+    return scan.renderDone && !(antialiasing && !refined.finished());
 }
 
 bool FractalViewer::showsSomethingAtRest() const {

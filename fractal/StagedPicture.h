@@ -84,6 +84,9 @@ public:
     // The density the picture is coloured with: the style's, or the
     // automatic one as far as it is resolved.
     double density() const { return context.density; }
+    // What the colouring reads as the picture is shown now: the gradient,
+    // the density resolved so far, the offset and the light.
+    const ColourContext& colourContext() const { return context; }
     // Whether the automatic density comes from this picture's own lattice.
     bool densityResolved() const { return resolved; }
     // Texels evaluated for the pictures so far, all of them counted.

@@ -71,6 +71,9 @@ void PixelSampler::evaluateChunk(const EvalParams& params, const Chunk& chunk) {
         indexEvaluator.evaluate(params, runs.data(), chunk.count, indexes.data());
     }
     const int workers = static_cast<int>(workerColours.size());
+    // Taken here, where a failure can be reported: the workers may not throw.
+    for (std::vector<LinearColour>& buffer : workerColours)
+        buffer.resize(product(chunk.width / workers + 1, n));
     const auto job = [&](int worker) {
         const int begin = chunk.width * worker / workers;
         const int end = chunk.width * (worker + 1) / workers;
@@ -90,9 +93,8 @@ void PixelSampler::addColumns(const Chunk& chunk, int firstColumn, int endColumn
     const int n = layout.samples;
     const std::size_t sampleWidth = product(chunk.width, n);
     const std::size_t first = product(firstColumn, n), count = product(endColumn - firstColumn, n);
-    colours.resize(count);
     for (int r = 0; r < chunk.count; ++r) {
-        const std::size_t rowStart = product(r, 1) * sampleWidth + first;
+        const std::size_t rowStart = static_cast<std::size_t>(r) * sampleWidth + first;
         const int bandSampleRow = chunk.first + r;
         if (pictureColours.staged()) {
             TexelData* row = texels.data() + rowStart;
@@ -100,8 +102,9 @@ void PixelSampler::addColumns(const Chunk& chunk, int firstColumn, int endColumn
             pictureColours.linear(row, count, colours.data(), layout.interpolated);
             if (layout.withData && bandSampleRow % n == layout.middleSample()) {
                 TexelData* out = kept.data() + product(bandSampleRow / n, chunk.width);
+                const std::size_t middle = static_cast<std::size_t>(layout.middleSample());
                 for (int x = firstColumn; x < endColumn; ++x)
-                    out[x] = row[product(x - firstColumn, n) + static_cast<std::size_t>(layout.middleSample())];
+                    out[x] = row[product(x - firstColumn, n) + middle];
             }
         } else {
             const int* row = indexes.data() + rowStart;

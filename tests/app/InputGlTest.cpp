@@ -17,14 +17,14 @@ namespace {
 
 // Everything that a command of the keyboard or the mouse may change.
 struct Observed {
-    bool fullScreen, juliaMode, showStats;
+    bool fullScreen, juliaMode, showStats, antialiasing;
     int snapshots;
     int colourMode, paletteIndex;
     double centerX, centerY, viewWidth;
 };
 
 Observed observe(const FractalViewer& v) {
-    return Observed{v.fullScreen, v.view.plain().juliaMode,  v.showStats, snapshotCounter, v.view.plain().colourMode,
+    return Observed{v.fullScreen, v.view.plain().juliaMode,  v.showStats, v.antialiasing, snapshotCounter, v.view.plain().colourMode,
                     v.view.plain().paletteIndex, v.view.plain().centerX, v.view.plain().centerY,   v.view.plain().viewWidth};
 }
 
@@ -32,6 +32,7 @@ void expectSame(const Observed& actual, const Observed& expected) {
     EXPECT_EQ(actual.fullScreen, expected.fullScreen);
     EXPECT_EQ(actual.juliaMode, expected.juliaMode);
     EXPECT_EQ(actual.showStats, expected.showStats);
+    EXPECT_EQ(actual.antialiasing, expected.antialiasing);
     EXPECT_EQ(actual.snapshots, expected.snapshots);
     EXPECT_EQ(actual.colourMode, expected.colourMode);
     EXPECT_EQ(actual.paletteIndex, expected.paletteIndex);
@@ -62,7 +63,7 @@ protected:
     ScratchDir dir; // "p" writes into the working directory
 };
 
-enum class Effect { nothing, fullScreen, julia, snapshot, stats };
+enum class Effect { nothing, fullScreen, julia, snapshot, stats, antialiasing };
 
 struct KeyCase {
     int key;
@@ -75,7 +76,8 @@ const KeyCase keyCases[] = {
     {'j', Effect::julia, true},      {'J', Effect::julia, true},
     {'p', Effect::snapshot, false},  {'P', Effect::snapshot, false},
     {'s', Effect::stats, false},     {'S', Effect::stats, false},
-    {'a', Effect::nothing, false},   {'q', Effect::nothing, false},
+    {'a', Effect::antialiasing, false}, {'A', Effect::antialiasing, false},
+    {'b', Effect::nothing, false},   {'q', Effect::nothing, false},
     {'x', Effect::nothing, false},   {'Z', Effect::nothing, false},
     {'1', Effect::nothing, false},   {' ', Effect::nothing, false},
     {'\r', Effect::nothing, false},  {0, Effect::nothing, false},
@@ -96,6 +98,7 @@ TEST_F(Input, EachOrdinaryKeyGivesItsCommand) {
         case Effect::julia: expected.juliaMode = !expected.juliaMode; break;
         case Effect::snapshot: ++expected.snapshots; break;
         case Effect::stats: expected.showStats = !expected.showStats; break;
+        case Effect::antialiasing: expected.antialiasing = !expected.antialiasing; break;
         }
         v.handleKey(c.key);
         expectSame(observe(v), expected);

@@ -63,7 +63,8 @@ TEST(KeyMapping, EveryKeyGivesItsCommand) {
         {'+', KeyCommand::moreIterations},   {'=', KeyCommand::moreIterations},
         {'-', KeyCommand::fewerIterations},  {'_', KeyCommand::none},
         {'n', KeyCommand::findMinibrot},     {'L', KeyCommand::saveLocation},
-        {'h', KeyCommand::toggleHelp},
+        {'h', KeyCommand::toggleHelp},       {'a', KeyCommand::toggleAntialiasing},
+        {'A', KeyCommand::toggleAntialiasing},
         {'x', KeyCommand::none},             {' ', KeyCommand::none},
     };
     for (const auto& c : cases) {

@@ -57,6 +57,7 @@ void reset() {
     resizeTo(800, 600);
     v.transition.transitionActive = false;
     v.showStats = false;
+    v.antialiasing = false;
     v.view = SteeredView{};
     v.buildPalette();
     v.updateView();

@@ -24,7 +24,8 @@ void pumpEvents();
 // the reshape has reached the viewer.
 void resizeTo(int width, int height);
 
-// Back to 800 x 600, the default view and settings, no transition.
+// Back to 800 x 600, the default view and settings (antialiasing off), no
+// transition.
 void reset();
 
 // The viewer's view, held in doubles, changed by `change`; the caller then
