@@ -70,7 +70,10 @@ SrgbColour toSrgb(const LinearColour& c) {
 }
 
 unsigned char srgbByte(float linear) {
-    static const ByteSearch search;
+    // Never destroyed: a thread still colouring as the program ends (the
+    // viewer's refinement, stopped by an exit handler that runs after the
+    // destructors of statics made later than it) must still find it.
+    static const ByteSearch& search = *new ByteSearch;
     // NaN fails both tests; every threshold lies inside (0, 1).
     if (!(linear > 0.0f))
         return 0;
