@@ -18,10 +18,10 @@ std::vector<png_text> textEntries(const char* title, const PngTextEntry* extra, 
     texts[0].text = const_cast<char*>(title);
     texts[1].compression = PNG_TEXT_COMPRESSION_NONE;
     texts[1].key = const_cast<char*>("Author");
-    texts[1].text = const_cast<char*>("Quorvane");
+    texts[1].text = const_cast<char*>(pngAuthor);
     texts[2].compression = PNG_TEXT_COMPRESSION_zTXt;
     texts[2].key = const_cast<char*>("Description");
-    texts[2].text = const_cast<char*>("Fractal Snapshot");
+    texts[2].text = const_cast<char*>(pngDescription);
     for (int i = 0; i < extraCount; ++i) {
         png_text& t = texts[static_cast<size_t>(3 + i)];
         t.compression = PNG_TEXT_COMPRESSION_NONE;

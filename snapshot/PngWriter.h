@@ -27,6 +27,10 @@ struct RgbRowSource {
     int bitDepth = 8; // 8, or 16: rows of width x 6 bytes, each channel big-endian as PNG stores it
 };
 
+// The Author and Description texts every file carries.
+inline constexpr char pngAuthor[] = "Quorvane";
+inline constexpr char pngDescription[] = "Fractal Snapshot";
+
 // A text entry written after Title, Author and Description, uncompressed.
 struct PngTextEntry {
     const char* key;

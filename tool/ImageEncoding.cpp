@@ -1,8 +1,9 @@
 // A render's rows of pixel values into the file its output's name asks for.
 #include "tool/ImageEncoding.h"
 
+#include "fractal/batch/BatchEvaluator.h"
 #include "fractal/colouring/LinearLight.h"
-#include "snapshot/PngWriter.h"
+#include "snapshot/ParallelPng.h"
 
 #include <cerrno>
 #include <cstring>
@@ -135,24 +136,15 @@ struct PngRows {
     }
 };
 
-void keepMessage(void* context, const char* message) {
-    *static_cast<std::string*>(context) = message;
-}
-
 std::string describeOutput(const RenderRequest& request) {
     return request.output == standardOutputName ? "standard output" : request.output;
 }
 
 // Why the PNG could not be written, from whichever part gave up.
-std::string pngFailure(const ImageRows& rows, const std::string& libpngMessage, int writeErrno,
-                       const std::string& output) {
+std::string pngFailure(const ImageRows& rows, int writeErrno, const std::string& output) {
     if (!rows.error().empty())
         return rows.error();
-    std::string why = libpngMessage;
-    if (writeErrno != 0) {
-        const std::string system = std::strerror(writeErrno);
-        why = why.empty() ? system : why + " (" + system + ")";
-    }
+    const std::string why = writeErrno != 0 ? std::strerror(writeErrno) : "";
     return "cannot write " + output + (why.empty() ? "" : ": " + why);
 }
 
@@ -164,16 +156,16 @@ bool encodePng(const RenderRequest& request, std::FILE* out, ImageRows& rows,
     source.bytes.resize(static_cast<std::size_t>(request.width) *
                         static_cast<std::size_t>(request.pngDepth / 8 * 3));
     const PngTextEntry viewText{"View", view.c_str()};
-    std::string libpngMessage;
-    const PngMessageSink sink{keepMessage, &libpngMessage};
     RgbRowSource image{request.width, request.height, PngRows::row, &source};
     image.bitDepth = request.pngDepth;
+    PngBands bands;
+    bands.threads = threadsOrCores(request.threads);
     errno = 0;
-    if (writeRgbPng(out, title.c_str(), image, &viewText, 1, &sink))
+    if (writeRgbPngInBands(out, title.c_str(), image, &viewText, 1, bands))
         return !beside || beside->finish() || (error = beside->error(), false);
     error = beside && !beside->error().empty()
                 ? beside->error()
-                : pngFailure(rows, libpngMessage, errno, describeOutput(request));
+                : pngFailure(rows, errno, describeOutput(request));
     return false;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <system_error>
 #include <thread>
@@ -60,10 +61,22 @@ void nextImaginary(Registers& r, mpfr_ptr product, long long k) {
     mpfr_add(r.yAt(k + 1), product, r.cy.get(), MPFR_RNDN);
 }
 
-// Above this precision a step's product x y runs on a thread of its own
-// while the calling thread squares x and y: each product then takes
-// microseconds, and handing entries across costs a fraction of one.
+// Above this precision a step's product x y may run on a thread of its own
+// while the calling thread squares x and y. That pays only where handing
+// entries across costs less than the product, which depends on the cores
+// the scheduler picks: between some virtual processors a cache line takes
+// 200-300 ns each way, and a paired step is slower than one alone.
 constexpr long pairedBits = 640;
+
+// Steps timed alone and then paired, to see which is faster; the first
+// few steps, whose numbers are still short, are not timed. A few thousand
+// steps take milliseconds, against the orbit's tenths of seconds.
+constexpr long long firstTimedStep = 64;
+constexpr long long trialSteps = 4096;
+
+// The share of the time alone that the paired steps must stay under: a
+// helper that saves less only takes a core from the texels.
+constexpr double pairedShare = 0.9;
 
 // Waits for `done`: spinning for a while, then giving the core away
 // between looks. Returns whether it had to give the core away.
@@ -84,21 +97,16 @@ bool spinUntil(const Done& done) {
 // The imaginary parts of the orbit: computed in line, or by a second
 // thread one entry ahead of the real parts. Each product goes to whichever
 // thread claims it first, so that a helper that is late only hands its
-// work back. A helper that is late, or keeps the caller waiting long (it
-// lost its core mid-product), more than now and then, as on a machine
+// work back. The helper is kept only if a trial finds the steps faster with
+// it than without. A helper that is late, or keeps the caller waiting long
+// (it lost its core mid-product), more than now and then, as on a machine
 // whose cores are busy elsewhere, is retired: the caller goes on alone.
 class ImaginaryParts {
+    using Clock = std::chrono::steady_clock;
+
 public:
     ImaginaryParts(Registers& registers, long bits, bool paired)
-        : r(registers), ownProduct(bits), helperProduct(bits) {
-        if (!paired)
-            return;
-        try {
-            helper = std::thread([this] { serve(); });
-        } catch (const std::system_error&) {
-            // No thread to be had: the caller goes on alone.
-        }
-    }
+        : r(registers), ownProduct(bits), helperProduct(bits), trying(paired) {}
     ~ImaginaryParts() { retire(); }
     ImaginaryParts(const ImaginaryParts&) = delete;
     ImaginaryParts& operator=(const ImaginaryParts&) = delete;
@@ -110,24 +118,62 @@ public:
             // A retired helper may have made this one before it left.
             if (imaginaryDone.load(std::memory_order_acquire) < k + 1)
                 nextImaginary(r, ownProduct.get(), k);
+            if (trying)
+                timeAlone(k);
             return;
         }
         realDone.store(k + 1, std::memory_order_release);
         if (claim(k)) {
             nextImaginary(r, ownProduct.get(), k);
             imaginaryDone.store(k + 1, std::memory_order_release);
-            ++missed;
+            if (pairedFrom >= 0)
+                ++missed;
         } else if (spinUntil(
                        [&] { return imaginaryDone.load(std::memory_order_acquire) >= k + 1; })) {
             missed += 8;
         }
+        if (pairedFrom < 0) {
+            // The helper's thread is still starting: its steps are not
+            // the paired steps' to time.
+            if (serving.load(std::memory_order_acquire)) {
+                pairedFrom = k + 1;
+                trialStart = Clock::now();
+            } else if (k - helperFrom > 8 * trialSteps) {
+                retire(); // no core to be had
+            }
+            return;
+        }
+        if (k + 1 == pairedFrom + trialSteps &&
+            std::chrono::duration<double>(Clock::now() - trialStart).count() >=
+                pairedShare * aloneSeconds)
+            retire();
         // More than about one product in eight missed: the helper shares
         // a core, and only takes time from the caller.
-        if (missed > 64 + k / 8)
+        else if (missed > 64 + (k - pairedFrom) / 8)
             retire();
     }
 
 private:
+    // Times the steps alone; then starts the helper, from the next product.
+    void timeAlone(long long k) {
+        if (k + 1 == firstTimedStep) {
+            trialStart = Clock::now();
+        } else if (k + 1 == firstTimedStep + trialSteps) {
+            trying = false;
+            aloneSeconds = std::chrono::duration<double>(Clock::now() - trialStart).count();
+            // Entries 0 .. k + 1 are in place, and products 0 .. k made.
+            helperFrom = k + 1;
+            realDone.store(helperFrom, std::memory_order_relaxed);
+            claimed.store(helperFrom, std::memory_order_relaxed);
+            imaginaryDone.store(helperFrom, std::memory_order_relaxed);
+            try {
+                helper = std::thread([this] { serve(); });
+            } catch (const std::system_error&) {
+                // No thread to be had: the caller goes on alone.
+            }
+        }
+    }
+
     void retire() {
         if (helper.joinable()) {
             stopping.store(true, std::memory_order_release);
@@ -142,7 +188,12 @@ private:
     }
 
     void serve() {
-        for (long long k = 0;; ++k) {
+        // Waking a virtual processor can take a millisecond, thousands of
+        // steps: the products the caller claimed meanwhile are not this
+        // thread's to wait for, nor those steps the paired ones to time.
+        const long long from = claimed.load(std::memory_order_acquire);
+        serving.store(true, std::memory_order_release);
+        for (long long k = from;; ++k) {
             // x_k and y_k in place, whoever made y_k.
             spinUntil([&] {
                 return (realDone.load(std::memory_order_acquire) >= k &&
@@ -165,7 +216,12 @@ private:
     // Entries whose real parts are in place, products claimed, and
     // imaginary parts in place.
     std::atomic<long long> realDone{0}, claimed{0}, imaginaryDone{0};
-    std::atomic<bool> stopping{false};
+    std::atomic<bool> stopping{false}, serving{false};
+    bool trying;                // the steps alone still to be timed
+    Clock::time_point trialStart;
+    double aloneSeconds = 0.0;  // the timed steps alone
+    long long helperFrom = 0;   // the step the helper was started at
+    long long pairedFrom = -1;  // the first step with the helper serving
     long long missed = 0; // products the helper left to the caller, long waits counted 8
     std::thread helper;
 };

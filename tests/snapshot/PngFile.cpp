@@ -8,6 +8,7 @@
 #endif
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -91,13 +92,20 @@ Image read(const std::string& path) {
     return image;
 }
 
-std::vector<std::string> chunkTypes(const std::string& path) {
+namespace {
+
+struct Chunk {
+    std::string type;
+    std::vector<uint8_t> data;
+};
+
+std::vector<Chunk> chunks(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
     static const unsigned char signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
     if (bytes.size() < 8 || !std::equal(signature, signature + 8, bytes.begin()))
         return {};
-    std::vector<std::string> types;
+    std::vector<Chunk> found;
     size_t at = 8;
     while (at < bytes.size()) {
         if (bytes.size() - at < 12)
@@ -105,10 +113,29 @@ std::vector<std::string> chunkTypes(const std::string& path) {
         const size_t length = bigEndian32(&bytes[at]);
         if (bytes.size() - at - 12 < length)
             return {};
-        types.emplace_back(reinterpret_cast<const char*>(&bytes[at + 4]), 4);
+        const auto data = bytes.begin() + static_cast<std::ptrdiff_t>(at + 8);
+        found.push_back({std::string(reinterpret_cast<const char*>(&bytes[at + 4]), 4),
+                         std::vector<uint8_t>(data, data + static_cast<std::ptrdiff_t>(length))});
         at += 12 + length; // length, type, data, CRC
     }
+    return found;
+}
+
+} // namespace
+
+std::vector<std::string> chunkTypes(const std::string& path) {
+    std::vector<std::string> types;
+    for (const Chunk& c : chunks(path))
+        types.push_back(c.type);
     return types;
+}
+
+std::vector<uint8_t> imageStream(const std::string& path) {
+    std::vector<uint8_t> stream;
+    for (const Chunk& c : chunks(path))
+        if (c.type == "IDAT")
+            stream.insert(stream.end(), c.data.begin(), c.data.end());
+    return stream;
 }
 
 namespace {

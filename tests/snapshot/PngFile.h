@@ -37,6 +37,9 @@ Image read(const std::string& path);
 // chunk runs past the end of the file.
 std::vector<std::string> chunkTypes(const std::string& path);
 
+// The IDAT chunks' contents joined: the image's zlib stream, not inflated.
+std::vector<uint8_t> imageStream(const std::string& path);
+
 struct Check {
     bool passed;
     std::string output;

@@ -69,6 +69,9 @@ TEST(ReferenceOrbit, EveryEntryIsThePlainIterationsOnOneThreadOrTwo) {
     const OrbitCase cases[] = {
         {"inside, short numbers", {"0", "0", "-0.75", "0.1"}, 200, 3000},
         {"inside, long numbers", {"0", "0", "-0.75", "0.1"}, 2400, 3000},
+        // Long enough for the second thread to join mid-orbit, after the
+        // first steps are timed alone, and for its own timed steps.
+        {"inside, long numbers, long orbit", {"0", "0", "-0.1", "0.1"}, 2400, 20000},
         {"escaping, long numbers", {"0", "0", "0.2501", "0.00001"}, 3000, 100000},
         {"escaping, short numbers", {"0", "0", "0.26", "0.0015"}, 100, 100000},
         {"Julia start, long numbers", {"0.3", "-0.45", "-0.8", "0.156"}, 1800, 2000},
