@@ -32,6 +32,11 @@ size_t rowsPerSlice(size_t rowSamples, size_t height, int threads) {
 // to encode, and to catch up in those that cost less.
 constexpr size_t pixelsHeld = size_t{1} << 19;
 constexpr size_t maxSlicesHeld = 8;
+// On many threads the encoder's own thread, when it helps, takes a slice
+// as long as the others take for threads - 1 of them: the slices held must
+// let those others run on meanwhile rather than wait for its slice's
+// buffer to come free.
+constexpr size_t slicesHeldPerThread = 4;
 
 bool multiply(size_t a, size_t b, size_t& product) {
     if (b != 0 && a > SIZE_MAX / b)
@@ -70,7 +75,9 @@ bool BandPipeline::allocate() {
         failure = "image too large for memory";
         return false;
     }
-    const size_t held = std::clamp<size_t>(pixelsHeld / pixels, 2, maxSlicesHeld);
+    const size_t most =
+        std::max(maxSlicesHeld, slicesHeldPerThread * static_cast<size_t>(evaluator.threadCount()));
+    const size_t held = std::clamp<size_t>(pixelsHeld / pixels, 2, most);
     try {
         slices.resize(std::min(held, static_cast<size_t>(sliceCount)));
         for (Slice& slice : slices)
