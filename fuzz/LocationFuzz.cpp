@@ -2,6 +2,7 @@
 #include "fractal/precise/Location.h"
 #include "fractal/precise/PreciseView.h"
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/ScratchFile.h"
 #include "tool/LocationFile.h"
 
 #include <unistd.h>
@@ -11,28 +12,6 @@
 #include <cstdio>
 
 namespace {
-
-// One scratch file for every input, removed when the run ends; in memory
-// where the system offers it, as a file is written for every input.
-struct ScratchFile {
-    std::string path;
-    ScratchFile() {
-        std::string name = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        name += "/fuzz-location-XXXXXX";
-        const int fd = mkstemp(name.data());
-        require(fd >= 0, "a scratch file can be made");
-        close(fd);
-        path = name;
-    }
-    ~ScratchFile() { std::remove(path.c_str()); }
-
-    void write(const std::string& text) const {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        require(file != nullptr, "the scratch file opens");
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-    }
-};
 
 void checkParsed(const std::string& text, const Location& location, bool parsed,
                  const std::string& error) {
@@ -57,14 +36,14 @@ bool isPicture(const std::string& text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const ScratchFile scratch;
+    static const ScratchFile scratch("location");
     const std::string text(reinterpret_cast<const char*>(data), size);
     Location parsed;
     std::string error;
     const bool ok = parseLocation(text, parsed, error);
     checkParsed(text, parsed, ok, error);
 
-    scratch.write(text);
+    scratch.write(text.data(), text.size());
     Location read;
     std::string readError;
     if (!readLocationFile("--location", scratch.path, read, readError)) {

@@ -1,5 +1,6 @@
 // Fuzzes the keyframes' PNG reader: an image or its texts read whole, or refused in one line.
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/ScratchFile.h"
 #include "snapshot/PngReader.h"
 
 #include <unistd.h>
@@ -14,28 +15,6 @@ namespace {
 // Enough for every seed and for what mutations grow from them, small
 // enough that a header promising more is refused rather than decoded.
 constexpr std::uint64_t maxPixels = 1 << 16;
-
-// One scratch file for every input, removed when the run ends; in memory
-// where the system offers it, as a file is written for every input.
-struct ScratchFile {
-    std::string path;
-    ScratchFile() {
-        std::string name = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        name += "/fuzz-png-XXXXXX";
-        const int fd = mkstemp(name.data());
-        require(fd >= 0, "a scratch file can be made");
-        close(fd);
-        path = name;
-    }
-    ~ScratchFile() { std::remove(path.c_str()); }
-
-    void write(const std::uint8_t* data, std::size_t size) const {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        require(file != nullptr, "the scratch file opens");
-        require(std::fwrite(data, 1, size, file) == size, "the scratch file takes the input");
-        require(std::fclose(file) == 0, "the scratch file closes");
-    }
-};
 
 // Something no file decodes to, so that a failed read that touched the
 // image shows.
@@ -80,7 +59,7 @@ bool startsWith(const PngTexts& all, const PngTexts& first) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const ScratchFile scratch;
+    static const ScratchFile scratch("png");
     scratch.write(data, size);
 
     PngImage image = untouched();

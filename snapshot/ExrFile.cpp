@@ -67,11 +67,15 @@ bool parseExrChannels(const std::string& list, ExrChannels& channels, std::strin
     return true;
 }
 
+bool beginsAsExr(const std::string& bytes) {
+    static const char magic[4] = {0x76, 0x2f, 0x31, 0x01};
+    return bytes.size() >= sizeof magic && std::equal(magic, magic + sizeof magic, bytes.begin());
+}
+
 bool looksLikeExr(const std::string& path) {
-    static const unsigned char magic[4] = {0x76, 0x2f, 0x31, 0x01};
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                          std::fclose);
-    unsigned char start[4] = {};
-    return file && std::fread(start, 1, sizeof start, file.get()) == sizeof start &&
-           std::equal(start, start + sizeof start, magic);
+    std::string start(4, '\0');
+    return file && std::fread(start.data(), 1, start.size(), file.get()) == start.size() &&
+           beginsAsExr(start);
 }

@@ -80,8 +80,10 @@ private:
     std::unique_ptr<State> state;
 };
 
-// Whether the file at `path` begins as an EXR file does.
+// Whether the file at `path`, or the bytes a file begins with, begin as an
+// EXR file does.
 bool looksLikeExr(const std::string& path);
+bool beginsAsExr(const std::string& bytes);
 
 // The View text attribute of the EXR file at `path`; false with a one-line
 // `error` naming the file when it cannot be read or has none.

@@ -136,10 +136,6 @@ struct PngRows {
     }
 };
 
-std::string describeOutput(const RenderRequest& request) {
-    return request.output == standardOutputName ? "standard output" : request.output;
-}
-
 // Why the PNG could not be written, from whichever part gave up.
 std::string pngFailure(const ImageRows& rows, int writeErrno, const std::string& output) {
     if (!rows.error().empty())
@@ -165,7 +161,7 @@ bool encodePng(const RenderRequest& request, std::FILE* out, ImageRows& rows,
         return !beside || beside->finish() || (error = beside->error(), false);
     error = beside && !beside->error().empty()
                 ? beside->error()
-                : pngFailure(rows, errno, describeOutput(request));
+                : pngFailure(rows, errno, request.outputName());
     return false;
 }
 

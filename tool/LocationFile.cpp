@@ -90,10 +90,9 @@ bool readLocationFile(const std::string& label, const std::string& path, Locatio
         return false;
     }
     constexpr char pngSignature[] = "\x89PNG\r\n\x1a\n";
-    constexpr char exrMagic[] = "\x76\x2f\x31\x01";
-    if (startsWith(text, pngSignature, 8) || startsWith(text, exrMagic, 4))
-        return readPictureLocation(label, path, startsWith(text, pngSignature, 8), location,
-                                   style, error);
+    const bool png = startsWith(text, pngSignature, 8);
+    if (png || beginsAsExr(text))
+        return readPictureLocation(label, path, png, location, style, error);
     if (text.size() > maxLocationFileBytes) {
         error = label + ": " + path + " is larger than " +
                 std::to_string(maxLocationFileBytes >> 20) + " MiB, too large for a location";

@@ -31,3 +31,7 @@ OutputKind outputKindOf(const std::string& name) {
 }
 
 bool RenderRequest::exrOutput() const { return outputKindOf(output) == OutputKind::exr; }
+
+std::string RenderRequest::outputName() const {
+    return output == standardOutputName ? "standard output" : output;
+}

@@ -35,6 +35,8 @@ struct RenderRequest {
     bool deep() const { return needsDeepEngine(view, grid()); }
     // The file's kind, from the output's name (standard output: PNG).
     bool exrOutput() const;
+    // The output as messages name it.
+    std::string outputName() const;
 };
 
 // The output name that stands for standard output.

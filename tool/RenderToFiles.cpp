@@ -31,10 +31,6 @@ std::string titleFor(const RenderRequest& request) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string describeOutput(const RenderRequest& request) {
-    return request.output == standardOutputName ? "standard output" : request.output;
-}
-
 // The image and, if asked for, the index dump.
 struct Outputs {
     OutputFile png;
@@ -189,7 +185,7 @@ int renderToFiles(const RenderRequest& request) {
         return progress.fail(error);
     progress.clear();
     std::fprintf(stderr, "%s: wrote %s (%d x %d) in %.2f s, %s\n", programName,
-                 describeOutput(request).c_str(), request.width, request.height,
+                 request.outputName().c_str(), request.width, request.height,
                  progress.elapsedSeconds(), engine.c_str());
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "fractal/batch/PlainTexelData.h"
 #include "fractal/colouring/LinearLight.h"
 #include "fractal/deep/DeepEscape.h"
+#include "tests/support/SampleViews.h"
 #include "tests/support/ViewerWindow.h"
 
 #include <gtest/gtest.h>
@@ -50,16 +51,7 @@ std::vector<uint8_t> pictureFrame(FractalViewer& v) {
     return frame();
 }
 
-// Pass k's samples as the view's geometry places them: a texel stands for
-// the point at its middle, its samples at (i + 1/2) / k of it.
-EvalParams samplesView(const EvalParams& p, int k) {
-    EvalParams s = p;
-    s.stepX = p.stepX / k;
-    s.stepY = p.stepY / k;
-    s.originX = p.originX - (k - 1) / (2.0 * k) * p.stepX;
-    s.originY = p.originY - (k - 1) / (2.0 * k) * p.stepY;
-    return s;
-}
+using testviews::samplesView;
 
 using SampleColour = std::function<LinearColour(int sampleColumn, int sampleRow)>;
 

@@ -8,6 +8,7 @@
 #include "fractal/colouring/EscapeEnd.h"
 #include "fractal/deep/DeepEscape.h"
 #include "fractal/deep/DeepWalk.h"
+#include "tests/support/SampleViews.h"
 #include "tests/support/DeepOracle.h"
 #include "tests/support/DeepViews.h"
 
@@ -109,16 +110,7 @@ int expectMeans(const std::vector<unsigned char>& image, GridSize grid, int k,
     return off;
 }
 
-// The view of pass k's samples as its geometry says: a texel stands for
-// the point at its middle, and its samples lie at (i + 1/2) / k of it.
-EvalParams samplesView(const EvalParams& p, int k) {
-    EvalParams s = p;
-    s.stepX = p.stepX / k;
-    s.stepY = p.stepY / k;
-    s.originX = p.originX - (k - 1) / (2.0 * k) * p.stepX;
-    s.originY = p.originY - (k - 1) / (2.0 * k) * p.stepY;
-    return s;
-}
+using testviews::samplesView;
 
 // The samples' view puts sample (k c + i) where the texel's geometry does.
 TEST(SampleGrid, PlainSamplesLieAtTheMiddlesOfTheTexelsShares) {
