@@ -119,6 +119,29 @@ private:
     TaskThreads threads;
 };
 
+// The last unfiltered rows pulled, as many as a band leads with, and the
+// row above them: zeros above the image's top.
+class RowsAbove {
+public:
+    explicit RowsAbove(const PngRowShape& shape)
+        : rowBytes(shape.rowBytes), most(leadingPngRows(shape) + 1), rows(rowBytes, 0) {}
+
+    void lead(PngBand& band) const {
+        band.above.assign(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(rowBytes));
+        band.leading.assign(rows.begin() + static_cast<std::ptrdiff_t>(rowBytes), rows.end());
+    }
+
+    void follow(const std::vector<unsigned char>& pulled) {
+        rows.insert(rows.end(), pulled.begin(), pulled.end());
+        const std::size_t keep = std::min(rows.size(), most * rowBytes);
+        rows.erase(rows.begin(), rows.end() - static_cast<std::ptrdiff_t>(keep));
+    }
+
+private:
+    std::size_t rowBytes, most;
+    std::vector<unsigned char> rows; // the row above, then the leading rows
+};
+
 // Pulls the band's rows from the source; false when the source gives up.
 bool pullRows(const RgbRowSource& image, int firstRow, int rowCount, std::size_t rowBytes,
               PngBand& band) {
@@ -140,15 +163,15 @@ bool writeImageData(std::FILE* out, const RgbRowSource& image, const PngBands& b
         static_cast<int>(std::clamp<std::size_t>(bands.bandBytes / rowBytes, 1,
                                                  static_cast<std::size_t>(image.height)));
     BandQueue queue(out, shape, std::max(1, bands.threads));
-    std::vector<unsigned char> above(rowBytes, 0);
+    RowsAbove above(shape);
     for (int first = 0; first < image.height; first += rowsPerBand) {
         auto band = std::make_unique<PngBand>();
         const int rowCount = std::min(rowsPerBand, image.height - first);
         band->last = first + rowCount == image.height;
-        band->above = above;
+        above.lead(*band);
         if (!pullRows(image, first, rowCount, rowBytes, *band))
             return false;
-        above.assign(band->rows.end() - static_cast<std::ptrdiff_t>(rowBytes), band->rows.end());
+        above.follow(band->rows);
         if (!queue.add(std::move(band)))
             return false;
     }

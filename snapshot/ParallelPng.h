@@ -9,8 +9,12 @@
 struct PngBands {
     int threads = 1; // threads that compress; the caller's thread pulls the rows
     // Unfiltered bytes per band, rounded down to whole rows but at least one.
-    // The file's bytes depend on it and never on `threads`.
-    std::size_t bandBytes = std::size_t{1} << 20;
+    // The file's bytes depend on it and never on `threads`. Small enough
+    // that the last band, which only starts once the last row is in, is
+    // soon done, and that a 1024 x 1024 image gives 12 bands to share out;
+    // large enough that refiltering the rows each band leads with (see
+    // compressPngBand) costs little.
+    std::size_t bandBytes = std::size_t{1} << 18;
 };
 
 // Writes `image` as writeRgbPng does: the same chunks in the same order

@@ -103,6 +103,26 @@ TEST(WriteRgbPngInBands, WritesTheSameBytesWhateverTheThreadCount) {
     }
 }
 
+// Noise that repeats every few rows compresses only through matches that
+// reach back into earlier bands: each band must start from the filtered
+// rows above it, as one stream would.
+TEST(WriteRgbPngInBands, BandsFindMatchesInTheRowsAboveThem) {
+    ScratchDir dir;
+    Rows rows{300, 96, 8};
+    rows.period = 5;
+    const size_t rowBytes = 300 * 3;
+    ASSERT_TRUE(pngpattern::write("libpng.png", rows, 0, 0));
+    const size_t oneStream = pngfile::imageStream("libpng.png").size();
+    for (size_t bandRows : {size_t{1}, size_t{4}, size_t{16}}) {
+        SCOPED_TRACE(bandRows);
+        ASSERT_TRUE(pngpattern::write("bands.png", rows, 3, bandRows * rowBytes));
+        // A repeat of the rows costs a few bytes; a band that forgot them
+        // would pay for a whole period of noise again.
+        EXPECT_LT(pngfile::imageStream("bands.png").size(),
+                  oneStream + 96 / bandRows * 20 + 100);
+    }
+}
+
 TEST(WriteRgbPngInBands, FailsWhenTheSourceAbandonsTheImage) {
     ScratchDir dir;
     for (int threads : {1, 4})

@@ -36,6 +36,7 @@ struct Rows {
 
     int width, height, bitDepth;
     int failAt = -1;
+    int period = 0; // rows repeat every `period` rows (0: never)
     std::vector<unsigned char> row;
 
     size_t pixelBytes() const { return static_cast<size_t>(bitDepth / 8 * 3); }
@@ -48,7 +49,8 @@ struct Rows {
         unsigned char* p = self->row.data();
         for (int x = 0; x < self->width; ++x)
             for (int c = 0; c < 3; ++c) {
-                const uint16_t v = sample(x, y, c, self->width);
+                const uint16_t v =
+                    sample(x, self->period > 0 ? y % self->period : y, c, self->width);
                 if (self->bitDepth == 8) {
                     *p++ = static_cast<unsigned char>(v >> 8);
                 } else {
