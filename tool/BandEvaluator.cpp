@@ -30,15 +30,8 @@ void RowEvaluator::evaluate(const EvalParams& params, int width, int firstRow, i
 BandEvaluator::BandEvaluator(const Picture& picture, int requested,
                              std::shared_ptr<const DeepReference> orbits,
                              const PictureColours* pictureColours, PixelLayout pixelLayout)
-    : threads(threadsOrCores(requested)), colours(pictureColours), layout(pixelLayout),
-      aheadEngine(engineFor(picture, threads > 1 ? threads - 1 : 1, std::move(orbits))),
-      aheadSide(std::make_unique<RowEvaluator>(*aheadEngine, colours, layout)) {}
+    : threads(threadsOrCores(requested)),
+      aheadEngine(engineFor(picture, threads, std::move(orbits))),
+      aheadSide(std::make_unique<RowEvaluator>(*aheadEngine, pictureColours, pixelLayout)) {}
 
 BandEvaluator::~BandEvaluator() = default;
-
-void BandEvaluator::startEncoderSide() {
-    if (threads < 2 || encoderEngine)
-        return;
-    encoderEngine = aheadEngine->sibling(1);
-    encoderHelp = std::make_unique<RowEvaluator>(*encoderEngine, colours, layout);
-}

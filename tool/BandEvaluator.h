@@ -35,17 +35,14 @@ private:
     std::unique_ptr<PixelSampler> sampler; // beyond the compact form
 };
 
-// The evaluators of a render on `threads` threads. One thread runs ahead of
-// the PNG encoder, with an engine of threads - 1 threads (at least itself);
-// the encoder's own thread makes up the last one, evaluating with
-// `encoderSide` only while it would otherwise wait for rows. So while the
-// encoder works, it and the evaluation never ask for more than `threads`
-// cores between them, and while it waits, every one of them evaluates. The
-// split is the same for either engine.
+// The evaluator of a render on `threads` threads: one engine of that many,
+// run by the thread that works ahead of the PNG encoder. The encoder's own
+// thread only pulls rows and hands bands of them to compress, so it takes
+// no share of the evaluation: a slice it evaluated alone would take `threads`
+// times as long as one of the engine's, and hold back every slice after it.
 class BandEvaluator {
 public:
-    // The engine the picture needs, for the thread that runs ahead: threads
-    // - 1 of them, or 1. 0 threads means one per core. Throws
+    // The engine the picture needs; 0 threads means one per core. Throws
     // std::system_error when the threads cannot be started. A deep picture
     // takes its orbits from `orbits` where it can (engineFor).
     BandEvaluator(const Picture& picture, int threads,
@@ -55,14 +52,9 @@ public:
     BandEvaluator(const BandEvaluator&) = delete;
     BandEvaluator& operator=(const BandEvaluator&) = delete;
 
-    // The engine that runs ahead, to be prepared before any row.
+    // The engine, to be prepared before any row.
     Engine& engine() { return *aheadEngine; }
-    // Once the engine is prepared: the encoder's side, sharing its preparation.
-    void startEncoderSide();
-
     RowEvaluator& ahead() { return *aheadSide; }
-    // Null with one thread: the encoder's thread then only encodes.
-    RowEvaluator* encoderSide() { return encoderHelp.get(); }
 
     int threadCount() const { return threads; }
     // The instruction set, or the deep engine and its reference.
@@ -70,8 +62,6 @@ public:
 
 private:
     int threads;
-    const PictureColours* colours;
-    PixelLayout layout;
-    std::unique_ptr<Engine> aheadEngine, encoderEngine;
-    std::unique_ptr<RowEvaluator> aheadSide, encoderHelp;
+    std::unique_ptr<Engine> aheadEngine;
+    std::unique_ptr<RowEvaluator> aheadSide;
 };

@@ -11,32 +11,25 @@
 
 namespace {
 
-// 65,536 pixels a slice at most: a few milliseconds of plain evaluation,
-// so that the encoder's thread is never long away from encoding when it
-// helps out, and a 16384-pixel-wide poster still reports progress every 4
-// rows.
-constexpr size_t maxPixelsPerSlice = size_t{1} << 16;
-// A small image still gives each thread a few slices, so that all of them
-// work on it (a deep 256 x 256 image is one such slice) and none waits long
-// for another's last one.
-constexpr size_t slicesPerThread = 16;
+// Every thread evaluates every slice, and the threads wait for one another
+// at each slice's end: slices are as large as memory allows, 262,144
+// pixels at most (a 16384-pixel-wide poster still reports progress every
+// 16 rows), yet an image has at least 32 of them, so that the encoder
+// starts soon and the last slice, which nothing overlaps, is short.
+constexpr size_t maxPixelsPerSlice = size_t{1} << 18;
+constexpr size_t leastSlices = 32;
 
 // Whole rows, at least one; a row costs `rowSamples` evaluations.
-size_t rowsPerSlice(size_t rowSamples, size_t height, int threads) {
-    const size_t spread = rowSamples * height / (slicesPerThread * static_cast<size_t>(threads));
+size_t rowsPerSlice(size_t rowSamples, size_t height) {
+    const size_t spread = rowSamples * height / leastSlices;
     return std::clamp<size_t>(std::min(maxPixelsPerSlice, spread) / rowSamples, 1, height);
 }
 
-// About half a million pixels held in slices, 8 slices at most: enough for
-// the evaluation to run ahead through rows that cost more to evaluate than
-// to encode, and to catch up in those that cost less.
-constexpr size_t pixelsHeld = size_t{1} << 19;
+// About a million pixels held in slices, 8 slices at most: enough for the
+// evaluation to run ahead through rows that cost more to evaluate than to
+// encode, and to catch up in those that cost less.
+constexpr size_t pixelsHeld = size_t{1} << 20;
 constexpr size_t maxSlicesHeld = 8;
-// On many threads the encoder's own thread, when it helps, takes a slice
-// as long as the others take for threads - 1 of them: the slices held must
-// let those others run on meanwhile rather than wait for its slice's
-// buffer to come free.
-constexpr size_t slicesHeldPerThread = 4;
 
 bool multiply(size_t a, size_t b, size_t& product) {
     if (b != 0 && a > SIZE_MAX / b)
@@ -64,8 +57,8 @@ BandPipeline::~BandPipeline() {
 
 bool BandPipeline::allocate() {
     const size_t side = static_cast<size_t>(layout.samples);
-    const size_t rows = rowsPerSlice(static_cast<size_t>(width) * side * side,
-                                     static_cast<size_t>(height), evaluator.threadCount());
+    const size_t rows =
+        rowsPerSlice(static_cast<size_t>(width) * side * side, static_cast<size_t>(height));
     sliceRows = static_cast<int>(rows);
     sliceCount = static_cast<int>((static_cast<size_t>(height) + rows - 1) / rows);
     size_t pixels = 0, values = 0, dumpSize = 0;
@@ -75,9 +68,7 @@ bool BandPipeline::allocate() {
         failure = "image too large for memory";
         return false;
     }
-    const size_t most =
-        std::max(maxSlicesHeld, slicesHeldPerThread * static_cast<size_t>(evaluator.threadCount()));
-    const size_t held = std::clamp<size_t>(pixelsHeld / pixels, 2, most);
+    const size_t held = std::clamp<size_t>(pixelsHeld / pixels, 2, maxSlicesHeld);
     try {
         slices.resize(std::min(held, static_cast<size_t>(sliceCount)));
         for (Slice& slice : slices)
@@ -179,9 +170,9 @@ bool BandPipeline::nextSlice() {
     return true;
 }
 
-// Evaluates the next unclaimed slices on this thread while `slice` is not done.
+// Waits until `slice` is done; without a thread ahead, evaluates it here.
 bool BandPipeline::waitFor(int slice) {
-    RowEvaluator* rows = aheadThread.joinable() ? evaluator.encoderSide() : &evaluator.ahead();
+    RowEvaluator* rows = aheadThread.joinable() ? nullptr : &evaluator.ahead();
     const Slice& wanted = slices[static_cast<size_t>(slice) % slices.size()];
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {

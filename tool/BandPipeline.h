@@ -34,10 +34,9 @@ void colourIndexes(const PaletteEntry* palette, const int* indexes, size_t count
 
 // The rows go through in slices of a few rows, and only a few slices are
 // held at a time, so memory does not grow with the image's height. One
-// thread evaluates and colours slice after slice ahead of the encoder, until
-// the slices held are all done; the encoder's thread, when the slice it
-// needs next is not done, evaluates further slices itself rather than wait
-// (see BandEvaluator for how the threads are shared out).
+// thread evaluates and colours slice after slice ahead of the encoder, with
+// every thread of the engine, until the slices held are all done; the
+// encoder's thread waits for the slice it needs next (see BandEvaluator).
 class BandPipeline : public ImageRows {
 public:
     // Each pixel takes layout.valuesPerPixel() values; the dump is only for

@@ -82,8 +82,7 @@ bool encode(const RenderRequest& request, std::FILE* out, ImageRows& rows,
 }
 
 // The engine the view needs, prepared (below the switch, its reference
-// built, or its tables from shared orbits) and with the encoder's side
-// started.
+// built, or its tables from shared orbits).
 bool startEvaluator(const RenderRequest& request, const SharedOrbits& orbits, Progress& progress,
                     PictureColours& colours, std::unique_ptr<BandEvaluator>& evaluator,
                     std::string& error) {
@@ -93,7 +92,6 @@ bool startEvaluator(const RenderRequest& request, const SharedOrbits& orbits, Pr
         if (!prepareEngine(evaluator->engine(), request, progress, error))
             return false;
         resolveDensity(colours, evaluator->engine(), request);
-        evaluator->startEncoderSide();
         return true;
     } catch (const std::system_error& e) {
         error = std::string("cannot start the worker threads: ") + e.what();

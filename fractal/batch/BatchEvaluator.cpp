@@ -48,10 +48,12 @@ void BatchEvaluator::evaluate(const EvalParams& params, const TexelRun* runs, in
 void BatchEvaluator::evaluateBatch(const EvalParams& params, const TexelBatch& batch,
                                   int* indexes) {
     std::atomic<int> claimed{0};
+    const int claim = chunksPerClaim(batch.count, kernelChunkLength, pool->size());
     const int* byCount = indexesByCount(params);
     auto work = [&](int worker) {
         Scratch& s = scratch[static_cast<std::size_t>(worker)];
-        TexelFeed feed(batch, claimed, kernelChunkLength, s.columns.data(), s.rows.data());
+        TexelFeed feed(batch, claimed, kernelChunkLength, s.columns.data(), s.rows.data(),
+                       claim);
         const KernelWorkspace workspace{byCount, s.orbitX.data(), s.orbitY.data()};
         s.iterations = kernel(params, feed, indexes, workspace);
     };
@@ -71,9 +73,11 @@ void BatchEvaluator::evaluateData(const EvalParams& params, const TexelRun* runs
                                   Needs needs, TexelData* data) {
     const TexelBatch batch = TexelBatch::ofRuns(runs, runCount, runStarts);
     std::atomic<int> claimed{0};
+    const int claim = chunksPerClaim(batch.count, kernelChunkLength, pool->size());
     auto work = [&](int worker) {
         Scratch& s = scratch[static_cast<std::size_t>(worker)];
-        TexelFeed feed(batch, claimed, kernelChunkLength, s.columns.data(), s.rows.data());
+        TexelFeed feed(batch, claimed, kernelChunkLength, s.columns.data(), s.rows.data(),
+                       claim);
         TexelChunk chunk{nullptr, nullptr, 0, 0};
         while (feed.next(chunk))
             for (int k = 0; k < chunk.count; ++k)

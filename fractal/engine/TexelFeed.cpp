@@ -18,13 +18,27 @@ TexelBatch TexelBatch::ofRuns(const TexelRun* runs, int runCount, std::vector<in
     return TexelBatch{nullptr, nullptr, runs, runStarts.data(), runCount, count};
 }
 
+int chunksPerClaim(int count, int chunkLength, int workers) {
+    constexpr int claimsPerWorker = 8;
+    constexpr int mostChunks = 16;
+    const long long share = static_cast<long long>(chunkLength) * workers * claimsPerWorker;
+    const long long chunks = share > 0 ? count / share : 1;
+    return static_cast<int>(chunks < 1 ? 1 : chunks > mostChunks ? mostChunks : chunks);
+}
+
 TexelFeed::TexelFeed(const TexelBatch& texels, std::atomic<int>& claimedSoFar, int length,
-                     double* columns, double* rows)
-    : batch(texels), claimed(claimedSoFar), chunkLength(length), columnBuffer(columns),
+                     double* columns, double* rows, int chunksPerClaim)
+    : batch(texels), claimed(claimedSoFar), chunkLength(length),
+      claimLength(length * (chunksPerClaim < 1 ? 1 : chunksPerClaim)), columnBuffer(columns),
       rowBuffer(rows) {}
 
 bool TexelFeed::next(TexelChunk& chunk) {
-    const int first = claimed.fetch_add(chunkLength, std::memory_order_relaxed);
+    if (claimNext >= claimEnd) {
+        claimNext = claimed.fetch_add(claimLength, std::memory_order_relaxed);
+        claimEnd = claimNext + claimLength;
+    }
+    const int first = claimNext;
+    claimNext += chunkLength;
     if (first >= batch.count)
         return false;
     const int taken = batch.count - first < chunkLength ? batch.count - first : chunkLength;
