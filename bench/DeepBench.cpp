@@ -192,7 +192,8 @@ bool benchLocation(const std::filesystem::path& file, const Options& o, DeepEval
     Location location;
     if (!readLocation(file, location))
         return false;
-    const DeepRequest request = requestFor(location, o.size, o.mode);
+    DeepRequest request = requestFor(location, o.size, o.mode);
+    request.tableThreads = evaluator.threadCount();
     const auto buildStart = std::chrono::steady_clock::now();
     std::shared_ptr<const DeepReference> reference;
     const Preparation status = DeepReference::build(request, reference);

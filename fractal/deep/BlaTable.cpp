@@ -3,12 +3,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 namespace {
 
 // A linear step's relative error bound: z^2 must stay below this share of
 // 2 Z z, where it is lost in the rounding of doubles anyway.
 const FloatExp epsilon(1.0, -53);
+
+// Fewer first-level runs than this a thread are not worth its start.
+constexpr std::size_t minRunsPerThread = 4096;
 
 // A run while it is built, in extended range throughout.
 struct Run {
@@ -70,8 +75,28 @@ Run unstored(const BlaRun& s) { return Run{s.a(), s.b(), s.r()}; }
 
 } // namespace
 
+namespace {
+
+// The first level's runs of `length` steps, entries first .. end - 1.
+bool firstLevelRuns(const ReferenceOrbit& orbit, bool mandelbrot, FloatExp cMax,
+                    double nearBailout, long long start, long long length, std::size_t first,
+                    std::size_t end, const std::atomic<bool>* cancel, std::vector<BlaRun>& level) {
+    for (std::size_t i = first; i < end; ++i) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return false;
+        const long long m = start + static_cast<long long>(i) * length;
+        Run run = singleStep(orbit, m, mandelbrot, cMax, nearBailout);
+        for (long long k = 1; k < length; ++k)
+            run = merged(run, singleStep(orbit, m + k, mandelbrot, cMax, nearBailout), cMax);
+        level[i] = stored(run);
+    }
+    return true;
+}
+
+} // namespace
+
 bool BlaTable::build(const ReferenceOrbit& orbit, bool mandelbrot, FloatExp cMax, int bailout,
-                     long long start, const std::atomic<bool>* cancel) {
+                     long long start, const std::atomic<bool>* cancel, int threads) {
     table.clear();
     radii2.clear();
     first = start;
@@ -80,16 +105,35 @@ bool BlaTable::build(const ReferenceOrbit& orbit, bool mandelbrot, FloatExp cMax
     if (steps < length)
         return true;
     const double nearBailout = bailout * (1.0 - std::ldexp(1.0, -30));
-    std::vector<BlaRun> level;
-    level.reserve(static_cast<std::size_t>(steps / length));
-    for (long long m = start; m + length <= orbit.last(); m += length) {
-        if (cancel && cancel->load(std::memory_order_relaxed))
-            return false;
-        Run run = singleStep(orbit, m, mandelbrot, cMax, nearBailout);
-        for (long long k = 1; k < length; ++k)
-            run = merged(run, singleStep(orbit, m + k, mandelbrot, cMax, nearBailout), cMax);
-        level.push_back(stored(run));
+    // The first level is nearly all of the work, and its runs are each of
+    // a few orbit entries alone: threads share it in ranges, with the same
+    // runs as one thread makes.
+    const std::size_t entries = static_cast<std::size_t>(steps / length);
+    std::vector<BlaRun> level(entries);
+    const std::size_t parts = std::clamp<std::size_t>(
+        static_cast<std::size_t>(threads < 1 ? 1 : threads), 1,
+        std::max<std::size_t>(1, entries / minRunsPerThread));
+    std::vector<char> finished(parts, 0);
+    const auto part = [&](std::size_t k) {
+        finished[k] = firstLevelRuns(orbit, mandelbrot, cMax, nearBailout, start, length,
+                                     entries * k / parts, entries * (k + 1) / parts, cancel,
+                                     level);
+    };
+    std::vector<std::thread> helpers;
+    std::size_t started = 1;
+    try {
+        for (; started < parts; ++started)
+            helpers.emplace_back(part, started);
+    } catch (const std::system_error&) {
+        // No thread to spare: this one takes the parts not started.
     }
+    for (std::size_t k = started; k < parts; ++k)
+        part(k);
+    part(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+    if (std::find(finished.begin(), finished.end(), 0) != finished.end())
+        return false;
     table.push_back(std::move(level));
     while (table.back().size() >= 2) {
         const std::vector<BlaRun>& below = table.back();

@@ -55,9 +55,10 @@ public:
 
     // For the reference `orbit`, texels no farther than cMax from the
     // reference point (Mandelbrot: B = 1; Julia: B = 0, cMax unused), runs
-    // starting at `start` or later. Returns false when cancelled.
+    // starting at `start` or later, built on up to `threads` threads.
+    // Returns false when cancelled.
     bool build(const ReferenceOrbit& orbit, bool mandelbrot, FloatExp cMax, int bailout,
-               long long start, const std::atomic<bool>* cancel = nullptr);
+               long long start, const std::atomic<bool>* cancel = nullptr, int threads = 1);
 
     int levels() const { return static_cast<int>(table.size()); }
     long long start() const { return first; }

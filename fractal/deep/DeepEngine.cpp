@@ -54,6 +54,7 @@ void DeepEngine::prepare(const Picture& picture) {
     request.grid = picture.grid;
     request.maxIterations = picture.maxIterations;
     request.rowScale = picture.rowScale;
+    request.tableThreads = evaluator.threadCount();
     if (job && sameReference(request, job->request) &&
         (preparation() == Preparation::underWay || preparation() == Preparation::ready))
         return;

@@ -139,6 +139,7 @@ Preparation DeepReference::start(const DeepRequest& request, std::size_t memoryL
     r->grid = request.grid;
     r->texel = scale.step;
     r->rowScale = request.rowScale;
+    r->tableThreads = request.tableThreads;
     r->centreX = v.centerX;
     r->centreY = v.centerY;
     r->constantX = v.juliaX;
@@ -246,10 +247,12 @@ bool DeepReference::buildTables(const std::atomic<bool>* cancel) {
     const auto tableStart = std::chrono::steady_clock::now();
     const FloatExp cMax = largestOffset(texel, grid, rowScale);
     centre.firstIndex = julia ? 0 : 1;
-    if (!centre.table.build(centre.orbit, !julia, cMax, escapeRadius2, centre.firstIndex, cancel))
+    if (!centre.table.build(centre.orbit, !julia, cMax, escapeRadius2, centre.firstIndex, cancel,
+                            tableThreads))
         return false;
     // Step 0 of an orbit from 0 squares the texel's value: not linear.
-    if (julia && !critical.table.build(critical.orbit, false, cMax, escapeRadius2, 1, cancel))
+    if (julia && !critical.table.build(critical.orbit, false, cMax, escapeRadius2, 1, cancel,
+                                       tableThreads))
         return false;
     centre.arrays = centre.table.arrays();
     critical.arrays = critical.table.arrays();

@@ -18,6 +18,7 @@ struct DeepRequest {
     GridSize grid{1024, 1024};
     long long maxIterations = 256;
     double rowScale = 1.0; // a texel's height over its width
+    int tableThreads = 1;  // threads that build the approximation tables
 };
 
 // The narrowest view the engine draws, as a power of ten: deeper, the
@@ -155,6 +156,7 @@ private:
     FloatExp texel;
     double rowScale = 1.0;
     GridSize grid{1, 1};
+    int tableThreads = 1;
     double orbitTime = 0.0, tableTime = 0.0;
     // What the orbits are of, and at what precision: for sharing them.
     std::string centreX, centreY, constantX, constantY;
