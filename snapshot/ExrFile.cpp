@@ -67,6 +67,28 @@ bool parseExrChannels(const std::string& list, ExrChannels& channels, std::strin
     return true;
 }
 
+namespace {
+
+// ZIP compression's block, which OpenEXR compresses as one task.
+constexpr size_t blockRows = 16;
+// Each writeRows() ends by waiting for its last blocks, while threads that
+// have none left sit idle: the more blocks a thread has in a band, the less
+// of the band that wait costs.
+constexpr size_t blocksPerThread = 4;
+constexpr size_t maxBandPixels = size_t{1} << 21;
+
+} // namespace
+
+int exrBandRows(int width, int threads) {
+    // On one thread there is nothing to share: a block at a time, still in
+    // the cache when OpenEXR compresses it.
+    if (threads <= 1)
+        return static_cast<int>(blockRows);
+    const size_t wanted = blockRows * blocksPerThread * static_cast<size_t>(threads);
+    const size_t fits = maxBandPixels / static_cast<size_t>(std::max(1, width)) / blockRows;
+    return static_cast<int>(std::max(blockRows, std::min(wanted, fits * blockRows)));
+}
+
 bool beginsAsExr(const std::string& bytes) {
     static const char magic[4] = {0x76, 0x2f, 0x31, 0x01};
     return bytes.size() >= sizeof magic && std::equal(magic, magic + sizeof magic, bytes.begin());

@@ -54,13 +54,19 @@ constexpr char exrCountConvention[] = "N + NF";
 // Writes a scanline EXR (ZIP compression, increasing y) to a stream the
 // caller opened, seekable (a staged file), rows handed over in order in
 // bands of any height, so that memory does not grow with the image.
+// OpenEXR compresses each band's blocks of 16 rows on `threads` threads and
+// writes them in order, so that the file's bytes are the same whatever the
+// count; a band of exrBandRows() rows gives every thread work.
 // Each `error` is the reason alone (errno's text for a failed write): the
 // caller knows the file's name. After any false the file is abandoned: what
 // reached the stream is the caller's to discard, and every later call fails.
 // The stream must stay open until finish() or the writer's end.
 class ExrWriter {
 public:
-    ExrWriter();
+    // The threads are OpenEXR's pool, which the process shares and which
+    // holds threads only while some file is being written; 1 (or fewer):
+    // everything on the caller's thread.
+    explicit ExrWriter(int threads = 1);
     ~ExrWriter();
     ExrWriter(const ExrWriter&) = delete;
     ExrWriter& operator=(const ExrWriter&) = delete;
@@ -79,6 +85,12 @@ private:
     struct State;
     std::unique_ptr<State> state;
 };
+
+// The height of band to hand an ExrWriter of `threads` threads: a whole
+// number of OpenEXR's 16-row blocks, several for each thread (one block on
+// one thread), but about 2^21 pixels (64 MiB of ExrPixel) at most unless
+// one block is more. The last band is whatever rows remain.
+int exrBandRows(int width, int threads);
 
 // Whether the file at `path`, or the bytes a file begins with, begin as an
 // EXR file does.

@@ -9,7 +9,7 @@ const char unsupported[] = "EXR files are not supported by this build";
 
 struct ExrWriter::State {};
 
-ExrWriter::ExrWriter() : state(std::make_unique<State>()) {}
+ExrWriter::ExrWriter(int) : state(std::make_unique<State>()) {}
 
 ExrWriter::~ExrWriter() = default;
 

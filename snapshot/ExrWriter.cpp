@@ -7,11 +7,13 @@
 #include <ImfHeader.h>
 #include <ImfOutputFile.h>
 #include <ImfStringAttribute.h>
+#include <ImfThreading.h>
 #include <half.h>
 
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -85,10 +87,64 @@ std::string oneLine(std::string text) {
     return text;
 }
 
+// OpenEXR compresses on one pool of threads for the whole process, and a
+// file's tasks go to that pool whatever count the file was opened with.
+// Each file being written leases the pool: it grows to the largest lease
+// and is emptied, its threads joined, only when the last lease ends, so
+// that no file's pool shrinks under it (which waits on every task in the
+// pool) and no pool thread is left behind once the files are done.
+class PoolLease {
+public:
+    explicit PoolLease(int threads) {
+        std::lock_guard<std::mutex> lock(mutex());
+        ++leases();
+        try {
+            if (threads > Imf::globalThreadCount())
+                Imf::setGlobalThreadCount(threads);
+        } catch (const std::exception&) {
+            // No threads to spare: with none in the pool, OpenEXR runs each
+            // task on the caller's thread.
+        }
+        granted = Imf::globalThreadCount();
+    }
+    ~PoolLease() {
+        std::lock_guard<std::mutex> lock(mutex());
+        if (--leases() > 0)
+            return;
+        try {
+            Imf::setGlobalThreadCount(0);
+        } catch (const std::exception&) {
+            // A destructor may not throw: the threads stay, idle.
+        }
+    }
+    PoolLease(const PoolLease&) = delete;
+    PoolLease& operator=(const PoolLease&) = delete;
+
+    // The threads in the pool now, 0 when none could be started.
+    int threads() const { return granted; }
+
+private:
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static int& leases() {
+        static int count = 0;
+        return count;
+    }
+
+    int granted = 0;
+};
+
 } // namespace
 
 struct ExrWriter::State {
+    explicit State(int threadCount) : threads(threadCount) {}
+
+    int threads;
     std::FILE* out = nullptr;
+    // Held from the header to the end of the file; the file is closed first.
+    std::unique_ptr<PoolLease> pool;
     std::unique_ptr<StdioOutput> stream;
     // Declared after the stream, so that it is destroyed first: its
     // destructor writes the line offsets through the stream.
@@ -102,6 +158,7 @@ struct ExrWriter::State {
     bool fail(const std::string& why, std::string& error) {
         abandoned = true;
         file.reset();
+        pool.reset();
         error = why;
         return false;
     }
@@ -124,7 +181,17 @@ struct ExrWriter::State {
     }
 
     Imf::FrameBuffer band(const ExrPixel* pixels, int rowCount);
+    int fileThreads();
 };
+
+// The count the file is opened with sets how many of its blocks are in
+// the pool's hands at once (two a thread); 0 keeps them all on this thread.
+int ExrWriter::State::fileThreads() {
+    if (threads <= 1)
+        return 0;
+    pool = std::make_unique<PoolLease>(threads);
+    return pool->threads() > 0 ? threads : 0;
+}
 
 // The slices' origin is the band's first row, so that OpenEXR, which
 // addresses a pixel by its row in the whole image, finds each row of this
@@ -154,7 +221,7 @@ Imf::FrameBuffer ExrWriter::State::band(const ExrPixel* pixels, int rowCount) {
     return frame;
 }
 
-ExrWriter::ExrWriter() : state(std::make_unique<State>()) {}
+ExrWriter::ExrWriter(int threads) : state(std::make_unique<State>(threads)) {}
 
 ExrWriter::~ExrWriter() = default;
 
@@ -177,8 +244,8 @@ bool ExrWriter::start(std::FILE* out, int width, int height, ExrChannels channel
     s.channels = channels;
     try {
         s.stream = std::make_unique<StdioOutput>(out);
-        s.file = std::make_unique<Imf::OutputFile>(*s.stream,
-                                                   headerFor(width, height, channels, viewText));
+        s.file = std::make_unique<Imf::OutputFile>(
+            *s.stream, headerFor(width, height, channels, viewText), s.fileThreads());
     } catch (const std::exception& e) {
         return s.fail(e, error);
     } catch (...) {
@@ -221,6 +288,7 @@ bool ExrWriter::finish(std::string& error) {
     // The line offsets go out as the file is destroyed, which keeps any
     // failure to itself; the stream remembers it.
     s.file.reset();
+    s.pool.reset();
     if (s.streamFailed(error))
         return false;
     // The tail may still sit in stdio's buffer; a full device shows only

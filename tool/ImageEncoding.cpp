@@ -5,8 +5,10 @@
 #include "fractal/colouring/LinearLight.h"
 #include "snapshot/ParallelPng.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -81,25 +83,46 @@ void toExrRow(const PixelLayout& layout, const int* values, int width, ExrPixel*
 
 namespace {
 
-// Rows converted and handed to an EXR writer as they come.
+// Rows converted as they come and handed to an EXR writer a band at a
+// time: OpenEXR compresses a band's blocks on all the request's threads,
+// but one row at a time would keep them on one.
 class ExrRows {
 public:
     ExrRows(const RenderRequest& request, std::string fileName)
-        : layout(layoutFor(request)), width(request.width),
-          pixels(static_cast<std::size_t>(request.width)), name(std::move(fileName)) {}
+        : ExrRows(request, threadsOrCores(request.threads), std::move(fileName)) {}
 
+    // Takes the band's buffer here, where a failure can be told: put() runs
+    // in the PNG encoder's row callback, which may not throw.
     bool start(std::FILE* out, const RenderRequest& request, const std::string& view) {
-        return writer.start(out, request.width, request.height, request.exrChannels, view, why) ||
-               failed();
+        if (!writer.start(out, request.width, request.height, request.exrChannels, view, why))
+            return failed();
+        try {
+            pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(bandRows));
+        } catch (const std::bad_alloc&) {
+            why = "image too large for memory";
+            return failed();
+        }
+        return true;
     }
     bool put(const int* values) {
-        toExrRow(layout, values, width, pixels.data());
-        return writer.writeRows(pixels.data(), 1, why) || failed();
+        const std::size_t at = static_cast<std::size_t>(buffered) * static_cast<std::size_t>(width);
+        toExrRow(layout, values, width, pixels.data() + at);
+        return ++buffered < bandRows || flush();
     }
-    bool finish() { return writer.finish(why) || failed(); }
+    bool finish() { return (buffered == 0 || flush()) && (writer.finish(why) || failed()); }
     const std::string& error() const { return failure; }
 
 private:
+    ExrRows(const RenderRequest& request, int threads, std::string fileName)
+        : writer(threads), layout(layoutFor(request)), width(request.width),
+          bandRows(std::min(request.height, exrBandRows(request.width, threads))),
+          name(std::move(fileName)) {}
+
+    bool flush() {
+        const int rows = buffered;
+        buffered = 0;
+        return writer.writeRows(pixels.data(), rows, why) || failed();
+    }
     bool failed() {
         failure = "cannot write " + name + ": " + why;
         return false;
@@ -107,7 +130,8 @@ private:
 
     ExrWriter writer;
     PixelLayout layout;
-    int width;
+    int width, bandRows;
+    int buffered = 0; // rows in `pixels` not yet handed over
     std::vector<ExrPixel> pixels;
     std::string name, why, failure;
 };

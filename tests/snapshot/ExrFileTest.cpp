@@ -7,6 +7,7 @@
 #include <ImfFrameBuffer.h>
 #include <ImfHeader.h>
 #include <ImfOutputFile.h>
+#include <ImfThreading.h>
 #include <half.h>
 
 #include <gtest/gtest.h>
@@ -140,6 +141,90 @@ Bytes fileBytes(const std::string& path) {
 void writeBytes(const std::string& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// OpenEXR compresses the blocks on its pool's threads in whatever order
+// they finish, but writes them in the image's: the same bytes whatever
+// the count, with bands that split blocks and bands of many.
+TEST(ExrWriter, TheBytesAreTheSameWhateverTheThreadCount) {
+    ScratchDir dir;
+    const std::vector<int> bands{1, 63, 16, 130, 7, 100}; // 317 rows, 20 blocks
+    std::string error;
+    ASSERT_TRUE(writePatternFile("one.exr", 29, bands, allExrChannels, error, 1)) << error;
+    const Bytes one = fileBytes("one.exr");
+    for (int threads : {2, 4, 15}) {
+        SCOPED_TRACE(threads);
+        ASSERT_TRUE(writePatternFile("many.exr", 29, bands, allExrChannels, error, threads))
+            << error;
+        EXPECT_EQ(fileBytes("many.exr"), one);
+        expectPattern(readBack("many.exr"), 29, 317, allExrChannels);
+    }
+}
+
+// OpenEXR's pool of threads is the process's: it has as many as the
+// largest of the files being written asks for, and none once the last of
+// them is done with, however it ended.
+TEST(ExrWriter, ThePoolOfThreadsLastsAsLongAsTheFilesWrittenOnIt) {
+    ScratchDir dir;
+    std::vector<ExrPixel> rows(10 * 8);
+    std::string error;
+    ASSERT_EQ(Imf::globalThreadCount(), 0);
+    {
+        std::FILE* first = std::fopen("four.exr", "wb");
+        std::FILE* second = std::fopen("two.exr", "wb");
+        ASSERT_TRUE(first && second);
+        ExrWriter four(4), two(2);
+        ASSERT_TRUE(four.start(first, 10, 8, exrRed, "", error)) << error;
+        ASSERT_TRUE(two.start(second, 10, 8, exrRed, "", error)) << error;
+        EXPECT_EQ(Imf::globalThreadCount(), 4);
+        ASSERT_TRUE(four.writeRows(rows.data(), 8, error) && four.finish(error)) << error;
+        EXPECT_EQ(Imf::globalThreadCount(), 4); // the other still writes on them
+        ASSERT_TRUE(two.writeRows(rows.data(), 8, error) && two.finish(error)) << error;
+        EXPECT_EQ(Imf::globalThreadCount(), 0);
+        std::fclose(first);
+        std::fclose(second);
+    }
+    const struct {
+        const char* what;
+        bool (*steps)(ExrWriter&, std::FILE*, const ExrPixel*, std::string&);
+        int threadsAfter; // while the writer lives on
+    } endings[] = {
+        {"finished",
+         [](ExrWriter& w, std::FILE* f, const ExrPixel* p, std::string& e) {
+             return w.start(f, 10, 8, exrRed, "", e) && w.writeRows(p, 8, e) && w.finish(e);
+         },
+         0},
+        {"abandoned",
+         [](ExrWriter& w, std::FILE* f, const ExrPixel* p, std::string& e) {
+             return w.start(f, 10, 8, exrRed, "", e) && w.writeRows(p, 9, e);
+         },
+         0},
+        {"left unfinished",
+         [](ExrWriter& w, std::FILE* f, const ExrPixel* p, std::string& e) {
+             return w.start(f, 10, 8, exrRed, "", e) && w.writeRows(p, 3, e);
+         },
+         3},
+    };
+    for (const auto& c : endings) {
+        SCOPED_TRACE(c.what);
+        std::FILE* out = std::fopen("ending.exr", "wb");
+        ASSERT_NE(out, nullptr);
+        {
+            ExrWriter writer(3);
+            c.steps(writer, out, rows.data(), error);
+            EXPECT_EQ(Imf::globalThreadCount(), c.threadsAfter);
+        }
+        EXPECT_EQ(Imf::globalThreadCount(), 0);
+        std::fclose(out);
+    }
+    std::FILE* out = std::fopen("alone.exr", "wb");
+    ASSERT_NE(out, nullptr);
+    {
+        ExrWriter alone(1);
+        EXPECT_TRUE(alone.start(out, 10, 8, exrRed, "", error)) << error;
+        EXPECT_EQ(Imf::globalThreadCount(), 0); // one thread is the caller's own
+    }
+    std::fclose(out);
 }
 
 // Where the header ends: after the zero byte that follows the last

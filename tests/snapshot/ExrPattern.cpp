@@ -63,11 +63,11 @@ const std::string exrTestViewText = "--center-x=-0.75 --center-y=0.1 --view-widt
 // Each band is a buffer of its own that is gone once handed over, so that a
 // read outside the band or after the call is AddressSanitizer's to see.
 bool writePattern(std::FILE* out, int width, const std::vector<int>& bands, ExrChannels channels,
-                  std::string& error) {
+                  std::string& error, int threads) {
     int height = 0;
     for (int rows : bands)
         height += rows;
-    ExrWriter writer;
+    ExrWriter writer(threads);
     if (!writer.start(out, width, height, channels, exrTestViewText, error))
         return false;
     int y = 0;
@@ -84,13 +84,13 @@ bool writePattern(std::FILE* out, int width, const std::vector<int>& bands, ExrC
 }
 
 bool writePatternFile(const std::string& path, int width, const std::vector<int>& bands,
-                      ExrChannels channels, std::string& error) {
+                      ExrChannels channels, std::string& error, int threads) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (!out) {
         error = std::strerror(errno);
         return false;
     }
-    const bool written = writePattern(out, width, bands, channels, error);
+    const bool written = writePattern(out, width, bands, channels, error, threads);
     return std::fclose(out) == 0 && written;
 }
 

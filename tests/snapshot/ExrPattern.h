@@ -21,11 +21,11 @@ ExrPixel patternPixel(int x, int y);
 extern const std::string exrTestViewText;
 
 // Writes the pattern, `width` wide, in bands of the heights given, to `out`
-// or to a new file at `path`.
+// or to a new file at `path`, with a writer of `threads` threads.
 bool writePattern(std::FILE* out, int width, const std::vector<int>& bands, ExrChannels channels,
-                  std::string& error);
+                  std::string& error, int threads = 1);
 bool writePatternFile(const std::string& path, int width, const std::vector<int>& bands,
-                      ExrChannels channels, std::string& error);
+                      ExrChannels channels, std::string& error, int threads = 1);
 
 // The file as OpenEXR's own reader gives it: each channel in full, floats
 // for all but N, and the header's string attributes.

@@ -229,4 +229,50 @@ TEST(ExrOutput, KeyframesGetTheirDataBesideThem) {
     }
 }
 
+// Where a run writes its EXR, the arguments that ask for it.
+struct ExrTarget {
+    std::vector<std::string> args;
+    std::string file;
+};
+
+// The rows reach OpenEXR in bands as tall as the threads can share, the
+// last one short: the file, a still or a keyframe's beside its PNG, is the
+// same on one thread as on several.
+TEST(ExrOutput, IsTheSameFileOnOneThreadAsOnSeveral) {
+    OutputDir dir;
+    const std::vector<std::string> view = {"--colouring=smooth", "--center-x=-0.7436",
+                                           "--center-y=0.1318",  "--view-width=0.004",
+                                           "--width=24",         "--height=300"};
+    const struct {
+        const char* what;
+        ExrTarget (*target)(const OutputDir& dir, const std::string& run);
+    } cases[] = {
+        {"a still",
+         [](const OutputDir& d, const std::string& run) {
+             return ExrTarget{{"--output=" + d.path(run + ".exr")}, d.path(run + ".exr")};
+         }},
+        {"a keyframe's",
+         [](const OutputDir& d, const std::string& run) {
+             return ExrTarget{{"--keyframes=" + d.path(run), "--keyframes-exr",
+                               "--keyframe-range=1-1"},
+                              d.path(run) + "/keyframe_0001.exr"};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::vector<char>> files;
+        for (const std::string threads : {"1", "4"}) {
+            const ExrTarget target = c.target(dir, "threads" + threads);
+            std::vector<std::string> args = view;
+            args.push_back("--threads=" + threads);
+            args.insert(args.end(), target.args.begin(), target.args.end());
+            const ToolRun run = runTool(args);
+            ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+            files.push_back(bytesOf(target.file));
+            ASSERT_FALSE(files.back().empty()) << target.file;
+        }
+        EXPECT_EQ(files[0], files[1]);
+    }
+}
+
 } // namespace
