@@ -12,10 +12,10 @@
 namespace {
 
 // Every thread evaluates every slice, and the threads wait for one another
-// at each slice's end: slices are as large as memory allows, 262,144
-// pixels at most (a 16384-pixel-wide poster still reports progress every
-// 16 rows), yet an image has at least 32 of them, so that the encoder
-// starts soon and the last slice, which nothing overlaps, is short.
+// at each slice's end, so slices are large: 262,144 pixels at most (a
+// 16384-pixel-wide poster still reports progress every 16 rows), yet an
+// image has at least 32 of them, so that the encoder starts soon and the
+// last slice, which nothing overlaps, is short.
 constexpr size_t maxPixelsPerSlice = size_t{1} << 18;
 constexpr size_t leastSlices = 32;
 
