@@ -1,3 +1,4 @@
+// Where the viewer's few messages go on a system that gives a windowed program no console.
 #include "app/Console.h"
 
 #ifdef _WIN32
@@ -5,11 +6,22 @@
 
 #include <cstdio>
 
+namespace {
+
+bool missing(DWORD stream) {
+    const HANDLE handle = GetStdHandle(stream);
+    return handle == nullptr || handle == INVALID_HANDLE_VALUE;
+}
+
+} // namespace
+
 void reachCallersConsole() {
-    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-    if (error != nullptr && error != INVALID_HANDLE_VALUE)
+    const bool output = missing(STD_OUTPUT_HANDLE), error = missing(STD_ERROR_HANDLE);
+    if ((!output && !error) || !AttachConsole(ATTACH_PARENT_PROCESS))
         return;
-    if (AttachConsole(ATTACH_PARENT_PROCESS))
+    if (output)
+        std::freopen("CONOUT$", "w", stdout);
+    if (error)
         std::freopen("CONOUT$", "w", stderr);
 }
 #else

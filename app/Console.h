@@ -2,8 +2,8 @@
 #pragma once
 
 // A Windows program built without a console window starts without a
-// standard error unless its caller redirected one. Before a message, this
-// connects standard error to the console of the command that started the
-// program, if there is one; elsewhere, and when standard error is already
-// there, it does nothing.
+// standard output and error unless its caller redirected them. Before a
+// message or the help, this connects those missing to the console of the
+// command that started the program, if there is one; elsewhere, and when
+// both are already there, it does nothing.
 void reachCallersConsole();

@@ -56,6 +56,8 @@ void onMouse(int button, int state, int x, int y) {
     switch (mouseCommand(button, state, glutGetModifiers())) {
     case MouseCommand::zoomIn: theViewer->zoomIn(x, y); break;
     case MouseCommand::zoomOut: theViewer->zoomOut(x, y); break;
+    case MouseCommand::wheelIn: theViewer->wheelZoom(x, y, true); break;
+    case MouseCommand::wheelOut: theViewer->wheelZoom(x, y, false); break;
     case MouseCommand::none: break;
     }
     // The idle loop draws only when something changed.

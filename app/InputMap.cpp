@@ -8,11 +8,14 @@
 MouseCommand mouseCommand(int button, int state, int modifiers) {
     if (state != GLUT_UP)
         return MouseCommand::none;
+    if (button == wheelUpButton)
+        return MouseCommand::wheelIn;
+    if (button == wheelDownButton)
+        return MouseCommand::wheelOut;
     // Shift is the only modifier that counts; Ctrl and Alt change nothing.
-    if ((modifiers & GLUT_ACTIVE_SHIFT) || button == GLUT_RIGHT_BUTTON ||
-        button == wheelDownButton)
+    if ((modifiers & GLUT_ACTIVE_SHIFT) || button == GLUT_RIGHT_BUTTON)
         return MouseCommand::zoomOut;
-    // Left, middle, wheel up and any further button.
+    // Left, middle and any further button.
     return MouseCommand::zoomIn;
 }
 

@@ -1,7 +1,7 @@
 // Mouse buttons and keys mapped to the viewer's commands, apart from the window callbacks.
 #pragma once
 
-enum class MouseCommand { none, zoomIn, zoomOut };
+enum class MouseCommand { none, zoomIn, zoomOut, wheelIn, wheelOut };
 
 // Without a wheel callback, the toolkit reports each wheel step as a press
 // and a release of one of these buttons.
@@ -10,7 +10,8 @@ constexpr int wheelDownButton = 4;
 
 // What a mouse-button event asks for, given the toolkit's button number and
 // state and its modifier bits. Only a release acts, so a click or a wheel
-// step zooms once.
+// step zooms once. The wheel goes its own way whatever the modifiers: up
+// in, down out, about the pointer.
 MouseCommand mouseCommand(int button, int state, int modifiers);
 
 // What a key asks of the viewer.

@@ -5,6 +5,7 @@
 #include "app/GlutToolkit.h"
 #include "fractal/FractalViewer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -46,6 +47,14 @@ static void restoreSavedWindow() {
     glutPositionWindow(savedWindowX, savedWindowY);
 }
 
+// Without a window manager the toolkit places a full-screen window at minus
+// the position it had, off the screen's corner: from the corner there is
+// nothing to subtract.
+static void enterFullScreen() {
+    glutPositionWindow(0, 0);
+    glutFullScreen();
+}
+
 // The toolkit carries out full-screen switches later, in its own order: an
 // "f" pressed twice before it gets there (key repeat does that) would leave
 // the window full screen while the viewer believes it windowed, and every
@@ -56,7 +65,7 @@ static void keepFullScreenInStep() {
     if (toolkitFullScreen == theViewer->fullScreen)
         return;
     if (theViewer->fullScreen)
-        glutFullScreen();
+        enterFullScreen();
     else
         restoreSavedWindow();
 }
@@ -120,7 +129,7 @@ void FractalViewer::toggleFullScreen() {
         savedWindowY = glutGet(GLUT_WINDOW_Y);
         savedWindowWidth = glutGet(GLUT_WINDOW_WIDTH);
         savedWindowHeight = glutGet(GLUT_WINDOW_HEIGHT);
-        glutFullScreen();
+        enterFullScreen();
     } else {
         restoreSavedWindow();
     }
@@ -134,15 +143,39 @@ static void stopEvaluatingAtExit() {
         theViewer->stopEvaluating();
 }
 
-void openViewerWindow(int* argc, char** argv) {
+FrameSize fittedToScreen(FrameSize asked, FrameSize screen) {
+    if (screen.width < 1 || screen.height < 1 ||
+        (asked.width <= screen.width && asked.height <= screen.height))
+        return asked;
+    const long long w = asked.width, h = asked.height;
+    // The side that overshoots more takes the screen's; the other follows.
+    if (w * screen.height >= h * screen.width)
+        return FrameSize{screen.width, static_cast<int>(std::max(1LL, h * screen.width / w))};
+    return FrameSize{static_cast<int>(std::max(1LL, w * screen.height / h)), screen.height};
+}
+
+// The toolkit knows the screen once it is initialised. The default window
+// is never changed.
+static FrameSize startWindowSize(int askedWidth, int askedHeight) {
+    const FrameSize standard{800, 600};
+    if (askedWidth <= 0 && askedHeight <= 0)
+        return standard;
+    const FrameSize asked{askedWidth > 0 ? askedWidth : standard.width,
+                          askedHeight > 0 ? askedHeight : standard.height};
+    const FrameSize screen{glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT)};
+    return fittedToScreen(asked, screen);
+}
+
+void openViewerWindow(int* argc, char** argv, int askedWidth, int askedHeight) {
     startFullScreen = scanCommandLine(*argc, argv);
     glutInit(argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
-    glutInitWindowSize(800, 600);
+    const FrameSize size = startWindowSize(askedWidth, askedHeight);
+    glutInitWindowSize(size.width, size.height);
     glutInitWindowPosition(100, 100);
     glutCreateWindow(argv[0]);
     useWindowToolkit(glutToolkit);
-    theViewer = new FractalViewer(800, 600);
+    theViewer = new FractalViewer(viewportWidth(size.width), size.height);
     std::atexit(stopEvaluatingAtExit);
     glutDisplayFunc(onDisplay);
     glutReshapeFunc(onReshape);

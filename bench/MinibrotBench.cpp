@@ -1,107 +1,137 @@
-// How long `n` takes: the search from a public location's centre at several depths, and ten presses
-// from the start view.
+// How long `n` takes: the viewer's own searches and jumps from the start view and from every public
+// location, at several depths.
 //
-// The views are the public locations' centres seen 1e20, 1e100 and 1e300
-// deep (a view 4 / zoom high on a 4:3 window, as the viewer's), and the
-// start view with each find followed as the viewer's n follows it: halfway,
-// then the minibrot itself, then the next.
+// Each press is the viewer's: the query for the view as an 800 x 600 window
+// shows it, the search, and the jump to what it found (halfway in depth,
+// then the minibrot itself, then the next), above the switch in doubles as
+// the viewer holds them. The start view is pressed through twice, once
+// with a Julia round trip (j, j) between presses. Each location's centre is
+// searched at its own zoom and at 1e20, 1e100 and 1e300, and pressed on
+// from there. The slowest press is the figure that counts: a person waits
+// for every one. With --no-time-limit each search runs to its end, past the
+// viewer's minibrotSearchSeconds, to show how long it would take.
+#include "fractal/MinibrotJump.h"
 #include "fractal/precise/Location.h"
-#include "fractal/precise/MinibrotSearch.h"
-#include "fractal/precise/MpfrNumber.h"
 
+#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
+#include <dirent.h>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-Location readLocation(const char* name) {
-    std::ifstream in(std::string(FRACTAL_LOCATIONS_DIR) + "/" + name);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Location location;
-    std::string error;
-    if (!parseLocation(text, location, error))
-        std::fprintf(stderr, "%s: %s\n", name, error.c_str());
-    return location;
-}
+constexpr FrameSize window{800, 600};
 
-// A view `height` high (decimal text) about `centre`, on a 4:3 window.
-MinibrotQuery queryOf(const ComplexText& centre, const std::string& height) {
-    MinibrotQuery q;
-    q.centre = centre;
-    MpfrNumber h(64);
-    h.set(height);
-    const double log2Height = std::log2(std::fabs(toFloatExp(h.get()).mantissa)) +
-                              toFloatExp(h.get()).exponent;
-    q.height = height;
-    mpfr_mul_d(h.get(), h.get(), 4.0 / 3.0, MPFR_RNDN);
-    q.width = decimalText(h.get(), 12);
-    // As the viewer's: a texel of a 1024-texel grid, 64 bits more.
-    q.bits = static_cast<long>(std::ceil(-log2Height)) + 10 + 2 + 64;
-    q.lastPeriod = 1000000;
-    return q;
-}
-
-std::string heightOfZoom(const std::string& zoom) {
-    MpfrNumber z(64);
-    z.set(zoom);
-    mpfr_ui_div(z.get(), 4, z.get(), MPFR_RNDN);
-    return decimalText(z.get(), 12);
-}
+bool timeLimit = true;
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void atDepths() {
-    const char* places[] = {"4e533.txt", "1e1086.txt"};
-    const char* zooms[] = {"1e20", "1e100", "1e300"};
-    for (const char* name : places) {
-        const Location place = readLocation(name);
-        for (const char* zoom : zooms) {
-            const MinibrotQuery q = queryOf({place.real, place.imag}, heightOfZoom(zoom));
-            FoundMinibrot found;
-            const auto start = Clock::now();
-            const MinibrotOutcome outcome = findMinibrot(q, found);
-            std::printf("%-10s centre at zoom %-6s %s: period %7lld, zoom %-12s %.3f s\n", name,
-                        zoom, outcome == MinibrotOutcome::found ? "found" : "none", found.period,
-                        found.zoom.c_str(), secondsSince(start));
+std::vector<std::string> locationNames() {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(FRACTAL_LOCATIONS_DIR)) {
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0)
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool readLocation(const std::string& name, Location& location) {
+    std::ifstream in(std::string(FRACTAL_LOCATIONS_DIR) + "/" + name);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    if (parseLocation(text, location, error))
+        return true;
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+    return false;
+}
+
+struct Presses {
+    int count = 0;
+    double slowest = 0.0, total = 0.0;
+
+    void add(double seconds) {
+        ++count;
+        slowest = std::max(slowest, seconds);
+        total += seconds;
+    }
+};
+
+// `presses` presses of n from `view`, each line printed under `label`;
+// stops at the first search that finds nothing.
+void press(SteeredView view, int presses, bool juliaRoundTrip, const std::string& label,
+           Presses& all) {
+    for (int k = 1; k <= presses; ++k) {
+        MinibrotQuery query = minibrotQueryFor(view, window);
+        if (!timeLimit)
+            query.seconds = 0.0;
+        FoundMinibrot found;
+        const auto began = Clock::now();
+        const MinibrotOutcome outcome = findMinibrot(query, found);
+        const double seconds = secondsSince(began);
+        all.add(seconds);
+        if (outcome != MinibrotOutcome::found) {
+            std::printf("%-22s press %2d: %-34s %7.3f s\n", label.c_str(), k,
+                        outcome == MinibrotOutcome::timedOut ? "out of time" : "no minibrot",
+                        seconds);
+            return;
+        }
+        const MinibrotJump jump = minibrotJump(view, window, found);
+        view.jumpTo(jump.target, window, jump.leastLimit);
+        std::printf("%-22s press %2d: period %7lld, zoom %-12s %7.3f s\n", label.c_str(), k,
+                    found.period, jump.target.zoom.c_str(), seconds);
+        if (juliaRoundTrip) {
+            view.toggleJulia();
+            view.toggleJulia();
         }
     }
 }
 
-// Each press searches from the view as it is: halfway to the find, or the
-// whole way when the view is centred on it already.
-void tenPresses() {
-    ComplexText centre{"-0.5", "0.000001"};
-    std::string height = "3";
-    const auto start = Clock::now();
-    for (int press = 1; press <= 10; ++press) {
-        const auto began = Clock::now();
-        FoundMinibrot found;
-        if (findMinibrot(queryOf(centre, height), found) != MinibrotOutcome::found) {
-            std::printf("press %d: no minibrot\n", press);
-            return;
+void fromTheStart(Presses& all) {
+    press(SteeredView{}, 10, false, "start view", all);
+    press(SteeredView{}, 10, true, "start view, j j", all);
+}
+
+void fromTheLocations(Presses& all) {
+    for (const std::string& name : locationNames()) {
+        Location place;
+        if (!readLocation(name, place))
+            continue;
+        for (const std::string& zoom : {place.zoom, std::string("1e20"), std::string("1e100"),
+                                       std::string("1e300")}) {
+            PreciseView start;
+            start.centerX = place.real;
+            start.centerY = place.imag;
+            start.viewWidth.clear();
+            start.zoom = zoom;
+            // The file's limit belongs to its own zoom.
+            if (zoom == place.zoom)
+                start.fixedIterations = place.iterations;
+            press(SteeredView::openedAt(start, window), 3, false, name + " at " + zoom, all);
         }
-        const bool centred = found.nucleus.re == centre.re && found.nucleus.im == centre.im;
-        const std::string zoom = centred ? found.zoom : halfwayZoom(height, found.zoom);
-        centre = found.nucleus;
-        height = heightOfZoom(zoom);
-        std::printf("press %2d: period %6lld, zoom %-12s %.3f s\n", press, found.period,
-                    zoom.c_str(), secondsSince(began));
     }
-    std::printf("ten presses: %.3f s of searching\n", secondsSince(start));
 }
 
 } // namespace
 
-int main() {
-    atDepths();
-    tenPresses();
+int main(int argc, char** argv) {
+    timeLimit = !(argc > 1 && std::string(argv[1]) == "--no-time-limit");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each press as it ends
+    Presses all;
+    fromTheStart(all);
+    fromTheLocations(all);
+    std::printf("%d presses: slowest %.3f s, %.3f s in all\n", all.count, all.slowest, all.total);
     return 0;
 }

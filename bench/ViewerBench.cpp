@@ -47,12 +47,13 @@ bool viewOf(const std::string& name, PreciseView& view) {
     char program[] = "viewer_bench";
     std::vector<char*> argv{program, option.data(), nullptr};
     int argc = 2;
-    bool given = false;
+    ViewerArguments arguments;
     std::string error;
-    if (!takeViewArguments(argc, argv.data(), view, given, error)) {
+    if (!takeViewArguments(argc, argv.data(), arguments, error)) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
         return false;
     }
+    view = arguments.view;
     return true;
 }
 

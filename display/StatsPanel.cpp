@@ -1,13 +1,21 @@
-// The statistics panel: frame rate, last render time and current block size.
+// The statistics panel: frame rate, last render time and current block size,
+// then the same in words, the depth and the limit, and the deep engine's work.
 #include "fractal/FractalViewer.h"
 
 #include "display/GL.h"
+#include "display/PanelDepth.h"
 #include "display/StatsText.h"
 #include "fractal/WindowToolkit.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
+
+constexpr int lineHeight = 13; // the font's, and the distance between baselines
+// The first box holds seven lines; a deep view's extra one makes it taller.
+constexpr int boxLines = 7;
+constexpr int boxHeight = 100;
 
 // What the engine is doing, for the panel.
 std::string activity(Engine& engine, bool renderDone, long long limit) {
@@ -15,32 +23,35 @@ std::string activity(Engine& engine, bool renderDone, long long limit) {
     if (state == Preparation::underWay) {
         const PreparationProgress p = engine.progress();
         const std::string stage = preparationStageName(p.stage);
-        if (p.stage >= 2)
+        // The table has no count to show; each orbit runs to the limit at most.
+        if (p.stage >= 2 || limit <= 0)
             return stage;
-        return stage + " " + std::to_string(p.iterations) + " / " + std::to_string(limit);
+        return stage + " " + std::to_string(std::min(p.iterations * 100 / limit, 100LL)) + "%";
     }
     if (state != Preparation::ready)
         return preparationText(state);
-    return renderDone ? "done" : "texels";
+    return renderDone ? "done" : "drawing";
 }
 
 } // namespace
 
-int FractalViewer::panelHeight() const { return view.deep() ? 100 + 3 * 13 : 100; }
+int FractalViewer::panelHeight() const {
+    ViewFacts shape;
+    shape.deepActivity = view.deep() ? "" : nullptr;
+    const int lines = 3 + formatViewNotes(shape).count;
+    return boxHeight + lineHeight * std::max(lines - boxLines, 0);
+}
 
 void FractalViewer::drawStats() {
-    // Three more lines below the switch, and a box tall enough for them.
-    const bool deep = view.deep();
-    const int lineCount = deep ? 6 : 3;
-    const float boxHeight = static_cast<float>(panelHeight());
+    const float height = static_cast<float>(panelHeight());
     glDisable(GL_TEXTURE_2D);
     glBegin(GL_QUADS);
     glNormal3f(0, 0, 1);
     glColor4f(1, 1, 1, 0.25f); // a quarter-opaque white box over the picture
     glVertex3f(0, 0, 1);
     glVertex3f(300, 0, 1);
-    glVertex3f(300, boxHeight, 1);
-    glVertex3f(0, boxHeight, 1);
+    glVertex3f(300, height, 1);
+    glVertex3f(0, height, 1);
     glEnd();
     glColor4f(0, 0, 0, 1);
 
@@ -49,15 +60,21 @@ void FractalViewer::drawStats() {
     // is a corner, where GL_CLAMP blends in the transparent border, and the
     // text would come out at a quarter of its strength.
     const StatsLines lines = formatStats(stats.framesPerSecond, stats.renderSeconds, scan.blockSize);
-    StatsLines deepLines{};
-    if (deep) {
-        const std::string doing = activity(engine(), scan.renderDone, picture.maxIterations);
-        deepLines = formatDeepStats(preciseScale(view.exact(), renderGrid).log10Width,
-                                    picture.maxIterations, doing.c_str());
+    ViewFacts facts;
+    facts.renderSeconds = stats.renderSeconds;
+    facts.blockSize = scan.blockSize;
+    facts.log10Zoom = panelLog10Zoom(view, toolkitWindowSize());
+    facts.iterations = picture.maxIterations;
+    std::string doing;
+    if (view.deep()) {
+        doing = activity(engine(), scan.renderDone, picture.maxIterations);
+        facts.deepActivity = doing.c_str();
     }
-    // Baselines 13 pixels apart, the height of the font.
-    for (int k = 0; k < lineCount; ++k)
-        drawText(20, 13 * (k + 1), k < 3 ? lines.text[k] : deepLines.text[k - 3]);
+    const ViewNotes notes = formatViewNotes(facts);
+    for (int k = 0; k < 3; ++k)
+        drawText(20, lineHeight * (k + 1), lines.text[k]);
+    for (int k = 0; k < notes.count; ++k)
+        drawText(20, lineHeight * (k + 4), notes.text[k]);
     glEnable(GL_TEXTURE_2D);
 }
 

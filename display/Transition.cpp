@@ -54,6 +54,32 @@ ZoomMotions jumpMotions(int windowW, int windowH, double x, double y, double sho
     return m;
 }
 
+QuadPlace scaledAbout(const QuadPlace& place, double x, double y, double factor) {
+    return QuadPlace{x + (place.x - x) * factor, y + (place.y - y) * factor, place.w * factor,
+                     place.h * factor};
+}
+
+ZoomMotions wheelMotions(int windowW, int windowH, const QuadPlace& from, double fromAlpha,
+                         const QuadPlace& to, bool zoomingOut) {
+    // The old image at `to` is the window's frame of reference at the end;
+    // the same map that takes `to` to `from` places the new view now.
+    const double scaleX = from.w / to.w, scaleY = from.h / to.h;
+    const QuadPlace start{from.x - to.x * scaleX, from.y - to.y * scaleY, windowW * scaleX,
+                          windowH * scaleY};
+    ZoomMotions m;
+    m.back = {static_cast<float>(from.x),    static_cast<float>(to.x),
+              static_cast<float>(from.y),    static_cast<float>(to.y),
+              static_cast<float>(from.w),    static_cast<float>(to.w),
+              static_cast<float>(from.h),    static_cast<float>(to.h),
+              static_cast<float>(fromAlpha), zoomingOut ? 0.0f : 1.0f};
+    m.front = {static_cast<float>(start.x), 0.0f,
+               static_cast<float>(start.y), 0.0f,
+               static_cast<float>(start.w), static_cast<float>(windowW),
+               static_cast<float>(start.h), static_cast<float>(windowH),
+               zoomingOut ? 1.0f : 0.0f,    1.0f};
+    return m;
+}
+
 ZoomMotions zoomOutMotions(int windowW, int windowH, int x, int y, const ZoomOutView& v) {
     const double w = windowW, h = windowH;
     const double halfW = windowW / 2, halfH = windowH / 2;

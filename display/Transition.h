@@ -12,6 +12,9 @@ struct ZoomTransition {
     bool zoomingOut = false;          // the direction of the running zoom
     double transitionStart = 0.0;     // clock seconds at its start
     double transitionSeconds = 2.0;
+    // The running transition is a wheel step's, which a further step takes
+    // up where it stands.
+    bool byWheel = false;
 };
 
 // Start and end of the five quantities of a moving quad, in overlay pixels
@@ -38,6 +41,23 @@ ZoomMotions zoomInMotions(int windowW, int windowH, int x, int y);
 // the new one grows from the window shrunk `shown` times about it. Past a
 // few zooms the old image shows nothing more, so the caller caps `shown`.
 ZoomMotions jumpMotions(int windowW, int windowH, double x, double y, double shown);
+
+// A quad's place in overlay pixels: its top-left corner and its size.
+struct QuadPlace {
+    double x, y, w, h;
+};
+
+// `place` scaled by `factor` about the window point (x, y), which keeps its
+// place: how a wheel step moves what the window shows.
+QuadPlace scaledAbout(const QuadPlace& place, double x, double y, double factor);
+
+// A wheel step: the old image moves from `from` (at opacity `fromAlpha`) to
+// `to`, and the new image, which fills the window at the end, starts where
+// its view lies over the old image at `from`. Zooming in, the old image
+// stays opaque underneath and the new one fades in on top; zooming out, the
+// new one lies opaque underneath and the old one fades out on top.
+ZoomMotions wheelMotions(int windowW, int windowH, const QuadPlace& from, double fromAlpha,
+                         const QuadPlace& to, bool zoomingOut);
 
 // The view just computed after the zoom, and the centre before it.
 struct ZoomOutView {

@@ -21,6 +21,7 @@ void startZoomTransition(FractalViewer& v, bool zoomingOut, const ZoomMotions& m
     t.transitionActive = true;
     t.transitionSeconds = 2.0;
     t.zoomingOut = zoomingOut;
+    t.byWheel = false;
     t.backSurface->setMotion(m.back);
     t.frontSurface->setMotion(m.front);
 }

@@ -4,6 +4,7 @@
 #include "display/GL.h"
 #include "display/GlState.h"
 #include "display/RenderSurface.h"
+#include "fractal/ColourNames.h"
 #include "fractal/Engines.h"
 #include "fractal/WindowToolkit.h"
 
@@ -28,6 +29,16 @@ void dropNamedColouring(SteeredView& view) {
     ColourStyle style = view.style();
     style.colouring.clear();
     view.setStyle(style);
+}
+
+// How long the foot of the window names the mode and palette after a change.
+constexpr double paletteModeSeconds = 4.0;
+
+// The mode by the number the renderer's --mode takes, and both names. The
+// parentheses keep a name's own comma apart from the palette's.
+std::string paletteModeNews(const View& view) {
+    return "colouring mode " + std::to_string(view.colourMode) + " (" +
+           colourModeName(view.colourMode) + "), palette " + paletteName(view.paletteIndex);
 }
 
 } // namespace
@@ -76,13 +87,13 @@ void FractalViewer::updateView() {
     const FrameSize window = toolkitWindowSize();
     geometry = view.geometryIn(window);
     picture.params = evalParams();
-    // Only the deep engine reads the digits; above the switch the doubles
+    // Only the deep engine reads the digits; for the plain one the doubles
     // are the whole view.
-    picture.view = view.deep() ? view.exact() : PreciseView{};
+    picture.deep = view.deepEngineDraws();
+    picture.view = picture.deep ? view.precise() : PreciseView{};
     picture.grid = renderGrid;
     picture.maxIterations = view.iterationLimit();
     picture.params.maxIterations = static_cast<int>(picture.maxIterations);
-    picture.deep = view.deep();
     picture.rowScale = texelRowScale(window, picture.grid);
     engines->prepare(picture);
     stats.renderStart = stats.clockSeconds;
@@ -131,20 +142,11 @@ void FractalViewer::toggleJulia() {
     updateView();
 }
 
-void FractalViewer::moreIterations() {
-    if (view.moreIterations())
-        updateView();
-}
-
-void FractalViewer::fewerIterations() {
-    if (view.fewerIterations())
-        updateView();
-}
-
 void FractalViewer::nextColourMode() {
     dropNamedColouring(view);
     view.nextColourMode();
     updateView();
+    say(paletteModeNews(view.plain()), paletteModeSeconds);
 }
 
 void FractalViewer::nextPalette() {
@@ -152,6 +154,7 @@ void FractalViewer::nextPalette() {
     view.nextPalette();
     buildPalette();
     updateView();
+    say(paletteModeNews(view.plain()), paletteModeSeconds);
 }
 
 // The panel shows from the next frame on; the render goes on undisturbed.

@@ -11,6 +11,7 @@
 #include "fractal/ScanAhead.h"
 #include "fractal/StagedPicture.h"
 #include "fractal/SteeredView.h"
+#include "fractal/WheelSteps.h"
 #include "fractal/engine/Engine.h"
 
 #include <memory>
@@ -48,8 +49,9 @@ public:
     void nextColourMode();
     void nextPalette();
     void toggleStats();
-    // Below the switch: the iteration limit doubled or halved, between the
-    // width's own limit and maxViewerIterations; above it nothing happens.
+    // The iteration limit doubled or halved at any depth, between the
+    // view's own limit and maxViewerIterations, and said at the foot of the
+    // window (IterationKeys.cpp).
     void moreIterations();
     void fewerIterations();
 
@@ -103,6 +105,9 @@ public:
     void composeFrame();
     void zoomIn(int x, int y);
     void zoomOut(int x, int y);
+    // A wheel step, 2x in or out: the point under the pointer (x, y) stays
+    // under it, and a step back returns to the very view.
+    void wheelZoom(int x, int y, bool zoomIn);
     void startClock();
     void tickClock();
     void drawStats();
@@ -126,6 +131,9 @@ public:
     // A line at the foot of the window: what a search or a save did. Shown
     // for `seconds` from now, or while a search runs when 0.
     void say(const std::string& text, double seconds);
+    // What the line says now, if anything: a search's progress, the news
+    // while it lasts, a deep view's preparation, the antialiasing's pass.
+    std::string footLine();
     void drawMessage();
     // The list of controls over the picture, `h` or F1 to open and close.
     void toggleHelp() { showHelp = !showHelp; }
@@ -173,6 +181,9 @@ public:
     bool showHelp = false;
     std::string message; // at the foot of the window, while messageUntil
     double messageUntil = 0.0;
+    // Set while the frame for a snapshot is drawn: the line at the foot
+    // speaks to the user, and stays out of the picture.
+    bool footLineHidden = false;
     RenderSurface* surfaceA; // the two images, owned; the transition says
     RenderSurface* surfaceB; // which is in front
     PaletteEntry palette[paletteSize];
@@ -193,6 +204,7 @@ private:
     ScanAhead ahead;
     FramePacing pacing;
     MinibrotHunt hunt;
+    WheelSteps wheelSteps;
     Refinement refinement;
     RefinementProgress refined; // of the picture shown
     std::vector<unsigned char> unrefined; // its pixels before the first band

@@ -27,6 +27,8 @@ public:
 
     // Where it stands; a finished search stays found (or none) until taken.
     State state() const;
+    // Whether a search that found none ran out of the query's time.
+    bool timedOut() const { return state() == State::none && outcome == MinibrotOutcome::timedOut; }
     // The finished search's result; the hunt is idle again.
     FoundMinibrot take();
     // Takes a finished search that found nothing; the hunt is idle again.

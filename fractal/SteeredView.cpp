@@ -34,26 +34,32 @@ void SteeredView::goDeep(const PreciseView& exact) {
 void SteeredView::jumpTo(const PreciseView& target, FrameSize frame, long long leastLimit) {
     const PreciseView p = byWidth(target, frame);
     doublings = 0;
-    if (!needsDeepEngine(p, renderGrid)) {
+    if (needsDeepEngine(p, renderGrid)) {
+        goDeep(p);
+    } else {
         below = false;
         doubles = plainView(p, renderGrid);
-        return;
     }
-    goDeep(p);
     while (iterationLimit() < leastLimit && iterationLimit() < maxViewerIterations)
         ++doublings;
 }
 
 PreciseView SteeredView::precise() const { return below ? digits : preciseViewOf(doubles); }
 
+long long SteeredView::ownIterationLimit() const {
+    return below ? iterationLimitFor(digits, renderGrid) : doubles.iterationLimit();
+}
+
 long long SteeredView::iterationLimit() const {
-    if (!below)
-        return doubles.iterationLimit();
-    const long long formula = iterationLimitFor(digits, renderGrid);
-    long long limit = formula;
+    const long long own = ownIterationLimit();
+    long long limit = own;
     for (int k = 0; k < doublings; ++k)
         limit *= 2;
-    return std::min(limit, std::max(formula, maxViewerIterations));
+    return std::min(limit, std::max(own, maxViewerIterations));
+}
+
+bool SteeredView::deepEngineDraws() const {
+    return below || iterationLimit() > plainEngineIterationsAtMost;
 }
 
 bool SteeredView::zoomIn(PixelPoint at, FrameSize frame, const ViewGeometry& shown) {
@@ -101,11 +107,52 @@ std::optional<ZoomOutView> SteeredView::zoomOut(PixelPoint at, FrameSize frame,
                             1.0,
                             aspect};
     goDeep(next);
-    if (!needsDeepEngine(next, renderGrid)) {
+    if (!needsDeepEngine(next, renderGrid))
         below = false;
-        doublings = 0;
-    }
     return place;
+}
+
+bool SteeredView::zoomKeeping(PixelPoint at, FrameSize frame, const ViewGeometry& shown,
+                              bool zoomIn) {
+    if (below) {
+        const PreciseView next = zoomedKeeping(digits, at, frame, zoomIn);
+        if (!withinDeepLimit(next))
+            return false;
+        goDeep(next);
+        // Out of the switch as a click's zoom out leaves it.
+        if (!zoomIn && !needsDeepEngine(next, renderGrid))
+            below = false;
+        return true;
+    }
+    View next = doubles;
+    if (!next.zoomKeepingPoint(at, frame, shown, zoomIn))
+        return false;
+    if (zoomIn && needsDeepEngine(preciseViewOf(next), renderGrid))
+        goDeep(zoomedKeeping(preciseViewOf(doubles), at, frame, true));
+    else
+        doubles = next;
+    return true;
+}
+
+bool SteeredView::samePlace(const SteeredView& other) const {
+    if (below != other.below)
+        return false;
+    if (below)
+        return digits.centerX == other.digits.centerX && digits.centerY == other.digits.centerY &&
+               digits.viewWidth == other.digits.viewWidth && digits.zoom == other.digits.zoom;
+    return doubles.centerX == other.doubles.centerX && doubles.centerY == other.doubles.centerY &&
+           doubles.viewWidth == other.doubles.viewWidth;
+}
+
+void SteeredView::takePlaceOf(const SteeredView& other) {
+    below = other.below;
+    doubles.centerX = other.doubles.centerX;
+    doubles.centerY = other.doubles.centerY;
+    doubles.viewWidth = other.doubles.viewWidth;
+    digits.centerX = other.digits.centerX;
+    digits.centerY = other.digits.centerY;
+    digits.viewWidth = other.digits.viewWidth;
+    digits.zoom = other.digits.zoom;
 }
 
 bool SteeredView::pan(double dx, double dy, FrameSize frame, const ViewGeometry& shown) {
@@ -143,14 +190,14 @@ void SteeredView::setStyle(const ColourStyle& style) {
 }
 
 bool SteeredView::moreIterations() {
-    if (!below || iterationLimit() >= maxViewerIterations)
+    if (iterationLimit() >= maxViewerIterations)
         return false;
     ++doublings;
     return true;
 }
 
 bool SteeredView::fewerIterations() {
-    if (!below || doublings == 0)
+    if (doublings == 0)
         return false;
     --doublings;
     return true;

@@ -44,6 +44,18 @@ bool View::zoomOutAbout(PixelPoint at, FrameSize frame, const ViewGeometry& show
                   viewWidth + viewWidth, frame);
 }
 
+bool View::zoomKeepingPoint(PixelPoint at, FrameSize frame, const ViewGeometry& shown,
+                            bool zoomIn) {
+    const double width = zoomIn ? viewWidth * 0.5 : viewWidth + viewWidth;
+    // The new height as the geometry will compute it, so that the point
+    // lands under the pointer in both directions.
+    const double height = frame.height * width / frame.width;
+    const double x = static_cast<double>(at.x) / frame.width;
+    const double y = static_cast<double>(at.y) / frame.height;
+    return moveTo(*this, planeX(at, frame, viewWidth, shown) + (0.5 - x) * width,
+                  planeY(at, frame, shown) + (0.5 - y) * height, width, frame);
+}
+
 bool View::pan(double dx, double dy, FrameSize frame, const ViewGeometry& shown) {
     // Panning on toward the end of the double range would turn the view
     // into infinities; the view stays where it is.

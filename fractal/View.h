@@ -42,6 +42,9 @@ struct View {
     // shown (`shown`, in a frame of `frame`) and halves or doubles the width.
     bool zoomInAbout(PixelPoint at, FrameSize frame, const ViewGeometry& shown);
     bool zoomOutAbout(PixelPoint at, FrameSize frame, const ViewGeometry& shown);
+    // The wheel's zoom: the width halves (in) or doubles, and the plane
+    // point under pixel `at` stays under it.
+    bool zoomKeepingPoint(PixelPoint at, FrameSize frame, const ViewGeometry& shown, bool zoomIn);
 
     // Moves the centre by fractions of the view's width and of its height
     // as last shown.

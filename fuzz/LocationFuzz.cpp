@@ -1,4 +1,5 @@
 // Fuzzes location files: the core's parser, and the renderer's bounded reader and number checks on top of it, which also take a PNG's or an EXR's View text.
+#include "fractal/precise/KfrLocation.h"
 #include "fractal/precise/Location.h"
 #include "fractal/precise/PreciseView.h"
 #include "fuzz/FuzzCheck.h"
@@ -60,6 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "a picture's extent is above 0", text);
         return 0;
     }
+    // A .kfr's text has its own reader and target (KfrFuzz.cpp).
+    if (looksLikeKfr(text))
+        return 0;
     require(ok, "the reader accepts only what the parser does", text);
     require(read.real == parsed.real && read.imag == parsed.imag && read.zoom == parsed.zoom,
             "decimal numbers pass through digit for digit", text);

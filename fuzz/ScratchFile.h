@@ -14,10 +14,11 @@
 struct ScratchFile {
     std::string path;
 
-    explicit ScratchFile(const std::string& kind) {
+    // `suffix` ends the name, for readers that know a format by its name.
+    explicit ScratchFile(const std::string& kind, const std::string& suffix = "") {
         std::string name = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        name += "/fuzz-" + kind + "-XXXXXX";
-        const int fd = mkstemp(name.data());
+        name += "/fuzz-" + kind + "-XXXXXX" + suffix;
+        const int fd = mkstemps(name.data(), static_cast<int>(suffix.size()));
         require(fd >= 0, "a scratch file can be made");
         close(fd);
         path = name;

@@ -51,7 +51,13 @@ install_missing() {
 build() {
   local dir="$1"; shift
   cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+  cmake --build "$dir" -j "$(build_jobs)"
+}
+
+# How many compile jobs: CMAKE_BUILD_PARALLEL_LEVEL where the caller set it
+# (a shared or small machine), else one per processor.
+build_jobs() {
+  echo "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 }
 
 XVFB_PID=""

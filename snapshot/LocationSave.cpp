@@ -3,31 +3,23 @@
 
 #include "fractal/WindowToolkit.h"
 #include "fractal/precise/Location.h"
-#include "fractal/precise/MpfrNumber.h"
 #include "fractal/precise/PreciseSteering.h"
+#include "fractal/precise/ZoomText.h"
 #include "snapshot/NumberedFile.h"
-
-#include <algorithm>
 
 namespace {
 
 int locationCounter = 0;
 
 // The view as a location: every digit of the centre, the zoom by which the
-// window's height spans 4 / Z, the limit in use, the palette mode (the
-// named colouring follows as its style).
+// window's height spans 4 / Z (in the digits its width needs), the limit in
+// use, the palette mode (the named colouring follows as its style).
 Location locationOf(const PreciseView& view, FrameSize window, long long limit) {
     const PreciseView shown = byWidth(view, window);
-    MpfrNumber width(128);
-    width.set(shown.viewWidth);
-    // Z = 4 / height = 4 window.width / (width window.height)
-    mpfr_ui_div(width.get(), 4, width.get(), MPFR_RNDN);
-    mpfr_mul_si(width.get(), width.get(), std::max(window.width, 1), MPFR_RNDN);
-    mpfr_div_si(width.get(), width.get(), std::max(window.height, 1), MPFR_RNDN);
     Location location;
     location.real = shown.centerX;
     location.imag = shown.centerY;
-    location.zoom = decimalText(width.get(), 30);
+    location.zoom = zoomForWidth(shown.viewWidth, window);
     location.iterations = limit;
     location.mode = shown.colourMode;
     location.palette = shown.paletteIndex;

@@ -153,8 +153,14 @@ bool OutputFile::stageNamed() {
         file.out = fileplatform::createNew(name);
         return file.out != nullptr;
     });
-    if (!made)
+    if (!made) {
+        const int why = errno;
+        failure = why == ENOENT ? missingFolderError(target, destination) : std::string();
+        if (!failure.empty())
+            return false;
+        errno = why;
         return fail("cannot create a file beside " + target, systemError());
+    }
     way = Way::named;
     return true;
 }
@@ -311,4 +317,13 @@ void OutputFile::discard() {
     }
     unwatch();
     unnamed.release();
+}
+
+std::string missingFolderError(const std::string& target, const fs::path& placed) {
+    const fs::path folder = placed.parent_path();
+    std::error_code ec;
+    // A file where the folder should be is another failure, with its own words.
+    if (folder.empty() || fs::symlink_status(folder, ec).type() != fs::file_type::not_found)
+        return std::string();
+    return "cannot write " + target + ": the folder " + folder.string() + " does not exist";
 }

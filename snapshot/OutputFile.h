@@ -101,3 +101,9 @@ private:
     bool taken = false;
     std::string failure;
 };
+
+// The line every writer gives for a file whose folder is not there (the
+// renderer's still, its video and its frames alike): "cannot write T: the
+// folder F does not exist", F the folder `placed` lies in (T itself, or
+// where T's links lead). Empty where something has the folder's name.
+std::string missingFolderError(const std::string& target, const std::filesystem::path& placed);

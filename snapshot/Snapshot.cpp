@@ -29,16 +29,25 @@ void FractalViewer::saveSnapshot() {
     const size_t bytes =
         static_cast<size_t>(windowWidth) * static_cast<size_t>(windowHeight) * 3;
     auto* pixels = static_cast<unsigned char*>(std::malloc(bytes));
-    if (!pixels)
+    if (!pixels) {
+        say(std::string("snapshot not saved: no memory for the pixels of ") + name, 8.0);
         return;
+    }
     // After a swap the back buffer's content is undefined, so compose the
     // frame the user is about to see into it before reading it back. The
     // clock ticks as for any frame, so a running transition keeps its pace.
     // The frame state reads the back buffer, with rows packed at 4 bytes,
     // which rows of a multiple-of-4 width of 3-byte pixels meet unpadded.
+    footLineHidden = true;
     draw();
+    footLineHidden = false;
     glReadPixels(0, 0, windowWidth, windowHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels);
     const std::string command = viewCommand();
-    saveSnapshotFile(name, pixels, windowWidth, windowHeight, command.c_str());
+    std::string error;
+    // Only now, with the pixels read, may the news reach the window.
+    if (saveSnapshotFile(name, pixels, windowWidth, windowHeight, command.c_str(), &error))
+        say(std::string("saved ") + name, 4.0);
+    else
+        say("snapshot not saved: " + error, 8.0);
     std::free(pixels);
 }

@@ -5,9 +5,14 @@
 #include "snapshot/PngWriter.h"
 
 bool saveSnapshotFile(const char* fileName, unsigned char* pixels, int width, int height,
-                      const char* view) {
-    // The viewer shows no message, so why a request failed goes unread.
+                      const char* view, std::string* error) {
     OutputFile file(fileName, OutputFile::Existing::keepReadOnly);
-    return file.open() && writeSnapshotPng(file.stream(), fileName, pixels, width, height, view) &&
-           file.commit();
+    if (file.open() && writeSnapshotPng(file.stream(), fileName, pixels, width, height, view) &&
+        file.commit())
+        return true;
+    // A failed encoding stops before the file's close, where the file
+    // itself would have learned of a failed write.
+    if (error)
+        *error = file.error().empty() ? std::string("cannot write ") + fileName : file.error();
+    return false;
 }

@@ -1,7 +1,10 @@
 // Reads a location file for --location: bounded in size, its numbers checked as the options' are.
 #include "tool/LocationFile.h"
 
+#include "fractal/colouring/GradientFiles.h"
+#include "fractal/colouring/StyleText.h"
 #include "fractal/platform/BoundedRead.h"
+#include "fractal/precise/KfrLocation.h"
 #include "fractal/precise/PreciseView.h"
 #include "snapshot/ExrFile.h"
 #include "snapshot/PngReader.h"
@@ -80,6 +83,31 @@ bool readPictureLocation(const std::string& label, const std::string& path, bool
     return checkNumbers(label + ": " + path, read, location, error);
 }
 
+// A .kfr by its content, or by its name whatever it holds, so that an
+// empty or damaged one is refused in the format's own words.
+bool isKfrFile(const std::string& path, const std::string& text) {
+    return gradientFormatOf(path) == GradientFormat::kfrColours || looksLikeKfr(text);
+}
+
+// Its Colors become the gradient of a smooth colouring: the gradient
+// reader takes them from the same file, so the View text of what is drawn
+// names the file, as it would a .gpl. That reader knows a .kfr by its name
+// alone, so a file named otherwise keeps the palette modes.
+bool readKfr(const std::string& text, const std::string& path, Location& location,
+             LocationStyle& style, std::string& error) {
+    KfrLocation kfr;
+    if (!parseKfrLocation(text, kfr, error))
+        return false;
+    location = kfr.location;
+    style = LocationStyle();
+    if (kfr.colours && gradientFormatOf(path) == GradientFormat::kfrColours) {
+        style.style.colouring = "smooth";
+        style.style.gradient = path;
+        style.fields = styleFieldOf("colouring") | styleFieldOf("gradient");
+    }
+    return true;
+}
+
 } // namespace
 
 bool readLocationFile(const std::string& label, const std::string& path, Location& location,
@@ -99,7 +127,8 @@ bool readLocationFile(const std::string& label, const std::string& path, Locatio
         return false;
     }
     Location read;
-    if (!parseLocation(text, read, style, why)) {
+    const bool kfr = isKfrFile(path, text);
+    if (!(kfr ? readKfr(text, path, read, style, why) : parseLocation(text, read, style, why))) {
         error = label + ": " + path + ": " + why;
         return false;
     }

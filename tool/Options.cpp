@@ -346,6 +346,15 @@ void applyLocationLook(const Given& given, const Location& location,
     }
 }
 
+// The Mandelbrot set's start centre would leave a Julia set off to the
+// left and cut off at the right; a Julia set lies within |z| <= 2,
+// symmetric about 0, so there the start width shows it whole. A centre
+// given in part, or by a location, stays as it is.
+void centreJulia(const Given& given, PreciseView& view) {
+    if (view.juliaMode && !given.centerX && !given.centerY && given.location.empty())
+        view.centerX = view.centerY = "0";
+}
+
 bool applyLocation(const Given& given, PreciseView& view, std::string& error) {
     Location location;
     LocationStyle style;
@@ -534,8 +543,10 @@ ParseOutcome parseArguments(int argc, char** argv, RenderRequest& request, std::
     if (!checkOutputs(request, error) || !checkVideo(request, given, error) ||
         (!request.video.wanted() && !request.findMinibrot &&
          !checkOutputKind(request, given, error)) ||
-        (!given.location.empty() && !applyLocation(given, request.view, error)) ||
-        !checkStyle(request, error) || !checkMinibrotSearch(request, given, error) ||
+        (!given.location.empty() && !applyLocation(given, request.view, error)))
+        return ParseOutcome::error;
+    centreJulia(given, request.view);
+    if (!checkStyle(request, error) || !checkMinibrotSearch(request, given, error) ||
         !checkReach(request, error))
         return ParseOutcome::error;
     return ParseOutcome::render;
@@ -575,13 +586,17 @@ View (the viewer's start view by default):
                          of the plane; of --zoom and --view-width the last
                          one given stands
       --julia=RE,IM      the Julia set of the constant RE + IM i instead of
-                         the Mandelbrot set
+                         the Mandelbrot set; without a centre given, centred
+                         at 0
       --location=FILE    the view from a location file, or from the View
                          text of a PNG or EXR this wrote: lines "real = X",
                          "imag = Y", "zoom = Z", and optionally
                          "iterations = N", "mode = N", "palette = N" and
                          "julia = RE,IM"; # starts a comment. The view
-                         options here, given anywhere, override its values
+                         options here, given anywhere, override its values.
+                         A .kfr file (known by its "Key: value" lines) gives
+                         Re, Im, Zoom and Iterations, and in a file named
+                         .kfr its Colors as a smooth colouring's gradient
       --mode=N           colouring mode 0 to 7 (default 5)
       --palette=N        0 grey ramp, 1 HSV wave, 2 RGB wave (default 1)
       --iterations=N     iteration limit 1 to 1000000000 (default: the
@@ -742,8 +757,6 @@ bool ViewOptions::apply(const std::string& name, const char* value, bool& known,
 
 bool ViewOptions::view(PreciseView& out, std::string& error) const {
     out = options;
-    if (location.empty())
-        return true;
     Given g;
     g.centerX = centerX;
     g.centerY = centerY;
@@ -754,6 +767,9 @@ bool ViewOptions::view(PreciseView& out, std::string& error) const {
     g.julia = julia;
     g.style = style;
     g.location = location;
+    centreJulia(g, out);
+    if (location.empty())
+        return true;
     if (!applyLocation(g, out, error)) {
         error = oneLine(error);
         return false;

@@ -4,16 +4,13 @@
 
 #include "fractal/precise/MpfrComplex.h"
 
-namespace {
-
-bool cancelled(const std::atomic<bool> *cancel) {
-    return cancel && cancel->load(std::memory_order_relaxed);
-}
-
-} // namespace
+SearchStop::SearchStop(const std::atomic<bool> *cancelFlag, double seconds)
+    : cancel(cancelFlag), timed(seconds > 0.0),
+      deadline(Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                  std::chrono::duration<double>(seconds))) {}
 
 long long ballPeriod(const ComplexText &centre, const std::string &radius, PeriodRange periods,
-                     long bits, const std::atomic<bool> *cancel) {
+                     long bits, const SearchStop *stop) {
     const MpfrThreadCaches freedOnReturn; // a search runs on a thread of its own
     MpfrComplex c(bits), z(bits), dz(bits);
     MpfrNumber r2(bits), z2(bits), dz2(bits), scratch(bits);
@@ -24,7 +21,7 @@ long long ballPeriod(const ComplexText &centre, const std::string &radius, Perio
     dz.setZero();
     Scratch s(bits);
     for (long long n = 1; n <= periods.last; ++n) {
-        if ((n & 255) == 0 && cancelled(cancel))
+        if ((n & 255) == 0 && stopsNow(stop))
             return 0;
         step(z, dz, c, s);
         norm(z, z2, scratch);
@@ -39,7 +36,7 @@ long long ballPeriod(const ComplexText &centre, const std::string &radius, Perio
 }
 
 bool newtonNucleus(const ComplexText &guess, long long period, const std::string &tolerance,
-                   long bits, Nucleus &out, const std::atomic<bool> *cancel) {
+                   long bits, Nucleus &out, const SearchStop *stop) {
     const MpfrThreadCaches freedOnReturn; // a search runs on a thread of its own
     MpfrComplex c(bits), z(bits), dz(bits), delta(bits);
     MpfrNumber tol2(bits), d2(bits), denominator(bits), scratch(bits);
@@ -51,14 +48,22 @@ bool newtonNucleus(const ComplexText &guess, long long period, const std::string
         z.setZero();
         dz.setZero();
         for (long long n = 0; n < period; ++n) {
-            if ((n & 255) == 0 && cancelled(cancel))
+            if ((n & 255) == 0 && stopsNow(stop))
                 return false;
             step(z, dz, c, s);
         }
+        // A nucleus's orbit stays within |z| <= 2. Where it has escaped,
+        // z_p' outgrows z_p and the steps shrink with no nucleus near: taken
+        // for one, the point would give a size of absurd depth, and the
+        // search would refine it at hundreds of thousands of bits.
+        norm(z, d2, scratch);
+        const bool escaped = mpfr_cmp_ui(d2.get(), 4) > 0;
         if (!newtonStep(c, z, dz, delta, denominator, s))
             return false;
         norm(delta, d2, scratch);
         if (mpfr_less_p(d2.get(), tol2.get())) {
+            if (escaped)
+                return false;
             out.c = ComplexText{decimalText(c.re.get()), decimalText(c.im.get())};
             out.steps = k;
             mpfr_sqrt(d2.get(), d2.get(), MPFR_RNDN);
@@ -70,7 +75,7 @@ bool newtonNucleus(const ComplexText &guess, long long period, const std::string
 }
 
 long long truePeriod(const ComplexText &nucleus, long long period, const std::string &tolerance,
-                     long bits, const std::atomic<bool> *cancel) {
+                     long bits, const SearchStop *stop) {
     const MpfrThreadCaches freedOnReturn; // a search runs on a thread of its own
     MpfrComplex c(bits), z(bits), dz(bits);
     MpfrNumber tol2(bits), z2(bits), dz2(bits), scratch(bits);
@@ -83,7 +88,7 @@ long long truePeriod(const ComplexText &nucleus, long long period, const std::st
     // Newton's method for p converges only to nuclei of p's divisors: the
     // orbit need only be looked at there, up to p / 2.
     for (long long n = 1; n <= period / 2; ++n) {
-        if ((n & 255) == 0 && cancelled(cancel))
+        if ((n & 255) == 0 && stopsNow(stop))
             return period;
         step(z, dz, c, s);
         if (period % n != 0)
@@ -99,7 +104,7 @@ long long truePeriod(const ComplexText &nucleus, long long period, const std::st
 }
 
 ComplexExp minibrotSize(const ComplexText &nucleus, long long period, long bits,
-                        const std::atomic<bool> *cancel) {
+                        const SearchStop *stop) {
     const MpfrThreadCaches freedOnReturn; // a search runs on a thread of its own
     MpfrComplex c(bits), z(bits);
     Scratch s(bits);
@@ -111,7 +116,7 @@ ComplexExp minibrotSize(const ComplexText &nucleus, long long period, long bits,
     mpfr_set(z.im.get(), c.im.get(), MPFR_RNDN);
     ComplexExp lambda{FloatExp(1.0), FloatExp(0.0)}, beta{FloatExp(1.0), FloatExp(0.0)};
     for (long long j = 1; j < period; ++j) {
-        if ((j & 255) == 0 && cancelled(cancel))
+        if ((j & 255) == 0 && stopsNow(stop))
             return ComplexExp{};
         const ComplexExp twiceZ{toFloatExp(z.re.get()) * FloatExp(2.0),
                                 toFloatExp(z.im.get()) * FloatExp(2.0)};

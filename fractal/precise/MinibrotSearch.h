@@ -13,6 +13,7 @@ struct MinibrotQuery {
     std::string width, height; // of the part of the plane shown
     long bits = 128;           // the view's own precision
     long long lastPeriod = 0;  // the longest period tried
+    double seconds = 0.0;      // how long the search may take; 0: as long as it needs
 };
 
 struct FoundMinibrot {
@@ -31,7 +32,8 @@ struct MinibrotProgress {
     std::atomic<int> tries{0};                 // candidates tried and turned down
 };
 
-enum class MinibrotOutcome { found, none, cancelled };
+// timedOut: `seconds` passed before anything was found.
+enum class MinibrotOutcome { found, none, cancelled, timedOut };
 
 // The minibrot nearest the view's centre that lies within it and is at
 // least twice as deep, so that the view's own minibrot (when the view shows
@@ -40,7 +42,10 @@ enum class MinibrotOutcome { found, none, cancelled };
 // from the centre, at the view's precision plus a margin. A nucleus outside
 // the view, with |c| >= 4, of a shorter true period than the one tried, or
 // too shallow, sends the search on to the next period. The nucleus found is
-// refined at the precision its own size needs.
+// refined at the precision its own size needs. When the centre's disc gives
+// nothing, discs over a grid of cells, on every core. Past the query's
+// `seconds` the search ends: with the best find on the grid by then, or
+// timedOut.
 MinibrotOutcome findMinibrot(const MinibrotQuery &query, FoundMinibrot &found,
                              MinibrotProgress *progress = nullptr,
                              const std::atomic<bool> *cancel = nullptr);

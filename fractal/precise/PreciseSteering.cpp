@@ -122,16 +122,33 @@ PreciseView preciseViewOf(const View& view) {
     return p;
 }
 
-PreciseView zoomedAbout(const PreciseView& view, PixelPoint at, FrameSize frame, bool zoomIn) {
+namespace {
+
+// The view zoomed 2x, its centre moved `toward` the pixel `at` by its
+// offset from the frame's middle over `perWidth` frame widths of the
+// view's old width.
+PreciseView zoomedMoving(const PreciseView& view, PixelPoint at, FrameSize frame, bool zoomIn,
+                         double toward, long perWidth) {
     const int w = std::max(frame.width, 1), h = std::max(frame.height, 1);
     PreciseView next = view;
     scaleExtent(next, zoomIn);
     const long bits = std::max(centreBits(view), centreBits(next));
     MpfrNumber width(bits);
     widthOf(view, width);
-    next.centerX = moved(view.centerX, width, 2.0 * at.x - w, 2L * w, bits);
-    next.centerY = moved(view.centerY, width, 2.0 * at.y - h, 2L * w, bits);
+    const long denominator = perWidth * w;
+    next.centerX = moved(view.centerX, width, toward * (2.0 * at.x - w), denominator, bits);
+    next.centerY = moved(view.centerY, width, toward * (2.0 * at.y - h), denominator, bits);
     return next;
+}
+
+} // namespace
+
+PreciseView zoomedAbout(const PreciseView& view, PixelPoint at, FrameSize frame, bool zoomIn) {
+    return zoomedMoving(view, at, frame, zoomIn, 1.0, 2);
+}
+
+PreciseView zoomedKeeping(const PreciseView& view, PixelPoint at, FrameSize frame, bool zoomIn) {
+    return zoomedMoving(view, at, frame, zoomIn, zoomIn ? 1.0 : -1.0, zoomIn ? 4 : 2);
 }
 
 PreciseView panned(const PreciseView& view, double dx, double dy, FrameSize frame) {

@@ -18,6 +18,15 @@ PreciseView preciseViewOf(const View& view);
 // halving adds at most one.
 PreciseView zoomedAbout(const PreciseView& view, PixelPoint at, FrameSize frame, bool zoomIn);
 
+// The counterpart of View::zoomKeepingPoint: the width halves (in) or
+// doubles as zoomedAbout's does, and the plane point under pixel `at`
+// stays under it. The centre moves by half the way to the point (in) or
+// once that way back (out):
+//     centre + width * (2 at - frame) / (4 frame.width)   in
+//     centre - width * (2 at - frame) / (2 frame.width)   out
+// to the same precision as zoomedAbout's.
+PreciseView zoomedKeeping(const PreciseView& view, PixelPoint at, FrameSize frame, bool zoomIn);
+
 // The counterpart of View::pan: the centre moves by dx widths and dy
 // heights of the view as shown in `frame`.
 PreciseView panned(const PreciseView& view, double dx, double dy, FrameSize frame);

@@ -31,7 +31,7 @@ std::vector<long long> properDivisors(long long period) {
 // For each divisor d, the mean of z_0, z_d, ... z_(period - d).
 std::vector<std::unique_ptr<MpfrComplex>> clusterMeans(const MpfrComplex &c, long long period,
                                                        const std::vector<long long> &divisors,
-                                                       long bits, const std::atomic<bool> *cancel) {
+                                                       long bits, const SearchStop *stop) {
     std::vector<std::unique_ptr<MpfrComplex>> sums;
     for (std::size_t k = 0; k < divisors.size(); ++k) {
         sums.push_back(std::make_unique<MpfrComplex>(bits));
@@ -41,7 +41,7 @@ std::vector<std::unique_ptr<MpfrComplex>> clusterMeans(const MpfrComplex &c, lon
     z.setZero();
     Scratch s(bits);
     for (long long n = 0; n < period; ++n) {
-        if ((n & 255) == 0 && cancel && cancel->load(std::memory_order_relaxed))
+        if ((n & 255) == 0 && stopsNow(stop))
             break;
         for (std::size_t k = 0; k < divisors.size(); ++k) {
             if (n % divisors[k] != 0)
@@ -76,12 +76,12 @@ void cycleMultiplier(const MpfrComplex &w, const MpfrComplex &c, long long d, Mp
 // Newton's method on f^d(w) - w = 0 from `w`, which ends on the cycle;
 // its multiplier into `mu`. False when it does not settle.
 bool settleOnCycle(MpfrComplex &w, const MpfrComplex &c, long long d, MpfrComplex &mu,
-                   long tolerance, long bits, const std::atomic<bool> *cancel) {
+                   long tolerance, long bits, const SearchStop *stop) {
     MpfrComplex image(bits), g(bits), dg(bits), delta(bits);
     MpfrNumber n2(bits);
     Scratch s(bits);
     for (int k = 0; k < 64; ++k) {
-        if (cancel && cancel->load(std::memory_order_relaxed))
+        if (stopsNow(stop))
             return false;
         cycleMultiplier(w, c, d, mu, image, s);
         mpfr_sub(g.re.get(), image.re.get(), w.re.get(), MPFR_RNDN);
@@ -123,13 +123,13 @@ bool nearPrimitiveRoot(const MpfrComplex &mu, long long m) {
 } // namespace
 
 long long satelliteParent(const ComplexText &nucleus, long long period, double log2Size,
-                          long bits, const std::atomic<bool> *cancel) {
+                          long bits, const SearchStop *stop) {
     const MpfrThreadCaches freedOnReturn; // a search runs on a thread of its own
     MpfrComplex c(bits);
     if (period < 2 || !c.set(nucleus))
         return 0;
     const std::vector<long long> divisors = properDivisors(period);
-    auto means = clusterMeans(c, period, divisors, bits, cancel);
+    auto means = clusterMeans(c, period, divisors, bits, stop);
     MpfrComplex mu(bits);
     // The cycle to 2^-30 of the component's size: its multiplier is then
     // good to many digits, where a few tell a root of unity.
@@ -140,10 +140,10 @@ long long satelliteParent(const ComplexText &nucleus, long long period, double l
     // passes is the parent.
     long long parent = 0;
     for (std::size_t k = 0; k < divisors.size(); ++k) {
-        if (cancel && cancel->load(std::memory_order_relaxed))
+        if (stopsNow(stop))
             return 0;
         if ((parent == 0 || divisors[k] < parent) &&
-            settleOnCycle(*means[k], c, divisors[k], mu, tolerance, bits, cancel) &&
+            settleOnCycle(*means[k], c, divisors[k], mu, tolerance, bits, stop) &&
             nearPrimitiveRoot(mu, period / divisors[k]))
             parent = divisors[k];
     }

@@ -16,6 +16,6 @@
 // `log2Size` is log2 |s| of the component (minibrotSize): the cycle is
 // settled to far below it. Iterating d steps loses up to as many bits again,
 // so `bits` needs about twice -log2Size, plus a margin.
-// 0 too when `cancel` becomes true.
+// 0 too when `stop` says so.
 long long satelliteParent(const ComplexText &nucleus, long long period, double log2Size,
-                          long bits, const std::atomic<bool> *cancel = nullptr);
+                          long bits, const SearchStop *stop = nullptr);

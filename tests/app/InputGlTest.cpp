@@ -211,9 +211,6 @@ const ClickCase clickCases[] = {
     {"alt left", 1, alt, Zoom::in},
     // The toolkit reports Caps Lock as Shift, so a click with it on zooms out.
     {"caps lock left", 1, capsLock, Zoom::out},
-    {"wheel up", 4, 0, Zoom::in},
-    {"wheel down", 5, 0, Zoom::out},
-    {"shift wheel up", 4, shift, Zoom::out},
     {"button 8", 8, 0, Zoom::in},
 };
 
@@ -238,6 +235,63 @@ TEST_F(Input, ButtonReleaseZoomsOnceAboutThePointer) {
         EXPECT_TRUE(renderRestarted(v));
         EXPECT_TRUE(v.transition.transitionActive);
         EXPECT_EQ(v.transition.zoomingOut, c.zoom == Zoom::out);
+    }
+}
+
+// The plane point under window pixel (x, y) of the view as last shown.
+struct PlanePoint {
+    double x, y;
+};
+
+PlanePoint pointUnder(const FractalViewer& v, int x, int y) {
+    const ViewGeometry& g = v.geometry;
+    return PlanePoint{g.originX + x / 800.0 * v.view.plain().viewWidth,
+                      g.originY + y / 600.0 * g.viewHeight};
+}
+
+struct WheelCase {
+    const char* what;
+    int x, y;
+    unsigned int modifiers;
+};
+
+// Off-centre, in a corner (where a click would be clamped) and at the
+// centre; Shift, which turns a click into a zoom out, leaves the wheel alone.
+const WheelCase wheelCases[] = {
+    {"off centre", 610, 140, 0},
+    {"near a corner", 3, 596, 0},
+    {"the centre", 400, 300, 0},
+    {"with Shift", 170, 420, shift},
+};
+
+// Two steps in and two out through the X server: the point under the
+// pointer stays under it at every step, and the view comes back exactly,
+// although the start view's centre of 1e-6 has digits that doubles at the
+// scale of the steps cannot carry.
+TEST_F(Input, WheelStepsZoomAboutThePointerAndBackExactly) {
+    const unsigned int buttons[] = {4, 4, 5, 5}; // X's wheel up, up, down, down
+    const double widths[] = {2.0, 1.0, 2.0, 4.0};
+    for (const WheelCase& c : wheelCases) {
+        SCOPED_TRACE(c.what);
+        testwindow::reset();
+        const View start = v.view.plain();
+        const PlanePoint under = pointUnder(v, c.x, c.y);
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(testing::Message() << "step " << k + 1);
+            finishRender(v);
+            sendButton(buttons[k], true, c.modifiers, c.x, c.y);
+            EXPECT_FALSE(renderRestarted(v)) << "a press alone must not act";
+            sendButton(buttons[k], false, c.modifiers, c.x, c.y);
+            EXPECT_EQ(v.view.plain().viewWidth, widths[k]);
+            const PlanePoint now = pointUnder(v, c.x, c.y);
+            EXPECT_NEAR(now.x, under.x, 1e-12);
+            EXPECT_NEAR(now.y, under.y, 1e-12);
+            EXPECT_TRUE(renderRestarted(v));
+            EXPECT_TRUE(v.transition.transitionActive);
+            EXPECT_EQ(v.transition.zoomingOut, buttons[k] == 5);
+        }
+        EXPECT_EQ(v.view.plain().centerX, start.centerX);
+        EXPECT_EQ(v.view.plain().centerY, start.centerY);
     }
 }
 

@@ -9,6 +9,8 @@
 
 struct Parsed {
     bool ok = false, given = false;
+    bool help = false;
+    int windowWidth = 0, windowHeight = 0;
     PreciseView view;
     std::vector<std::string> rest; // what argv keeps, program name first
     std::string error;
@@ -23,7 +25,13 @@ inline Parsed parse(std::vector<std::string> args) {
     argv.push_back(nullptr);
     int argc = static_cast<int>(args.size());
     Parsed p;
-    p.ok = takeViewArguments(argc, argv.data(), p.view, p.given, p.error);
+    ViewerArguments arguments;
+    p.ok = takeViewArguments(argc, argv.data(), arguments, p.error);
+    p.given = arguments.viewGiven;
+    p.help = arguments.help;
+    p.windowWidth = arguments.windowWidth;
+    p.windowHeight = arguments.windowHeight;
+    p.view = arguments.view;
     for (int i = 0; i < argc; ++i)
         p.rest.push_back(argv[static_cast<std::size_t>(i)]);
     return p;

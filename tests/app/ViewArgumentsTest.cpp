@@ -53,7 +53,7 @@ TEST(ViewArguments, BadOptionsGetOneLine) {
         std::vector<std::string> args;
         const char* error;
     } cases[] = {
-        {{"--fullscreen"}, "unknown option '--fullscreen'"},
+        {{"--fulscreen"}, "unknown option '--fulscreen'"},
         {{"--mode"}, "option '--mode' needs a value"},
         {{"--mode=8"}, "--mode: '8' is out of range 0 to 7"},
         {{"--center-x=1.2.3"}, "--center-x: '1.2.3' is not a number"},

@@ -60,31 +60,77 @@ TEST_F(Panel, BoxBrightensOnlyTheTopLeftCornerWhateverTheWindowSize) {
     }
 }
 
+// Where black text lies in a band of rows.
+struct Extent {
+    int pixels = 0, minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
+};
+
 TEST_F(Panel, TextIsBlackAndStartsAtTheLeftMargin) {
     const auto off = frame(false);
     const auto on = frame(true);
-    int blackPixels = 0, minX = width, maxX = -1, minY = height, maxY = -1;
+    auto extent = [&](int top, int bottom) {
+        Extent e;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < width; ++x) {
+                if (!isBlack(at(on, x, y)))
+                    continue;
+                ++e.pixels;
+                e.minX = std::min(e.minX, x), e.maxX = std::max(e.maxX, x);
+                e.minY = std::min(e.minY, y), e.maxY = std::max(e.maxY, y);
+            }
+        return e;
+    };
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
+        for (int x = 0; x < width; ++x)
             ASSERT_FALSE(isBlack(at(off, x, y)));
-            if (!isBlack(at(on, x, y)))
-                continue;
-            ++blackPixels;
-            minX = std::min(minX, x), maxX = std::max(maxX, x);
-            minY = std::min(minY, y), maxY = std::max(maxY, y);
-        }
-    EXPECT_GT(blackPixels, 100);
-    // Three lines of 8 x 13 glyphs from x = 20, baselines at 13, 26 and 39;
-    // the widest line, "0.00 elapsed render", has 19 glyphs.
-    EXPECT_GE(minX, 20);
-    EXPECT_LT(minX, 28);
-    EXPECT_GT(maxX, 20 + 18 * 8);
-    EXPECT_LT(maxX, 20 + 19 * 8);
-    EXPECT_GE(minY, 0);
-    EXPECT_LE(maxY, 39 + 3);
-    EXPECT_GT(maxY, 26 + 3);
+    // The first three lines of 8 x 13 glyphs from x = 20, baselines at 13,
+    // 26 and 39; the widest, "0.00 elapsed render", has 19 glyphs.
+    const Extent first = extent(0, 39 + 4);
+    EXPECT_GT(first.pixels, 100);
+    EXPECT_GE(first.minX, 20);
+    EXPECT_LT(first.minX, 28);
+    EXPECT_GT(first.maxX, 20 + 18 * 8);
+    EXPECT_LT(first.maxX, 20 + 19 * 8);
+    EXPECT_GE(first.minY, 0);
+    EXPECT_GT(first.maxY, 26 + 3);
+    // Four more in words, on the same baselines on to 91, inside the box.
+    const Extent notes = extent(39 + 4, height);
+    EXPECT_GT(notes.pixels, 100);
+    EXPECT_GE(notes.minX, 20);
+    EXPECT_LT(notes.minX, 28);
+    EXPECT_LT(notes.maxX, 300);
+    EXPECT_GT(notes.maxY, 78 + 3);
+    EXPECT_LE(notes.maxY, 91 + 3);
     // The surfaces of the next frame are drawn textured again.
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+}
+
+// Below the switch the deep engine's line follows the others, and the box
+// grows by one line to hold it.
+TEST_F(Panel, ADeepViewsBoxGrowsByItsEngineLine) {
+    FractalViewer& v = testwindow::viewer();
+    PreciseView deep;
+    deep.centerX = "-1.7685";
+    deep.centerY = "0.0012";
+    deep.viewWidth.clear();
+    deep.zoom = "1e14";
+    v.openAt(deep);
+    ASSERT_TRUE(v.view.deep());
+    testwindow::paintSurface(v.transition.frontSurface, grey, grey, grey, 255);
+    v.scan.renderDone = true;
+    const auto on = frame(true);
+    for (auto [x, y] : {std::pair{5, 100}, {250, 110}, {299, 112}})
+        EXPECT_NEAR(at(on, x, y).r, boxGrey, 1) << x << ", " << y;
+    for (auto [x, y] : {std::pair{5, 113}, {299, 113}, {300, 50}})
+        EXPECT_EQ(at(on, x, y).r, grey) << x << ", " << y;
+    int lastTextRow = -1;
+    for (int y = 92; y < 113; ++y)
+        for (int x = 20; x < 300; ++x)
+            if (isBlack(at(on, x, y)))
+                lastTextRow = y;
+    // The fifth of our lines has its baseline at 104.
+    EXPECT_GT(lastTextRow, 100);
+    EXPECT_LE(lastTextRow, 104 + 3);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
-// Zoom transition arithmetic: the click clamp, both motion tables and the progress of a frame.
+// Zoom transition arithmetic: the click clamp, the motion tables of clicks and wheel steps, and the progress of a frame.
 #include "display/Transition.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -34,6 +36,48 @@ TEST(ZoomInMotions, OddWindowUsesIntegerHalves) {
     EXPECT_FLOAT_EQ(m.back.endY, 300 - 602);
     EXPECT_FLOAT_EQ(m.front.startX, 401 - 200.25f);
     EXPECT_FLOAT_EQ(m.front.startW, 400.5f);
+}
+
+// Where the window point (x, y) lies in the quad of `m` at eased progress
+// `s`, as a fraction of its width and height.
+std::pair<double, double> fractionAt(const Motion& m, double s, double x, double y) {
+    const double left = m.startX + s * (m.endX - m.startX), top = m.startY + s * (m.endY - m.startY);
+    const double w = m.startW + s * (m.endW - m.startW), h = m.startH + s * (m.endH - m.startH);
+    return {(x - left) / w, (y - top) / h};
+}
+
+// A wheel step in or out, from the window or on from a step under way: at
+// every moment of the glide the pointer shows the same point of both
+// images, the one it showed when the step began.
+TEST(WheelMotions, BothImagesKeepThePointUnderThePointer) {
+    const QuadPlace window{0, 0, 800, 600};
+    const QuadPlace midGlide = scaledAbout(window, 610, 140, 1.3);
+    const struct {
+        const char* what;
+        QuadPlace from;
+        double factor;
+    } steps[] = {{"in", window, 2.0}, {"out", window, 0.5}, {"on from a glide", midGlide, 2.0}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const QuadPlace to = scaledAbout(step.from, 610, 140, step.factor);
+        const ZoomMotions m = wheelMotions(800, 600, step.from, 1.0, to, step.factor < 1);
+        const std::pair<double, double> old = fractionAt(m.back, 0, 610, 140);
+        EXPECT_NEAR(old.first, (610 - step.from.x) / step.from.w, 1e-6);
+        for (const double s : {0.0, 0.3, 0.7, 1.0}) {
+            const std::pair<double, double> back = fractionAt(m.back, s, 610, 140);
+            const std::pair<double, double> front = fractionAt(m.front, s, 610, 140);
+            EXPECT_NEAR(back.first, old.first, 1e-6);
+            EXPECT_NEAR(back.second, old.second, 1e-6);
+            // The new view covers the part of the old one about the pointer.
+            EXPECT_NEAR(front.first, 610.0 / 800, 1e-6);
+            EXPECT_NEAR(front.second, 140.0 / 600, 1e-6);
+        }
+        EXPECT_FLOAT_EQ(m.front.endW, 800);
+        EXPECT_FLOAT_EQ(m.back.endW, static_cast<float>(step.from.w * step.factor));
+        // Zooming out the old image fades out on top; zooming in the new one fades in.
+        EXPECT_EQ(m.back.endAlpha, step.factor < 1 ? 0.0f : 1.0f);
+        EXPECT_EQ(m.front.startAlpha, step.factor < 1 ? 1.0f : 0.0f);
+    }
 }
 
 TEST(ZoomOutMotions, NewImageStartsWithTheClickUnderTheCursor) {

@@ -30,6 +30,10 @@ void ExpectedView::zoomOut(int x, int y) {
     zoomOutAbout(PixelPoint{x, y}, windowOf(*this), geometryOf(*this));
 }
 
+void ExpectedView::wheel(int x, int y, bool in) {
+    zoomKeepingPoint(PixelPoint{x, y}, windowOf(*this), geometryOf(*this), in);
+}
+
 void ExpectedView::pan(double dx, double dy) {
     View::pan(dx, dy, windowOf(*this), geometryOf(*this));
 }

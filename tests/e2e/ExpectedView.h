@@ -20,6 +20,8 @@ struct ExpectedView : View {
     // Mouse releases at window pixel (x, y).
     void zoomIn(int x, int y);
     void zoomOut(int x, int y);
+    // A wheel step at window pixel (x, y): the point under it stays put.
+    void wheel(int x, int y, bool in);
     // Fractions of the view, as the arrow keys move it.
     void pan(double dx, double dy);
 };

@@ -114,6 +114,30 @@ bool validPng(const std::string& path) {
     return runCommand({"pngcheck", "-q", path}, ChildSetup{}).exitCode == 0;
 }
 
+// + and - above the switch: the picture is the plain engine's at twice, then
+// four times the view's own limit; the doubling stays through a zoom, Home
+// takes it back, and - at the view's own limit changes nothing.
+TEST_F(Keys, PlusAndMinusDoubleAndHalveTheLimitAboveTheSwitch) {
+    ASSERT_TRUE(pressAndExpect("plus", [](ExpectedView& v) { v.fixedIterations = 512; }));
+    ASSERT_TRUE(pressAndExpect("plus", [](ExpectedView& v) { v.fixedIterations = 1024; }));
+    viewer().click(1, 400, 300);
+    view.zoomIn(400, 300);
+    for (int k = 0; k < 5; ++k) {
+        viewer().click(1, 400, 300);
+        view.zoomIn(400, 300);
+    }
+    // A width of 1/16: 160 log10(16) = 192, below the least own limit.
+    view.fixedIterations = 4 * 256;
+    ASSERT_TRUE(shows(view));
+    ASSERT_TRUE(pressAndExpect("minus", [](ExpectedView& v) { v.fixedIterations = 512; }));
+    ASSERT_TRUE(pressAndExpect("Home", [](ExpectedView& v) {
+        v.reset();
+        v.fixedIterations = 0;
+    }));
+    viewer().key("minus");
+    EXPECT_TRUE(shows(view));
+}
+
 TEST_F(Keys, PWritesNumberedSnapshotsOfTheWindow) {
     for (const char* name : {"snap_800_x_600_1.png", "snap_800_x_600_2.png"}) {
         viewer().key("p");

@@ -85,8 +85,14 @@ void ViewerSession::key(const std::string& keys) {
 
 void ViewerSession::click(int button, int x, int y, bool withShift) {
     focus();
-    std::vector<std::string> argv{"xdotool", "mousemove",       "--window",       window_,
-                                  "--sync",  std::to_string(x), std::to_string(y)};
+    // A synced move to where the pointer already is waits some seconds for
+    // a motion that never comes: by way of the pixel beside it, a second
+    // click at the same place (a wheel's step back) moves it twice.
+    const int besideX = x > 0 ? x - 1 : x + 1;
+    std::vector<std::string> argv{
+        "xdotool",         "mousemove",     "--window", window_,       "--sync",
+        std::to_string(besideX), std::to_string(y), "mousemove", "--window", window_,
+        "--sync",          std::to_string(x), std::to_string(y)};
     const std::vector<std::string> press{"click", std::to_string(button)};
     if (withShift) {
         argv.insert(argv.end(), {"keydown", "shift"});

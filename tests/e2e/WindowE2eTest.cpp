@@ -1,4 +1,5 @@
-// The window: full screen and back, -s, resizing, and the ways to quit.
+// The window: full screen and back, -s and its long spellings, the size asked
+// for, resizing, and the ways to quit.
 #include "tests/e2e/ViewerTest.h"
 
 namespace e2e {
@@ -23,20 +24,13 @@ class Window : public ViewerTest {
         return failure;
     }
 
-    // Without a window manager the toolkit moves a full-screen window by minus
-    // its old position instead of to the corner, so only its size is checked.
+    // The whole screen from its corner, here where no window manager places
+    // the window: the toolkit alone would leave it at minus its old position.
     testing::AssertionResult coversTheScreen() {
         const auto screen = viewer().screenSize();
         if (!screen)
             return testing::AssertionFailure() << "no screen size";
-        if (eventually(
-                [&] {
-                    const auto g = viewer().geometry();
-                    return g && g->width == screen->first && g->height == screen->second;
-                },
-                60.0))
-            return testing::AssertionSuccess();
-        return testing::AssertionFailure() << "the window never took the screen's size";
+        return hasGeometry(0, 0, screen->first, screen->second);
     }
 };
 
@@ -65,6 +59,60 @@ TEST_F(Window, DashSStartsFullScreenAndFRestoresTheFirstWindow) {
     viewer().key("f");
     ASSERT_TRUE(hasGeometry(100, 100, 800, 600));
     EXPECT_TRUE(shows(ExpectedView{}));
+}
+
+// The spellings a newcomer tries first; f then gives the window asked for.
+TEST_F(Window, FullScreenSpellingsStartFullScreenAndFRestoresTheAskedWindow) {
+    ASSERT_NO_FATAL_FAILURE(launch({"--full-screen", "--width=512", "--height=384"}));
+    ASSERT_TRUE(coversTheScreen());
+    EXPECT_TRUE(snapshotShows(fullScreenView()));
+    viewer().key("f");
+    ASSERT_TRUE(hasGeometry(100, 100, 512, 384));
+    ExpectedView asked;
+    asked.windowWidth = 512;
+    asked.windowHeight = 384;
+    EXPECT_TRUE(shows(asked));
+}
+
+TEST_F(Window, DashDashFullscreenStartsFullScreen) {
+    ASSERT_NO_FATAL_FAILURE(launch({"--fullscreen"}));
+    ASSERT_TRUE(coversTheScreen());
+    viewer().key("f");
+    EXPECT_TRUE(hasGeometry(100, 100, 800, 600));
+}
+
+// Every switch, from a window of any size, covers the screen from its corner.
+TEST_F(Window, FullScreenAfterAResizeAndAgainCoversTheScreen) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    viewer().resize(640, 480);
+    ASSERT_TRUE(hasGeometry(100, 100, 640, 480));
+    viewer().key("f");
+    ASSERT_TRUE(coversTheScreen());
+    viewer().key("f");
+    ASSERT_TRUE(hasGeometry(100, 100, 640, 480));
+    viewer().key("f");
+    EXPECT_TRUE(coversTheScreen());
+}
+
+// A zoom spans the height of the window asked for, as in the renderer's
+// picture whose View text this is.
+TEST_F(Window, WidthAndHeightSizeTheWindowTheViewOpensIn) {
+    ASSERT_NO_FATAL_FAILURE(launch({"--center-x=-0.75", "--center-y=0.1", "--zoom=2",
+                                    "--width=400", "--height=320"}));
+    ASSERT_TRUE(hasGeometry(100, 100, 400, 320));
+    ExpectedView opened;
+    opened.windowWidth = 400;
+    opened.windowHeight = 320;
+    opened.centerX = -0.75;
+    opened.centerY = 0.1;
+    opened.viewWidth = 2.0 * 400 / 320;
+    EXPECT_TRUE(shows(opened));
+}
+
+// Larger than the screen, the window keeps its shape and so the framing.
+TEST_F(Window, AWindowLargerThanTheScreenIsMadeToFitIt) {
+    ASSERT_NO_FATAL_FAILURE(launch({"--width=2560", "--height=1024"}));
+    ASSERT_TRUE(hasGeometry(100, 100, 1280, 512));
 }
 
 TEST_F(Window, TheViewFollowsAResize) {

@@ -1,5 +1,5 @@
-// Zooming with the mouse: the buttons, Shift and the wheel, each zoom about
-// the point under the pointer.
+// Zooming with the mouse: the buttons and Shift zoom toward the pointer, the
+// wheel about it, keeping the point under it in place.
 #include "tests/e2e/ViewerTest.h"
 
 #include <vector>
@@ -33,7 +33,9 @@ TEST_P(MouseZoom, EachZoomShowsTheViewAboutThePointer) {
     ASSERT_TRUE(shows(view));
     for (const Zoom& z : GetParam().zooms) {
         viewer().click(z.button, z.x, z.y, z.shift);
-        if (z.zoomsIn)
+        if (z.button == 4 || z.button == 5)
+            view.wheel(z.x, z.y, z.zoomsIn);
+        else if (z.zoomsIn)
             view.zoomIn(z.x, z.y);
         else
             view.zoomOut(z.x, z.y);
@@ -55,8 +57,27 @@ INSTANTIATE_TEST_SUITE_P(
                              {"right button at the corner out", 3, false, 795, 595, false}}},
                     ZoomRun{"Wheel",
                             {{"wheel up in", 4, false, 550, 330, true},
-                             {"wheel down out", 5, false, 250, 270, false}}}),
+                             {"wheel down out", 5, false, 250, 270, false},
+                             // No clamp: the corner's point stays in the corner.
+                             {"wheel up in at the corner", 4, false, 10, 590, true},
+                             {"Shift with the wheel up still in", 4, true, 700, 100, true}}}),
     [](const testing::TestParamInfo<ZoomRun>& test) { return test.param.name; });
+
+// Two steps in and two out at one pointer: the start view again, not one
+// that drifted by a pixel.
+TEST_F(ViewerTest, WheelInAndOutComesBackToTheStartPicture) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ExpectedView view;
+    ASSERT_TRUE(shows(view));
+    for (int k = 0; k < 2; ++k) {
+        viewer().click(4, 610, 140);
+        view.wheel(610, 140, true);
+    }
+    ASSERT_TRUE(shows(view));
+    viewer().click(5, 610, 140);
+    viewer().click(5, 610, 140);
+    EXPECT_TRUE(shows(ExpectedView{}));
+}
 
 } // namespace
 } // namespace e2e

@@ -151,13 +151,26 @@ TEST_F(DeepViewer, ZoomingOutAndHomeComeBackAboveTheSwitch) {
     EXPECT_EQ(v.view.plain().centerX, View{}.centerX);
 }
 
-// + and - double and halve a deep view's limit, never below the width's own
-// limit, and do nothing above the switch.
-TEST_F(DeepViewer, IterationKeysDoubleAndHalveTheLimitBelowTheSwitchOnly) {
-    const int plainLimit = v.view.iterationLimit();
+// + and - double and halve the limit at every depth, never below the view's
+// own, and say at the foot of the window what it now is; the picture is
+// drawn with it, by the plain engine while it holds it.
+TEST_F(DeepViewer, IterationKeysDoubleAndHalveTheLimitAtEveryDepthAndSayIt) {
+    ASSERT_FALSE(v.view.deep());
+    const long long own = v.view.iterationLimit();
     v.moreIterations();
-    EXPECT_EQ(v.view.iterationLimit(), plainLimit);
-    EXPECT_EQ(v.view.iterationDoublings(), 0);
+    EXPECT_EQ(v.view.iterationLimit(), 2 * own);
+    EXPECT_EQ(v.picture.maxIterations, 2 * own);
+    EXPECT_FALSE(v.picture.deep);
+    EXPECT_EQ(v.message, "iteration limit " + std::to_string(2 * own) + ", 2 x the view's own");
+    v.fewerIterations();
+    EXPECT_EQ(v.picture.maxIterations, own);
+    EXPECT_EQ(v.message, "iteration limit " + std::to_string(own) + ", the view's own");
+    v.fewerIterations();
+    EXPECT_EQ(v.picture.maxIterations, own);
+    EXPECT_EQ(v.message,
+              "iteration limit " + std::to_string(own) + ", the view's own: - goes no lower");
+    EXPECT_TRUE(finishRender());
+
     zoomInTimes(20);
     ASSERT_TRUE(v.view.deep());
     const long long formula = iterationLimitFor(v.view.exact(), renderGrid);
@@ -167,6 +180,7 @@ TEST_F(DeepViewer, IterationKeysDoubleAndHalveTheLimitBelowTheSwitchOnly) {
     v.moreIterations();
     v.moreIterations();
     EXPECT_EQ(v.view.iterationLimit(), 4 * formula);
+    EXPECT_EQ(v.picture.maxIterations, 4 * formula);
     v.fewerIterations();
     EXPECT_EQ(v.view.iterationLimit(), 2 * formula);
     // The cap, on a copy of the view: the viewer would build a reference

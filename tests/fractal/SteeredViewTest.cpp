@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -75,7 +76,11 @@ TEST(SteeredView, AboveTheSwitchEveryCommandGivesViewsOwnDoubles) {
             plain.nextPalette();
             break;
         default:
-            EXPECT_FALSE(steered.moreIterations());
+            // The iteration keys change the limit and nothing of the doubles.
+            ASSERT_TRUE(steered.moreIterations());
+            EXPECT_EQ(steered.iterationLimit(), 2 * plain.iterationLimit());
+            EXPECT_FALSE(steered.deepEngineDraws());
+            ASSERT_TRUE(steered.fewerIterations());
             break;
         }
         ASSERT_FALSE(steered.deep()) << step;
@@ -102,7 +107,7 @@ SteeredView zoomedBelowTheSwitch() {
 // The zoom that crosses the switch takes the point clicked from the doubles'
 // exact values; below it the width halves exactly in decimal, the doubles
 // follow the digits, and zooming out comes back to doubles with the
-// iteration keys' doublings gone.
+// iteration keys' doubling kept.
 TEST(SteeredView, CrossesTheSwitchBothWaysKeepingEveryDigit) {
     SteeredView v = zoomedBelowTheSwitch();
     ASSERT_TRUE(v.deep());
@@ -123,9 +128,8 @@ TEST(SteeredView, CrossesTheSwitchBothWaysKeepingEveryDigit) {
         ++outs;
     }
     EXPECT_FALSE(v.deep());
-    EXPECT_EQ(v.iterationDoublings(), 0);
-    EXPECT_FALSE(v.moreIterations());
-    EXPECT_EQ(v.iterationLimit(), v.plain().iterationLimit());
+    EXPECT_EQ(v.iterationDoublings(), 1);
+    EXPECT_EQ(v.iterationLimit(), 2 * v.plain().iterationLimit());
 }
 
 // Below the switch the Julia constant takes every digit of the centre, and
@@ -152,6 +156,100 @@ TEST(SteeredView, BelowTheSwitchJuliaKeepsTheDigitsAndResetLeaves) {
     EXPECT_EQ(v.plain().centerX, start.centerX);
     EXPECT_EQ(v.plain().viewWidth, start.viewWidth);
     EXPECT_EQ(v.plain().colourMode, (start.colourMode + 1) % colourModeCount);
+}
+
+// + and - at every depth: the limit doubles and halves from the view's own,
+// never below it, and the doubling stays through every command that moves
+// the view, until Home.
+TEST(SteeredView, TheIterationKeysWorkAtEveryDepthAndHomeUndoesThem) {
+    SteeredView v;
+    EXPECT_FALSE(v.fewerIterations());
+    EXPECT_EQ(v.iterationLimit(), 256);
+    ASSERT_TRUE(v.moreIterations());
+    ASSERT_TRUE(v.moreIterations());
+    EXPECT_EQ(v.iterationLimit(), 1024);
+    // A width of 1/256: its own limit is 160 log10(256) = 385.
+    for (int k = 0; k < 10; ++k)
+        ASSERT_TRUE(v.zoomIn(PixelPoint{400, 300}, window, v.geometryIn(window)));
+    EXPECT_EQ(v.ownIterationLimit(), 385);
+    EXPECT_EQ(v.iterationLimit(), 4 * 385);
+    ASSERT_TRUE(v.pan(0.25, 0.0, window, v.geometryIn(window)));
+    v.toggleJulia();
+    EXPECT_EQ(v.iterationLimit(), 4 * 385);
+    v.toggleJulia();
+    ASSERT_TRUE(v.zoomOut(PixelPoint{400, 300}, window, v.geometryIn(window)).has_value());
+    EXPECT_EQ(v.iterationLimit(), 4 * v.ownIterationLimit());
+    ASSERT_TRUE(v.fewerIterations());
+    EXPECT_EQ(v.iterationLimit(), 2 * v.ownIterationLimit());
+    v.reset();
+    EXPECT_EQ(v.iterationDoublings(), 0);
+    EXPECT_EQ(v.iterationLimit(), View{}.iterationLimit());
+}
+
+// Above the switch the plain engine draws limits up to its orbit arrays'
+// 4096; past them the deep engine draws the same view, still in doubles.
+TEST(SteeredView, AboveTheSwitchALimitPastThePlainEnginesGoesToTheDeepEngine) {
+    SteeredView v; // 256
+    for (int k = 0; k < 4; ++k)
+        ASSERT_TRUE(v.moreIterations());
+    EXPECT_EQ(v.iterationLimit(), 4096);
+    EXPECT_FALSE(v.deepEngineDraws());
+    ASSERT_TRUE(v.moreIterations());
+    EXPECT_EQ(v.iterationLimit(), 8192);
+    EXPECT_TRUE(v.deepEngineDraws());
+    EXPECT_FALSE(v.deep());
+    EXPECT_EQ(plainView(v.precise(), renderGrid).viewWidth, View{}.viewWidth);
+    ASSERT_TRUE(v.fewerIterations());
+    EXPECT_FALSE(v.deepEngineDraws());
+}
+
+// A jump to a find doubles the target's own limit as the keys do, until it
+// reaches the least that shows the minibrot, above the switch as below it:
+// no more, whatever doublings the view before it had.
+TEST(SteeredView, AJumpRaisesTheLimitToShowTheMinibrotAtEveryDepth) {
+    struct Jump {
+        const char *x, *y, *zoom;
+        long long leastLimit;
+        int doublingsBefore;
+        bool deep;
+        long long limit; // 0: by the rule alone
+    };
+    const Jump jumps[] = {
+        // A period-60 minibrot 1.4e-5 wide: 778 of its own, 64 periods
+        // 3840, past the plain engine's 4096 after three doublings.
+        {"1.86767628421242003707e-1", "5.5622327085480515816e-1", "3.89761e5", 60 * 64, 0, false,
+         6224},
+        {"1.86767628421242003707e-1", "5.5622327085480515816e-1", "3.89761e5", 60 * 64, 1, false,
+         6224},
+        // The period-5 one on the real axis: 256 of its own.
+        {"-1.985540371654130", "0", "1.66468e1", 5 * 64, 0, false, 512},
+        {"-1.985540371654130", "0", "1.66468e1", 200, 0, false, 256},
+        {"-1.985540371654130", "0", "1.66468e1", 200, 2, false, 256},
+        // The 1e14 location's minibrot of period 252, far below the switch.
+        {"-1.759817130804847813610825010561798238244", "-0.012593310799749865383746631843264858450",
+         "2.42414e19", 252 * 64, 0, true, 0},
+    };
+    for (const Jump &j : jumps) {
+        SCOPED_TRACE(std::string(j.zoom) + " after " + std::to_string(j.doublingsBefore));
+        SteeredView v;
+        for (int k = 0; k < j.doublingsBefore; ++k)
+            ASSERT_TRUE(v.moreIterations());
+        PreciseView target;
+        target.centerX = j.x;
+        target.centerY = j.y;
+        target.viewWidth.clear();
+        target.zoom = j.zoom;
+        v.jumpTo(target, window, j.leastLimit);
+        EXPECT_EQ(v.deep(), j.deep);
+        EXPECT_GE(v.iterationLimit(), j.leastLimit);
+        EXPECT_EQ(v.iterationLimit(), v.ownIterationLimit() << v.iterationDoublings());
+        if (v.iterationDoublings() > 0) {
+            EXPECT_LT(v.iterationLimit() / 2, j.leastLimit);
+        }
+        if (j.limit > 0) {
+            EXPECT_EQ(v.iterationLimit(), j.limit);
+        }
+    }
 }
 
 } // namespace

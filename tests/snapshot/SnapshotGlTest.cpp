@@ -74,14 +74,19 @@ protected:
     }
 
     // Pixels of the file that differ from the frame the window composes now,
-    // compared over the window's own width.
-    int mismatchesWithWindow(const pngfile::Image& image) {
+    // compared over the window's own width, from row `firstRow` down. The
+    // line at the foot, which tells what the request did, is no part of the
+    // picture.
+    int mismatchesWithWindow(const pngfile::Image& image, bool withFootLine = false,
+                             int firstRow = 0) {
         int width = 0, height = 0;
+        v.footLineHidden = !withFootLine;
         const std::vector<uint8_t> frame = testwindow::drawAndRead(width, height);
+        v.footLineHidden = false;
         EXPECT_EQ(image.height, static_cast<uint32_t>(height));
         const int imageWidth = static_cast<int>(image.width);
         int mismatches = 0;
-        for (int y = 0; y < height; ++y)
+        for (int y = firstRow; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 for (int c = 0; c < 3; ++c)
                     if (image.rgb[static_cast<size_t>((y * imageWidth + x) * 3 + c)] !=
@@ -165,6 +170,27 @@ TEST_F(Snapshot, HoldsTheComposedFrameTopRowFirst) {
     }
 }
 
+// Each snapshot, the second one too while the first one's news shows, holds
+// the picture without the line at the foot; the window shows the line
+// afterwards, naming the file, over the foot's rows alone.
+TEST_F(Snapshot, LeavesTheFootLineOutAndThenNamesTheFile) {
+    v.say("the news of an earlier key", 30.0);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(testing::Message() << "snapshot " << k + 1);
+        const std::string name = nextName();
+        v.saveSnapshot();
+        EXPECT_EQ(v.footLine(), "saved " + name);
+        const pngfile::Image image = pngfile::read(name);
+        ASSERT_TRUE(image.read) << name;
+        EXPECT_EQ(mismatchesWithWindow(image), 0);
+        // The box: 36 rows high, 8 pixels a glyph and 40 more wide.
+        const int boxPixels = 36 * (8 * static_cast<int>(name.size() + 6) + 40);
+        const int differing = mismatchesWithWindow(image, true);
+        EXPECT_GT(differing, boxPixels);
+        EXPECT_EQ(mismatchesWithWindow(image, true, 600 - 36), differing);
+    }
+}
+
 TEST_F(Snapshot, LeavesTheRunningTransitionOnItsTime) {
     v.zoomIn(400, 300);
     v.scan.renderDone = true;
@@ -207,6 +233,10 @@ TEST_F(Snapshot, UnwritableDirectoryGetsNoFileAndTheNextRequestTheNextNumber) {
     }
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     EXPECT_EQ(snapshotCounter, failed);
+    const std::string said = v.footLine();
+    EXPECT_EQ(said.rfind("snapshot not saved: ", 0), 0u) << said;
+    EXPECT_NE(said.find("snap_800_x_600_" + std::to_string(failed) + ".png"), std::string::npos)
+        << said;
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 
     const std::string next = nextName();
@@ -224,6 +254,8 @@ TEST_F(Snapshot, WriteFailingInTheMiddleLeavesTheViewerRunning) {
     ASSERT_EQ(symlink("/dev/full", full.c_str()), 0);
     v.saveSnapshot();
     EXPECT_TRUE(std::filesystem::is_symlink(full)); // written through, not replaced
+    EXPECT_EQ(v.footLine().rfind("snapshot not saved: cannot write " + full, 0), 0u)
+        << v.footLine();
     expectNoLeak();
 
     v.showStats = true;
@@ -284,6 +316,9 @@ TEST_F(Snapshot, FaultsLeaveNoBrokenFileAndTheNextRequestWorks) {
         fault.arrange(name);
         fault.request();
         EXPECT_EQ(snapshotCounter, number);
+        const std::string said = v.footLine();
+        EXPECT_EQ(said.rfind("snapshot not saved: ", 0), 0u) << said;
+        EXPECT_NE(said.find(name), std::string::npos) << said;
         EXPECT_FALSE(std::filesystem::exists(name + ".part-" + std::to_string(getpid())));
         fault.check(name);
         EXPECT_TRUE(std::filesystem::is_empty(dir.path()));

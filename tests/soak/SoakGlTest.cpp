@@ -71,6 +71,8 @@ private:
         switch (mouseCommand(button, state, pick(0, 7))) {
         case MouseCommand::zoomIn: v.zoomIn(x, y); break;
         case MouseCommand::zoomOut: v.zoomOut(x, y); break;
+        case MouseCommand::wheelIn: v.wheelZoom(x, y, true); break;
+        case MouseCommand::wheelOut: v.wheelZoom(x, y, false); break;
         case MouseCommand::none: break;
         }
     }

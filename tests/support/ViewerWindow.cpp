@@ -58,6 +58,7 @@ void reset() {
     v.transition.transitionActive = false;
     v.showStats = false;
     v.antialiasing = false;
+    v.messageUntil = 0.0;
     v.view = SteeredView{};
     v.buildPalette();
     v.updateView();

@@ -25,7 +25,7 @@ void pumpEvents();
 void resizeTo(int width, int height);
 
 // Back to 800 x 600, the default view and settings (antialiasing off), no
-// transition.
+// transition, no line at the foot.
 void reset();
 
 // The viewer's view, held in doubles, changed by `change`; the caller then

@@ -169,7 +169,9 @@ TEST(RenderToolBadInput, OutputIntoAMissingDirectory) {
     OutputDir dir;
     const std::string target = dir.path("missing/out.png");
     const ToolRun run = runTool({"--output=" + target, "--width=64", "--height=64"});
-    expectOneLineError(run, {{}, failureStatus, "cannot create a file beside " + target});
+    expectOneLineError(run, {{}, failureStatus,
+                             "cannot write " + target + ": the folder " + dir.path("missing") +
+                                 " does not exist"});
     EXPECT_TRUE(dir.entries().empty());
 }
 

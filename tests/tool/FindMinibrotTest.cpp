@@ -220,7 +220,8 @@ TEST_F(FindMinibrot, FailuresLeaveNoFile) {
         {"into a missing folder",
          {"--location=" + spot, "--find-minibrot", "--location-out=" + dir.path("no/mini.txt")},
          failureStatus,
-         "cannot create a file beside " + dir.path("no/mini.txt")},
+         "cannot write " + dir.path("no/mini.txt") + ": the folder " + dir.path("no") +
+             " does not exist"},
         {"a Julia set from the location file",
          {"--location=" + juliaSpot, "--find-minibrot", mini},
          usageStatus,

@@ -308,6 +308,51 @@ TEST_F(LocationOption, AFileLargerThanALocationIsNotReadWhole) {
 }
 
 // Whatever a text holds, the message stays a line of bounded length.
+// A Julia set lies about 0: without a centre of the user's, both programs
+// show it there, whole, at the start width; any centre given, in part or
+// by a file, stands. The View text then remakes the centred view.
+TEST_F(LocationOption, AJuliaSetWithoutACentreIsCentredAtZero) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string x, y, width;
+    };
+    const Case cases[] = {
+        {{"--julia=-0.8,0.156"}, "0", "0", "4"},
+        {{"--julia=-0.8,0.156", "--view-width=3"}, "0", "0", "3"},
+        {{"--julia=-0.8,0.156", "--center-x=0.3"}, "0.3", "0.000001", "4"},
+        {{"--center-y=0.2", "--julia=-0.8,0.156"}, "-0.5", "0.2", "4"},
+        {{"--julia=-0.8,0.156", "--location=" + other}, "0.25", "0", ""},
+        {{}, "-0.5", "0.000001", "4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(describe(c.args));
+        const Parsed p = parse(c.args);
+        ASSERT_EQ(p.outcome, ParseOutcome::render) << p.error;
+        ViewOptions viewer;
+        for (const std::string& arg : c.args) {
+            const std::size_t equals = arg.find('=');
+            bool known = false;
+            std::string error;
+            ASSERT_TRUE(viewer.apply(arg.substr(2, equals - 2), arg.c_str() + equals + 1, known,
+                                     error)) << error;
+        }
+        PreciseView viewerView;
+        std::string error;
+        ASSERT_TRUE(viewer.view(viewerView, error)) << error;
+        for (const PreciseView& v : {p.request.view, viewerView}) {
+            EXPECT_EQ(v.centerX, c.x);
+            EXPECT_EQ(v.centerY, c.y);
+            EXPECT_EQ(v.viewWidth, c.width);
+        }
+
+        Location again;
+        LocationStyle style;
+        ASSERT_TRUE(parseViewText(viewCommand(p.request), again, style, error)) << error;
+        EXPECT_EQ(std::strtod(again.real.c_str(), nullptr), std::strtod(c.x.c_str(), nullptr));
+        EXPECT_EQ(std::strtod(again.imag.c_str(), nullptr), std::strtod(c.y.c_str(), nullptr));
+    }
+}
+
 TEST(RenderToolOptions, MessagesStayOneShortLine) {
     const std::vector<std::string> cases[] = {
         {"--center-x=1\n2"},

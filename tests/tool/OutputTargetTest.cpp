@@ -212,8 +212,9 @@ TEST(RenderToolTarget, UnusableTargetsAreRefusedAndLeftAsTheyWere) {
         {"a link to itself", {{"out.png", "out.png"}}, "Too many levels of symbolic links"},
         {"two links to each other", {{"out.png", "back.png"}, {"back.png", "out.png"}},
          "Too many levels of symbolic links"},
+        // The folder named is the one the link leads into.
         {"a dangling link into a missing directory", {{"out.png", "missing/real.png"}},
-         "cannot create a file beside "},
+         "/missing does not exist"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -171,11 +171,10 @@ TEST(StagedViewerAgainstRenderer, RecolouredPicturesAreMadeAgainFromTheirTextAnd
     char program[] = "fractal-viewer";
     std::vector<char*> argv{program, option.data(), nullptr};
     int argc = 2;
-    PreciseView opened;
-    bool given = false;
+    ViewerArguments opened;
     std::string error;
-    ASSERT_TRUE(takeViewArguments(argc, argv.data(), opened, given, error)) << error;
-    EXPECT_TRUE(opened.style == v.shownStyle());
+    ASSERT_TRUE(takeViewArguments(argc, argv.data(), opened, error)) << error;
+    EXPECT_TRUE(opened.view.style == v.shownStyle());
 }
 
 } // namespace

@@ -374,7 +374,9 @@ struct BadVideo {
 
 TEST(ZoomVideo, BadInputGetsOneLineAndNoFile) {
     const BadVideo cases[] = {
-        {{"--video=missing/dive.mp4"}, failureStatus, "--video: the folder missing does not exist"},
+        {{"--video=missing/dive.mp4"},
+         failureStatus,
+         "cannot write missing/dive.mp4: the folder missing does not exist"},
         {{"--video=dive.mp4", "--width=95"},
          usageStatus,
          "H.264 needs an even width and height; try --width=96 --height=64"},
@@ -385,7 +387,9 @@ TEST(ZoomVideo, BadInputGetsOneLineAndNoFile) {
          usageStatus,
          "the target view is not deeper than the start view"},
         {{"--video=dive.mp4", "--frames=f"}, usageStatus, "--video and --frames"},
-        {{"--frames=missing/frames"}, failureStatus, "--frames: the folder missing does not exist"},
+        {{"--frames=missing/frames"},
+         failureStatus,
+         "cannot write missing/frames: the folder missing does not exist"},
         {{"--video=dive.mp4", "--output=a.png"}, usageStatus, "--output is for a still image"},
         {{"--keyframes-only"}, usageStatus, "--keyframes-only needs --keyframes=DIR"},
         {{"--keyframes=k", "--keyframe-range=3-1"}, usageStatus, "--keyframe-range: '3-1'"},
@@ -416,6 +420,34 @@ TEST(ZoomVideo, BadInputGetsOneLineAndNoFile) {
         EXPECT_EQ(run.standardError.rfind("fractal-render: ", 0), 0u) << run.standardError;
         EXPECT_EQ(run.standardError.find('\n'), run.standardError.size() - 1) << run.standardError;
         EXPECT_NE(run.standardError.find(input.message), std::string::npos) << run.standardError;
+        EXPECT_TRUE(dir.entries().empty());
+    }
+}
+
+// A still, a video and a folder of frames into a folder that is not there
+// get the same line, naming the file and the folder that is missing.
+TEST(ZoomVideo, AMissingFolderIsToldAsForAStill) {
+    const struct {
+        std::vector<std::string> args;
+        const char *line;
+    } cases[] = {
+        {{"--output=missing/x.png"}, "cannot write missing/x.png: the folder missing does not exist"},
+        {{"--output=a/b/x.png"}, "cannot write a/b/x.png: the folder a/b does not exist"},
+        {{"--video=missing/x.mp4", "--view-width=0.01"},
+         "cannot write missing/x.mp4: the folder missing does not exist"},
+        {{"--frames=a/b/frames", "--view-width=0.01"},
+         "cannot write a/b/frames: the folder a/b does not exist"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.front());
+        OutputDir dir;
+        ToolRunOptions options;
+        options.workingDirectory = dir.root();
+        std::vector<std::string> args = {"--width=96", "--height=64"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ToolRun run = runTool(args, options);
+        EXPECT_EQ(run.exitStatus, failureStatus);
+        EXPECT_EQ(run.standardError, std::string("fractal-render: ") + c.line + "\n");
         EXPECT_TRUE(dir.entries().empty());
     }
 }

@@ -2,6 +2,7 @@
 #include "tool/video/VideoRender.h"
 
 #include "fractal/Engines.h"
+#include "snapshot/OutputFile.h"
 #include "tool/EnginePreparation.h"
 #include "tool/RenderToFiles.h"
 #include "tool/ViewText.h"
@@ -45,8 +46,11 @@ bool checkFramesFolder(const std::string &folder, std::string &error) {
     const fs::path parent = fs::path(folder).parent_path();
     if (fs::exists(folder, ec) && !fs::is_directory(folder, ec))
         error = "--frames: " + folder + " is a file, not a folder";
-    else if (!fs::exists(folder, ec) && !parent.empty() && !fs::is_directory(parent, ec))
-        error = "--frames: the folder " + parent.string() + " does not exist";
+    else if (!fs::exists(folder, ec) && !parent.empty() && !fs::is_directory(parent, ec)) {
+        error = missingFolderError(folder, folder);
+        if (error.empty())
+            error = "--frames: " + parent.string() + " is not a folder";
+    }
     return error.empty();
 }
 
@@ -59,7 +63,9 @@ bool checkOutputs(const VideoRequest &v, std::string &error) {
     std::error_code ec;
     const fs::path parent = fs::path(v.video).parent_path();
     if (!parent.empty() && !fs::is_directory(parent, ec)) {
-        error = "--video: the folder " + parent.string() + " does not exist";
+        error = missingFolderError(v.video, v.video);
+        if (error.empty())
+            error = "--video: " + parent.string() + " is not a folder";
         return false;
     }
     if (fs::is_directory(v.video, ec)) {

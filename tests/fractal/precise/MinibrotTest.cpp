@@ -73,6 +73,37 @@ TEST(Minibrot, NoMinibrotWhereThereIsNone) {
     EXPECT_EQ(ballPeriod({"-0.75", "0.3"}, "1e-6", {1, 50}, 128), 0); // between bulbs, few periods
 }
 
+// Where the orbit escapes, z_p' outgrows z_p and Newton's steps shrink
+// below the tolerance within a few steps: such a point is no nucleus. The
+// first two escape slowly, past the cusp and between the main bulbs, a few
+// dozen iterations before p. The last is a cell of the grid that the
+// seventh n from the start view searches, 1.2e-6 wide: taken for a
+// period-187 minibrot, its size of 2^-178514 would hold the search for half
+// a minute at 178,621 bits.
+TEST(Minibrot, NewtonTakesNoEscapingPointForANucleus) {
+    struct Escaping {
+        ComplexText guess;
+        long long period;
+        const char *tolerance;
+        long bits;
+    };
+    const Escaping cases[] = {
+        {{"0.2501", "0"}, 330, "1e-10", 128},
+        {{"-0.75", "0.01"}, 340, "1e-10", 128},
+        {{"3.701618693006794404372646069709352881163591627204767e-1",
+          "6.478921630944776701916569999703405272041136716540300e-1"},
+         187,
+         "5.2e-14",
+         305},
+    };
+    for (const Escaping &e : cases) {
+        SCOPED_TRACE(e.guess.re);
+        Nucleus nucleus;
+        EXPECT_FALSE(newtonNucleus(e.guess, e.period, e.tolerance, e.bits, nucleus))
+            << nucleus.c.re << " " << nucleus.c.im;
+    }
+}
+
 // The period-3 minibrot's main cardioid spans, along the real axis, from
 // its cusp to the bulb where the cycle doubles: the whole set's 1 (from
 // -0.75 to 0.25) times the minibrot's size |s|. It is measured from the
@@ -252,6 +283,13 @@ TEST(Minibrot, TheSearchFindsTheNearestMinibrotAndThenTheNext) {
     FoundMinibrot next;
     ASSERT_EQ(findMinibrot(atIt, next), MinibrotOutcome::found);
     expectFoundWithin(next, atIt, frame);
+    // The next lies off the centre: the grid's discs, searched on every
+    // core, choose it whatever the threads' timing.
+    FoundMinibrot again;
+    ASSERT_EQ(findMinibrot(atIt, again), MinibrotOutcome::found);
+    EXPECT_EQ(again.period, next.period);
+    EXPECT_EQ(again.nucleus.re, next.nucleus.re);
+    EXPECT_EQ(again.nucleus.im, next.nucleus.im);
     EXPECT_GT(std::hypot(gap(next.nucleus.re, first.nucleus.re),
                          gap(next.nucleus.im, first.nucleus.im)),
               0.1 * sizeOf(first));
@@ -262,10 +300,17 @@ TEST(Minibrot, TheSearchFindsTheNearestMinibrotAndThenTheNext) {
     expectFoundWithin(fromStart, start, 3.0);
 }
 
-TEST(Minibrot, TheSearchSaysNoneOrStopsWhenCancelled) {
+TEST(Minibrot, TheSearchSaysNoneOrStopsWhenCancelledOrOutOfTime) {
     FoundMinibrot found;
     EXPECT_EQ(findMinibrot(queryAbout({"3", "3"}, 0.1, 128), found), MinibrotOutcome::none);
     const std::atomic<bool> cancel{true};
     EXPECT_EQ(findMinibrot(queryAbout({"-1.7549", "0"}, 0.01, 128), found, nullptr, &cancel),
               MinibrotOutcome::cancelled);
+    // Inside the main cardioid the orbit settles on its fixed point, and a
+    // disc a billionth wide never holds 0: the ball method would go on to
+    // the billionth period, minutes at 128 bits.
+    MinibrotQuery endless = queryAbout({"-0.1", "0.1"}, 1e-9, 128);
+    endless.lastPeriod = 1000000000;
+    endless.seconds = 0.1;
+    EXPECT_EQ(findMinibrot(endless, found), MinibrotOutcome::timedOut);
 }

@@ -128,3 +128,62 @@ TEST(PreciseSteering, FourQuarterPansMoveOneWidthAndOneHeight) {
     EXPECT_LT(distanceIn(moved.centerY, decimalText(y.get()), texel, 600), 0x1p-60);
     EXPECT_EQ(moved.viewWidth, view.viewWidth);
 }
+
+namespace {
+
+// The plane point under pixel `at` of `view` in `window`, at `bits`:
+//     centre + width * (2 at - window) / (2 window.width)
+void pointUnder(const PreciseView& view, PixelPoint at, long bits, MpfrNumber& x,
+                MpfrNumber& y) {
+    MpfrNumber width(bits), move(bits);
+    width.set(view.viewWidth);
+    x.set(view.centerX);
+    y.set(view.centerY);
+    mpfr_mul_si(move.get(), width.get(), 2 * at.x - window.width, MPFR_RNDN);
+    mpfr_div_si(move.get(), move.get(), 2 * window.width, MPFR_RNDN);
+    mpfr_add(x.get(), x.get(), move.get(), MPFR_RNDN);
+    mpfr_mul_si(move.get(), width.get(), 2 * at.y - window.height, MPFR_RNDN);
+    mpfr_div_si(move.get(), move.get(), 2 * window.width, MPFR_RNDN);
+    mpfr_add(y.get(), y.get(), move.get(), MPFR_RNDN);
+}
+
+} // namespace
+
+// Three hundred wheel steps, two in for each one out, at scattered pixels
+// from the switch's width down to about 1e-38, the corners included: the
+// point under the pointer stays there to within 2^-60 of a texel, as an
+// independent computation at 3000 bits finds it, and the width halves or
+// doubles exactly.
+TEST(PreciseSteering, EveryWheelStepKeepsThePointUnderThePointer) {
+    View start;
+    start.centerX = -0.10109636384562;
+    start.centerY = 0.95628651080914;
+    start.viewWidth = 4e-9;
+    PreciseView view = preciseViewOf(start);
+    const long bits = 3000;
+    for (int k = 0; k < 300; ++k) {
+        const bool in = k % 3 != 2;
+        const PixelPoint at{(k * 37) % (window.width + 1), (k * 53) % (window.height + 1)};
+        const PreciseView next = zoomedKeeping(view, at, window, in);
+        MpfrNumber width(bits), nextWidth(bits), texel(bits);
+        width.set(view.viewWidth);
+        nextWidth.set(next.viewWidth);
+        if (in)
+            mpfr_div_2ui(width.get(), width.get(), 1, MPFR_RNDN);
+        else
+            mpfr_mul_2ui(width.get(), width.get(), 1, MPFR_RNDN);
+        ASSERT_TRUE(mpfr_equal_p(width.get(), nextWidth.get())) << "step " << k;
+        MpfrNumber x(bits), y(bits), nextX(bits), nextY(bits);
+        pointUnder(view, at, bits, x, y);
+        pointUnder(next, at, bits, nextX, nextY);
+        mpfr_div_si(texel.get(), nextWidth.get(), 1024, MPFR_RNDN);
+        const std::string texelText = decimalText(texel.get());
+        ASSERT_LT(distanceIn(decimalText(nextX.get()), decimalText(x.get()), texelText, bits),
+                  0x1p-60)
+            << "step " << k;
+        ASSERT_LT(distanceIn(decimalText(nextY.get()), decimalText(y.get()), texelText, bits),
+                  0x1p-60)
+            << "step " << k;
+        view = next;
+    }
+}
