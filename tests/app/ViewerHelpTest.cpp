@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -21,10 +20,15 @@ namespace {
 // The long option names a text mentions, without their dashes.
 std::set<std::string> longOptionsIn(const std::string& text) {
     std::set<std::string> names;
-    const std::regex option("--([a-z][a-z-]*)");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
-         it != std::sregex_iterator(); ++it)
-        names.insert((*it)[1]);
+    const auto nameChar = [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; };
+    for (std::size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 2)) {
+        std::size_t end = at + 2;
+        if (end >= text.size() || text[end] < 'a' || text[end] > 'z')
+            continue;
+        while (end < text.size() && nameChar(text[end]))
+            ++end;
+        names.insert(text.substr(at + 2, end - at - 2));
+    }
     return names;
 }
 

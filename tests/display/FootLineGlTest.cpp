@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -115,8 +114,11 @@ TEST_F(FootLine, ADeepViewsPreparationIsShownWhileItLasts) {
     fakeclock::advance(300);
     EXPECT_TRUE(boxShown());
     const std::string said = v.footLine();
-    EXPECT_TRUE(std::regex_match(said, std::regex("computing the reference orbit, [0-9]+%")))
-        << said;
+    const std::string prefix = "computing the reference orbit, ";
+    const bool percent = said.size() > prefix.size() + 1 && said.compare(0, prefix.size(), prefix) == 0 &&
+                         said.back() == '%' &&
+                         said.find_first_not_of("0123456789", prefix.size()) == said.size() - 1;
+    EXPECT_TRUE(percent) << said;
     ASSERT_EQ(v.engine().preparation(), Preparation::underWay) << "the view prepared too fast";
 }
 
