@@ -43,6 +43,25 @@ std::string describe(const std::vector<std::string>& args) {
     return s;
 }
 
+// The viewer's reading of the same arguments, each of them a view option.
+testing::AssertionResult viewerReads(const std::vector<std::string>& args, PreciseView& view) {
+    ViewOptions viewer;
+    for (const std::string& arg : args) {
+        const std::size_t equals = arg.find('=');
+        bool known = false;
+        std::string error;
+        if (!viewer.apply(arg.substr(2, equals - 2), arg.c_str() + equals + 1, known, error))
+            return testing::AssertionFailure() << arg << ": " << error;
+        if (!known)
+            return testing::AssertionFailure() << arg << " is not a view option";
+    }
+    std::string error;
+    if (!viewer.view(view, error))
+        return testing::AssertionFailure() << error;
+    return testing::AssertionSuccess();
+}
+
+
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
@@ -237,18 +256,8 @@ TEST_F(LocationOption, FillsTheLookOnlyWhereTheCommandLineLeavesIt) {
         SCOPED_TRACE(describe(c.args));
         const Parsed p = parse(c.args);
         ASSERT_EQ(p.outcome, ParseOutcome::render) << p.error;
-        ViewOptions viewer;
-        for (const std::string& arg : c.args) {
-            const std::size_t equals = arg.find('=');
-            bool known = false;
-            std::string error;
-            ASSERT_TRUE(viewer.apply(arg.substr(2, equals - 2), arg.c_str() + equals + 1, known,
-                                     error)) << error;
-            EXPECT_TRUE(known);
-        }
         PreciseView viewerView;
-        std::string error;
-        ASSERT_TRUE(viewer.view(viewerView, error)) << error;
+        ASSERT_TRUE(viewerReads(c.args, viewerView));
         for (const PreciseView& v : {p.request.view, viewerView}) {
             EXPECT_EQ(v.colourMode, c.want.mode);
             EXPECT_EQ(v.paletteIndex, c.want.palette);
@@ -328,17 +337,9 @@ TEST_F(LocationOption, AJuliaSetWithoutACentreIsCentredAtZero) {
         SCOPED_TRACE(describe(c.args));
         const Parsed p = parse(c.args);
         ASSERT_EQ(p.outcome, ParseOutcome::render) << p.error;
-        ViewOptions viewer;
-        for (const std::string& arg : c.args) {
-            const std::size_t equals = arg.find('=');
-            bool known = false;
-            std::string error;
-            ASSERT_TRUE(viewer.apply(arg.substr(2, equals - 2), arg.c_str() + equals + 1, known,
-                                     error)) << error;
-        }
         PreciseView viewerView;
+        ASSERT_TRUE(viewerReads(c.args, viewerView));
         std::string error;
-        ASSERT_TRUE(viewer.view(viewerView, error)) << error;
         for (const PreciseView& v : {p.request.view, viewerView}) {
             EXPECT_EQ(v.centerX, c.x);
             EXPECT_EQ(v.centerY, c.y);
