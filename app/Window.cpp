@@ -4,6 +4,8 @@
 #include "app/Glut.h"
 #include "app/GlutToolkit.h"
 #include "fractal/FractalViewer.h"
+#include "fractal/RenderCommand.h"
+#include "tool/ViewText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -28,6 +30,20 @@ bool scanCommandLine(int argc, char** argv) {
 }
 
 int viewportWidth(int width) { return (width + 3) / 4 * 4; }
+
+namespace {
+
+// The renderer's View text for what the viewer shows: its view and limit
+// as given, the window's size as the image's.
+std::string renderCommandOf(const PreciseView& view, FrameSize image) {
+    RenderRequest request;
+    request.view = view;
+    request.width = image.width;
+    request.height = image.height;
+    return viewCommand(request);
+}
+
+} // namespace
 
 void onDisplay() {
     if (theViewer->draw())
@@ -175,6 +191,7 @@ void openViewerWindow(int* argc, char** argv, int askedWidth, int askedHeight) {
     glutInitWindowPosition(100, 100);
     glutCreateWindow(argv[0]);
     useWindowToolkit(glutToolkit);
+    useRenderCommandWriter(renderCommandOf);
     theViewer = new FractalViewer(viewportWidth(size.width), size.height);
     std::atexit(stopEvaluatingAtExit);
     glutDisplayFunc(onDisplay);

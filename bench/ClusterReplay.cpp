@@ -2,7 +2,7 @@
 #include "fractal/Engines.h"
 #include "fractal/Palette.h"
 #include "fractal/deep/DeepEngine.h"
-#include "fractal/kernels/InstructionSets.h"
+#include "fractal/platform/InstructionSets.h"
 #include "fractal/platform/CpuFeatures.h"
 #include "snapshot/PngWriter.h"
 #include "tool/BandEvaluator.h"
@@ -150,22 +150,12 @@ void save(const std::string& path, const Measured& m) {
     std::fclose(out);
 }
 
-struct RgbRows {
-    std::vector<unsigned char> rgb;
-    int width = 0;
-    static const unsigned char* row(void* context, int r) {
-        const auto* self = static_cast<const RgbRows*>(context);
-        return self->rgb.data() + static_cast<size_t>(r) * static_cast<size_t>(self->width) * 3;
-    }
-};
-
 void timeBands(const RenderRequest& request, RowEvaluator& rows, const BandPlan& plan, int every,
                Measured& m) {
     const EvalParams params = renderParams(request);
     PaletteEntry palette[paletteSize] = {};
     generatePalette(request.view.paletteIndex, palette);
-    RgbRows image;
-    image.width = request.width;
+    Image image(request.width, 0, PixelFormat::rgb8);
     for (int b = 0; b < plan.count; b += every) {
         const int first = b * plan.rows;
         const int count = std::min(plan.rows, request.height - first);
@@ -173,16 +163,17 @@ void timeBands(const RenderRequest& request, RowEvaluator& rows, const BandPlan&
         const auto start = std::chrono::steady_clock::now();
         rows.evaluate(params, request.width, first, count, indexes.data());
         m.sampled.push_back(secondsSince(start));
-        const size_t at = image.rgb.size();
-        image.rgb.resize(at + indexes.size() * 3);
-        colourIndexes(palette, indexes.data(), indexes.size(), image.rgb.data() + at);
+        const size_t at = image.bytes.size();
+        image.bytes.resize(at + indexes.size() * 3);
+        colourIndexes(palette, indexes.data(), indexes.size(), image.bytes.data() + at);
         m.rows += count;
+        image.height = m.rows;
         if (m.sampled.size() % 64 == 0)
             std::fprintf(stderr, "  %zu of %d bands timed\n", m.sampled.size(),
                          (plan.count + every - 1) / every);
     }
     std::FILE* sink = std::fopen("/dev/null", "wb");
-    const RgbRowSource source{request.width, m.rows, RgbRows::row, &image};
+    const RgbRowSource source = rowsOf(image);
     const auto start = std::chrono::steady_clock::now();
     writeRgbPng(sink, "replay.png", source, nullptr, 0, nullptr);
     m.encodeSeconds = secondsSince(start);

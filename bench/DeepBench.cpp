@@ -1,7 +1,7 @@
 // Deep renders of the public locations: where the time goes (reference orbit, table, texels) and how many iterations runs of the table take.
-#include "fractal/colouring/PictureColours.h"
+#include "fractal/PictureColours.h"
 #include "fractal/deep/DeepEvaluator.h"
-#include "fractal/kernels/InstructionSets.h"
+#include "fractal/platform/InstructionSets.h"
 #include "fractal/platform/CpuFeatures.h"
 #include "fractal/precise/Location.h"
 
@@ -130,16 +130,17 @@ bool readLocation(const std::filesystem::path& file, Location& location) {
     return true;
 }
 
+// The file's centre and zoom; its limit, where it gives one, as the
+// request's own. The rest is the bench's.
 DeepRequest requestFor(const Location& location, int size, int mode) {
+    ViewFields benchOwn = everyViewField();
+    benchOwn.centerX = benchOwn.centerY = benchOwn.extent = false;
     DeepRequest request;
-    request.view.centerX = location.real;
-    request.view.centerY = location.imag;
-    request.view.viewWidth.clear();
-    request.view.zoom = location.zoom;
+    layLocation(location, benchOwn, request.view);
     request.view.colourMode = mode;
     request.grid = GridSize{size, size};
-    request.maxIterations = location.iterations > 0
-                                ? location.iterations
+    request.maxIterations = location.given.fixedIterations
+                                ? location.view.fixedIterations
                                 : iterationLimitFor(request.view, request.grid);
     return request;
 }

@@ -1,6 +1,6 @@
 // The engine alone on the view fractal-render would draw: the speed its renders are held to.
 #include "fractal/Engines.h"
-#include "fractal/kernels/InstructionSets.h"
+#include "fractal/platform/InstructionSets.h"
 #include "fractal/platform/CpuFeatures.h"
 #include "tool/BandEvaluator.h"
 #include "tool/EnginePreparation.h"

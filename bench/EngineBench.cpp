@@ -113,7 +113,7 @@ void render(benchmark::State& state, const View& view) {
     std::vector<PaletteEntry> palette(paletteSize);
     generatePalette(1, palette.data());
     std::vector<unsigned char> pixels(static_cast<size_t>(grid) * grid * 4);
-    PixelImage image{pixels.data(), grid * 4, grid, grid};
+    ImageView image{pixels.data(), grid * 4, grid, grid};
     int slices = 0;
     for (auto _ : state) {
         ScanCursor cursor{0, 0, 8, 8, 0, false};

@@ -1,6 +1,6 @@
 // Speed of the batch evaluator: iterations per second per instruction set and thread count.
 #include "fractal/BlockScan.h"
-#include "fractal/batch/BatchEvaluator.h"
+#include "fractal/plain/BatchEvaluator.h"
 #include "fractal/Palette.h"
 #include "fractal/ViewGeometry.h"
 #include "tests/support/Views.h"
@@ -64,7 +64,7 @@ void iterationRate(benchmark::State& state, const BenchView& view, InstructionSe
 struct Canvas {
     std::vector<PaletteEntry> palette = std::vector<PaletteEntry>(paletteSize);
     std::vector<unsigned char> pixels = std::vector<unsigned char>(grid * grid * 4);
-    PixelImage image{pixels.data(), grid * 4, grid, grid};
+    ImageView image{pixels.data(), grid * 4, grid, grid};
     Canvas() { generatePalette(1, palette.data()); }
 };
 

@@ -109,16 +109,18 @@ void fromTheLocations(Presses& all) {
         Location place;
         if (!readLocation(name, place))
             continue;
-        for (const std::string& zoom : {place.zoom, std::string("1e20"), std::string("1e100"),
-                                       std::string("1e300")}) {
+        // The file's centre, zoom and limit; the rest is the start view's.
+        ViewFields startOwn = everyViewField();
+        startOwn.centerX = startOwn.centerY = startOwn.extent = startOwn.fixedIterations = false;
+        for (const std::string& zoom : {place.view.zoom, std::string("1e20"),
+                                       std::string("1e100"), std::string("1e300")}) {
             PreciseView start;
-            start.centerX = place.real;
-            start.centerY = place.imag;
-            start.viewWidth.clear();
-            start.zoom = zoom;
+            layLocation(place, startOwn, start);
             // The file's limit belongs to its own zoom.
-            if (zoom == place.zoom)
-                start.fixedIterations = place.iterations;
+            if (zoom != place.view.zoom) {
+                start.zoom = zoom;
+                start.fixedIterations = 0;
+            }
             press(SteeredView::openedAt(start, window), 3, false, name + " at " + zoom, all);
         }
     }

@@ -16,17 +16,15 @@ int difference(const unsigned char* a, const unsigned char* b) {
 }
 
 void measure(const std::string& path) {
-    PngImage image;
+    Image image;
+    PngTexts texts;
     std::string error;
-    if (!readPng(path, image, error, std::uint64_t{1} << 32)) {
+    if (!readPng(path, image, texts, error, std::uint64_t{1} << 32)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::exit(1);
     }
     const int w = image.width, h = image.height;
-    const auto at = [&](int x, int y) {
-        return image.rgb.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                                   static_cast<std::size_t>(x)) * 3;
-    };
+    const auto at = [&](int x, int y) { return image.at(x, y); };
     long long pairs = 0, jumps = 0;
     std::map<unsigned, long long> colours;
     for (int y = 0; y < h; ++y)

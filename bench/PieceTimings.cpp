@@ -8,6 +8,7 @@
 #include "tool/BandEvaluator.h"
 #include "tool/EnginePreparation.h"
 #include "tool/ImageEncoding.h"
+#include "tool/PngOutput.h"
 #include "tool/RenderToFiles.h"
 #include "tool/ViewText.h"
 
@@ -27,16 +28,6 @@ using Clock = std::chrono::steady_clock;
 // The first line of a timings file, so that a file of another layout is
 // timed again rather than misread.
 constexpr char timingsHeader[] = "thread_replay timings 1";
-
-struct Image {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-
-    std::size_t rowBytes() const { return static_cast<std::size_t>(width) * 3; }
-    const unsigned char* row(int r) const {
-        return rgb.data() + static_cast<std::size_t>(r) * rowBytes();
-    }
-};
 
 // One row: its pieces alone, then the row in one call as a slice's rows
 // are evaluated. Alone, a deep piece's texels leave lanes idle as they
@@ -68,7 +59,7 @@ double timeCopy(const PictureColours& colours, const std::vector<int>& values, i
                 Image& image, std::vector<unsigned char>& bytes) {
     const auto start = Clock::now();
     toPngRow8(colours, PixelLayout{}, values.data(), image.width, bytes.data());
-    std::memcpy(image.rgb.data() + static_cast<std::size_t>(row) * image.rowBytes(), bytes.data(),
+    std::memcpy(image.bytes.data() + static_cast<std::size_t>(row) * image.rowBytes(), bytes.data(),
                 image.rowBytes());
     return secondsSince(start);
 }
@@ -183,7 +174,8 @@ int pngBandRows(int width, int height) {
 bool timePieces(const RenderRequest& request, int pieceTexels, PieceTimings& t,
                 std::string& error) {
     const PixelLayout layout = layoutFor(request);
-    if (layout.linear || request.exrOutput() || !request.exrBeside.empty()) {
+    const bool png = std::string(request.outputFormat().extension) == "png";
+    if (layout.linear || !png || !request.exrBeside.empty()) {
         error = "only a plain 8-bit PNG of one sample a pixel is replayed";
         return false;
     }
@@ -195,7 +187,7 @@ bool timePieces(const RenderRequest& request, int pieceTexels, PieceTimings& t,
     Image image;
     image.width = request.width;
     image.height = request.height;
-    image.rgb.resize(image.rowBytes() * static_cast<std::size_t>(image.height));
+    image.bytes.resize(image.rowBytes() * static_cast<std::size_t>(image.height));
     return timeRows(request, pieceTexels, image, t, error) && timeLibpng(image, t, error) &&
            timeBands(image, t, error);
 }

@@ -27,20 +27,14 @@ struct Timing {
     long bytes = 0;
 };
 
-const unsigned char* imageRow(void* context, int row) {
-    const auto* image = static_cast<const PngImage*>(context);
-    return image->rgb.data() + static_cast<size_t>(row) * static_cast<size_t>(image->width) * 3;
-}
-
 // Seconds for one encoding; the file's size lands in `bytes`.
 std::size_t bandBytes = PngBands{}.bandBytes;
 
-double encode(const PngImage& image, int threads, long& bytes) {
+double encode(const Image& image, int threads, long& bytes) {
     std::FILE* out = std::tmpfile();
     if (!out)
         std::exit(1);
-    const RgbRowSource source{image.width, image.height, imageRow,
-                              const_cast<PngImage*>(&image)};
+    const RgbRowSource source = rowsOf(image);
     const auto start = std::chrono::steady_clock::now();
     const bool written = threads == 0
                              ? writeRgbPng(out, "poster.png", source, nullptr, 0, nullptr)
@@ -76,9 +70,10 @@ int main(int argc, char** argv) {
     if (timings.size() == 1)
         for (int t : {1, 2, 4, 8, 15})
             timings.push_back({t});
-    PngImage image;
+    Image image;
+    PngTexts texts;
     std::string error;
-    if (!readPng(argv[1], image, error, std::uint64_t{1} << 30)) {
+    if (!readPng(argv[1], image, texts, error, std::uint64_t{1} << 30)) {
         std::fprintf(stderr, "png_encode_bench: %s\n", error.c_str());
         return 1;
     }

@@ -27,7 +27,7 @@ struct Scanned {
     ScanCursor cursor;
     std::vector<unsigned char> pixels =
         std::vector<unsigned char>(std::size_t{grid} * grid * 4);
-    PixelImage image{pixels.data(), grid * 4, grid, grid};
+    ImageView image{pixels.data(), grid * 4, grid, grid};
 };
 
 ColourStyle styleOf(const std::string& colouring, const std::string& gradient) {

@@ -6,7 +6,7 @@
 // or "plain" and "plain-1e-6" for two views above the switch. The plain and
 // the sampled renders alternate, round after round, and the fastest of each
 // is kept, so that a machine's drift weighs on both alike.
-#include "fractal/kernels/InstructionSets.h"
+#include "fractal/platform/InstructionSets.h"
 #include "fractal/platform/CpuFeatures.h"
 #include "fractal/platform/Seconds.h"
 #include "tool/BandEvaluator.h"

@@ -1,4 +1,4 @@
-// Where plain doubles stop giving exact pictures: the plain evaluator against the MPFR oracle, width by width.
+// Where plain doubles stop giving exact pictures: the point evaluator against the MPFR oracle, width by width.
 #include "fractal/Evaluator.h"
 #include "fractal/View.h"
 #include "tests/support/ExactEscape.h"

@@ -3,7 +3,7 @@
 #include "bench/ThreadSchedule.h"
 #include "fractal/engine/TexelFeed.h"
 #include "fractal/kernels/EscapeKernels.h"
-#include "fractal/kernels/InstructionSets.h"
+#include "fractal/platform/InstructionSets.h"
 #include "fractal/platform/CpuFeatures.h"
 #include "tool/Options.h"
 

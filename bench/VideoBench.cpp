@@ -1,6 +1,6 @@
 // A zoom video's costs: its keyframes with the target's shared orbits against each rendered alone,
 // and how fast frames are composed and encoded.
-#include "fractal/kernels/InstructionSets.h"
+#include "fractal/platform/InstructionSets.h"
 #include "fractal/platform/CpuFeatures.h"
 #include "tool/Options.h"
 #include "tool/RenderToFiles.h"
@@ -44,7 +44,7 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 class DiscardingSink : public FrameSink {
   public:
     bool open(std::string &) override { return true; }
-    bool write(const RgbImage &, std::string &) override { return true; }
+    bool write(const Image &, std::string &) override { return true; }
     bool finish(std::string &) override { return true; }
 };
 

@@ -10,7 +10,7 @@
 #include "app/ViewArguments.h"
 #include "app/Window.h"
 #include "fractal/FractalViewer.h"
-#include "fractal/kernels/InstructionSets.h"
+#include "fractal/platform/InstructionSets.h"
 #include "fractal/platform/CpuFeatures.h"
 
 #include <algorithm>

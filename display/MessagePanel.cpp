@@ -61,7 +61,7 @@ std::string FractalViewer::footLine() {
         return huntProgressText(hunt.progress());
     if (stats.clockSeconds < messageUntil)
         return message;
-    const std::string preparing = preparationNews(engine(), picture.maxIterations,
+    const std::string preparing = preparationNews(engine(), picture.maxIterations(),
                                                   stats.clockSeconds - stats.renderStart);
     if (!preparing.empty())
         return preparing;

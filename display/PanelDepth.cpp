@@ -6,7 +6,7 @@
 
 double panelLog10Zoom(const SteeredView& view, FrameSize window) {
     // Below the switch the width may lie past any double's exponent.
-    const double log10Width = view.deep() ? preciseScale(view.exact(), renderGrid).log10Width
+    const double log10Width = view.deep() ? preciseScale(view.precise(), renderGrid).log10Width
                                           : std::log10(view.plain().viewWidth);
     // zoom = 4 / height = 4 window.width / (width window.height)
     const double aspect = static_cast<double>(std::max(window.width, 1)) /

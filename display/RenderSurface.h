@@ -2,7 +2,7 @@
 #pragma once
 
 #include "display/Transition.h"
-#include "fractal/PixelImage.h"
+#include "fractal/Image.h"
 
 class RenderSurface {
 public:
@@ -24,7 +24,7 @@ public:
     // Draws the quad where its motion stands at eased progress s and fade f.
     void drawAtProgress(float s, float f);
 
-    PixelImage image() { return PixelImage{pixels, rowBytes, width, height}; }
+    ImageView image() { return ImageView{pixels, rowBytes, width, height}; }
     // Rows firstRow .. endRow - 1 of the pixels into the texture.
     void uploadRows(int firstRow, int endRow);
 

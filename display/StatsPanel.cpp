@@ -64,10 +64,10 @@ void FractalViewer::drawStats() {
     facts.renderSeconds = stats.renderSeconds;
     facts.blockSize = scan.blockSize;
     facts.log10Zoom = panelLog10Zoom(view, toolkitWindowSize());
-    facts.iterations = picture.maxIterations;
+    facts.iterations = picture.maxIterations();
     std::string doing;
     if (view.deep()) {
-        doing = activity(engine(), scan.renderDone, picture.maxIterations);
+        doing = activity(engine(), scan.renderDone, picture.maxIterations());
         facts.deepActivity = doing.c_str();
     }
     const ViewNotes notes = formatViewNotes(facts);

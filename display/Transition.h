@@ -1,6 +1,8 @@
 // Zoom transitions: the surfaces' roles, the motions of both quads and the progress of a frame.
 #pragma once
 
+#include "fractal/View.h"
+
 class RenderSurface;
 
 // The two images of a zoom and where it stands in time. Outside a
@@ -58,13 +60,6 @@ QuadPlace scaledAbout(const QuadPlace& place, double x, double y, double factor)
 // new one lies opaque underneath and the old one fades out on top.
 ZoomMotions wheelMotions(int windowW, int windowH, const QuadPlace& from, double fromAlpha,
                          const QuadPlace& to, bool zoomingOut);
-
-// The view just computed after the zoom, and the centre before it.
-struct ZoomOutView {
-    double oldCenterX, oldCenterY;
-    double originX, originY;
-    double viewWidth, viewHeight;
-};
 
 // The old image shrinks to half size about the click (x, y) and fades out;
 // the new one shrinks from twice the window size to fill it.

@@ -26,7 +26,7 @@ PaletteEntry opaque(const PaletteEntry& colour) {
     return c;
 }
 
-unsigned char* texelAt(PixelImage& image, int column, int row) {
+unsigned char* texelAt(ImageView& image, int column, int row) {
     return image.pixels + static_cast<size_t>(row) * static_cast<size_t>(image.rowBytes) +
            static_cast<size_t>(column) * 4;
 }
@@ -38,7 +38,7 @@ bool rowIsNew(const ScanCursor& c) { return c.skipMask == 0 || (c.scanY & c.skip
 
 } // namespace
 
-void fillBlock(PixelImage& surface, const BlockRect& rect, const PaletteEntry* colour) {
+void fillBlock(ImageView& surface, const BlockRect& rect, const PaletteEntry* colour) {
     const PaletteEntry c = opaque(*colour);
     for (int r = rect.top; r < rect.bottom; ++r) {
         unsigned char* texel = texelAt(surface, rect.left, r);
@@ -91,7 +91,7 @@ ScanSlice walkSlice(ScanCursor& c, int budget, Compute&& compute) {
 
 // Paints the position under the cursor: its texel, or in the coarser passes
 // the whole block, which takes the colour of its corner texel.
-void paint(PixelImage& image, const ScanCursor& c, const PaletteEntry& entry) {
+void paint(ImageView& image, const ScanCursor& c, const PaletteEntry& entry) {
     if (c.blockSize == 1) {
         const PaletteEntry colour = opaque(entry);
         std::memcpy(texelAt(image, c.scanX, c.scanY), &colour, 4);
@@ -136,7 +136,7 @@ void collectSlice(ScanCursor& c, int budget, ScanPositions& positions) {
     walkSlice(c, budget, [&](const ScanCursor& at) { positions.add(at.scanX, at.scanY); });
 }
 
-ScanSlice paintSlice(ScanCursor& c, int budget, const PaletteEntry* palette, PixelImage& image,
+ScanSlice paintSlice(ScanCursor& c, int budget, const PaletteEntry* palette, ImageView& image,
                      const int* indexes) {
     std::size_t next = 0;
     return walkSlice(c, budget, [&](const ScanCursor& at) {
@@ -145,14 +145,14 @@ ScanSlice paintSlice(ScanCursor& c, int budget, const PaletteEntry* palette, Pix
 }
 
 ScanSlice scanSlice(ScanCursor& c, int budget, const EvalParams& params,
-                    const PaletteEntry* palette, PixelImage& image) {
+                    const PaletteEntry* palette, ImageView& image) {
     return walkSlice(c, budget, [&](const ScanCursor& at) {
         paint(image, at, palette[evaluatePoint(params, at.scanX, at.scanY, orbitX, orbitY)]);
     });
 }
 
 ScanSlice scanSlice(ScanCursor& c, int budget, const EvalParams& params,
-                    const PaletteEntry* palette, PixelImage& image, TexelEvaluator& evaluator) {
+                    const PaletteEntry* palette, ImageView& image, TexelEvaluator& evaluator) {
     thread_local ScanPositions positions;
     thread_local std::vector<int> indexes;
     // A first walk on a copy of the cursor collects the positions, a second
@@ -166,7 +166,7 @@ ScanSlice scanSlice(ScanCursor& c, int budget, const EvalParams& params,
 }
 
 ScanSlice paintSlice(ScanCursor& c, int budget, const PaletteEntry* colours,
-                     const TexelData* data, PixelImage& image, KeptData& kept) {
+                     const TexelData* data, ImageView& image, KeptData& kept) {
     std::size_t next = 0;
     return walkSlice(c, budget, [&](const ScanCursor& at) {
         paint(image, at, colours[next]);

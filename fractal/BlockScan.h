@@ -4,7 +4,7 @@
 #include "fractal/Evaluator.h"
 #include "fractal/KeptData.h"
 #include "fractal/Palette.h"
-#include "fractal/PixelImage.h"
+#include "fractal/Image.h"
 #include "fractal/engine/TexelEvaluator.h"
 
 #include <cstdint>
@@ -21,7 +21,7 @@ BlockRect& setBlockRect(BlockRect& rect, int left, int top, int right, int botto
 
 // Fills the rectangle with the colour made opaque. Not clipped: callers keep
 // the rectangle inside the image.
-void fillBlock(PixelImage& surface, const BlockRect& rect, const PaletteEntry* colour);
+void fillBlock(ImageView& surface, const BlockRect& rect, const PaletteEntry* colour);
 
 // Where the progressive render stands; a new cursor starts a render at the
 // top-left texel with 8 x 8 blocks.
@@ -43,7 +43,7 @@ struct ScanSlice {
 // Visits up to `budget` scan positions, evaluating the ones no coarser pass
 // has computed and painting them into `image`.
 ScanSlice scanSlice(ScanCursor& cursor, int budget, const EvalParams& params,
-                    const PaletteEntry* palette, PixelImage& image);
+                    const PaletteEntry* palette, ImageView& image);
 
 // The positions a slice computes, as runs along rows in scan order; kept
 // from slice to slice so that a slice allocates nothing once they have grown.
@@ -62,20 +62,20 @@ void collectSlice(ScanCursor& cursor, int budget, ScanPositions& positions);
 // Paints the next slice of up to `budget` scan positions with the indexes of
 // the positions collectSlice gave for the same cursor and budget, in order.
 ScanSlice paintSlice(ScanCursor& cursor, int budget, const PaletteEntry* palette,
-                     PixelImage& image, const int* indexes);
+                     ImageView& image, const int* indexes);
 
 // The same slice, with the same result and the same pixels: the positions to
 // compute are collected first, as runs along rows in scan order, and
 // evaluated as one batch by `evaluator`, then painted in scan order on the
 // calling thread with the indexes it returned.
 ScanSlice scanSlice(ScanCursor& cursor, int budget, const EvalParams& params,
-                    const PaletteEntry* palette, PixelImage& image, TexelEvaluator& evaluator);
+                    const PaletteEntry* palette, ImageView& image, TexelEvaluator& evaluator);
 
 // The colouring stage's slice: paints the positions collectSlice gave with
 // their colours (opaque, as palette entries are), in order, and gives every
 // texel painted in `kept` its position's data, block for block.
 ScanSlice paintSlice(ScanCursor& cursor, int budget, const PaletteEntry* colours,
-                     const TexelData* data, PixelImage& image, KeptData& kept);
+                     const TexelData* data, ImageView& image, KeptData& kept);
 
 // What the scan has painted since its cursor was new: every row above
 // `fullRows`, and of the rows from there to `bandEnd` the columns left of

@@ -1,7 +1,7 @@
 // The choice between the two engines, by the switch rule's verdict on the picture.
 #pragma once
 
-#include "fractal/batch/PlainEngine.h"
+#include "fractal/plain/PlainEngine.h"
 #include "fractal/deep/DeepEngine.h"
 #include "fractal/engine/Engine.h"
 

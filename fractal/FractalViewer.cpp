@@ -92,8 +92,8 @@ void FractalViewer::updateView() {
     picture.deep = view.deepEngineDraws();
     picture.view = picture.deep ? view.precise() : PreciseView{};
     picture.grid = renderGrid;
-    picture.maxIterations = view.iterationLimit();
-    picture.params.maxIterations = static_cast<int>(picture.maxIterations);
+    // At most maxViewerIterations, which an int holds.
+    picture.params.maxIterations = static_cast<int>(view.iterationLimit());
     picture.rowScale = texelRowScale(window, picture.grid);
     engines->prepare(picture);
     stats.renderStart = stats.clockSeconds;

@@ -1,7 +1,7 @@
 // What `n` asks and where it goes, without a window.
 #include "fractal/MinibrotJump.h"
 
-#include "fractal/precise/MpfrNumber.h"
+#include "fractal/numbers/MpfrNumber.h"
 #include "fractal/precise/PreciseSteering.h"
 
 #include <algorithm>

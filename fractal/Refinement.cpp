@@ -3,7 +3,7 @@
 
 #include "fractal/Engines.h"
 #include "fractal/platform/Seconds.h"
-#include "fractal/precise/MpfrNumber.h"
+#include "fractal/numbers/MpfrNumber.h"
 
 #include <algorithm>
 #include <chrono>

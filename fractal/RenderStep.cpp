@@ -105,7 +105,7 @@ ScanSlice joined(const ScanSlice& a, const ScanSlice& b) {
 // painting, the upload and the viewer's state stay on this thread.
 void FractalViewer::renderSlice(Engine& drawing, int budget) {
     RenderSurface& front = *transition.frontSurface;
-    PixelImage image = front.image();
+    ImageView image = front.image();
     const ScanSlice slice =
         view.style().staged()
             ? staged.scanSlice(scan, budget, picture.params, drawing, image)
@@ -123,7 +123,7 @@ bool FractalViewer::paintEvaluatedSlices() {
     if (slices.empty())
         return false;
     RenderSurface& front = *transition.frontSurface;
-    PixelImage image = front.image();
+    ImageView image = front.image();
     ScanSlice painted{renderGridSize, 0, false};
     for (const EvaluatedSlice& evaluated : slices)
         painted = joined(painted, paintSlice(scan, evaluated.budget, palette, image,
@@ -141,7 +141,7 @@ bool FractalViewer::paintStagedSlices(const std::vector<EvaluatedSlice>& slices)
     if (slices.empty() && !latticeCame)
         return false;
     RenderSurface& front = *transition.frontSurface;
-    PixelImage image = front.image();
+    ImageView image = front.image();
     ScanSlice painted{renderGridSize, 0, false};
     const auto add = [&](const ScanSlice& slice) {
         if (slice.endRow > slice.firstRow)
@@ -163,7 +163,7 @@ bool FractalViewer::paintStagedSlices(const std::vector<EvaluatedSlice>& slices)
 void FractalViewer::recolourShown() {
     forgetRefinement();
     RenderSurface& front = *transition.frontSurface;
-    PixelImage image = front.image();
+    ImageView image = front.image();
     const ScanSlice slice = staged.recolour(scan, image);
     if (slice.endRow > slice.firstRow)
         uploadRows(front, slice);

@@ -1,7 +1,7 @@
 // The block scan's texels evaluated ahead of the window, on threads of their own.
 #include "fractal/ScanAhead.h"
 
-#include "fractal/colouring/AutoDensity.h"
+#include "fractal/AutoDensity.h"
 #include "fractal/platform/Seconds.h"
 
 #include <algorithm>

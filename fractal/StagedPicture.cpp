@@ -1,7 +1,7 @@
 // The viewer's picture in a named colouring: slices painted with their data kept, the density resolved, the kept data coloured again.
 #include "fractal/StagedPicture.h"
 
-#include "fractal/colouring/AutoDensity.h"
+#include "fractal/AutoDensity.h"
 #include "fractal/colouring/GradientFiles.h"
 
 #include <algorithm>
@@ -52,7 +52,7 @@ void StagedPicture::restartPicture() {
 }
 
 ScanSlice StagedPicture::takeLattice(const std::vector<TexelData>& lattice,
-                                     const ScanCursor& cursor, PixelImage& image) {
+                                     const ScanCursor& cursor, ImageView& image) {
     samples = lattice;
     automatic = automaticDensity(chosen.stretch, samples);
     resolved = true;
@@ -77,7 +77,7 @@ ScanSlice joined(const ScanSlice& a, const ScanSlice& b) {
 } // namespace
 
 ScanSlice StagedPicture::scanSlice(ScanCursor& cursor, int budget, const EvalParams& params,
-                                   TexelDataEvaluator& evaluator, PixelImage& image) {
+                                   TexelDataEvaluator& evaluator, ImageView& image) {
     ScanSlice recoloured{0, 0, false};
     if (needsLattice())
         recoloured = takeLattice(latticeData(evaluator, params, latticeRuns), cursor, image);
@@ -92,14 +92,14 @@ ScanSlice StagedPicture::scanSlice(ScanCursor& cursor, int budget, const EvalPar
 }
 
 ScanSlice StagedPicture::paintSlice(ScanCursor& cursor, int budget, const TexelData* data,
-                                    int count, PixelImage& image) {
+                                    int count, ImageView& image) {
     sliceColours.resize(static_cast<std::size_t>(count));
     colourTexels(data, count, reinterpret_cast<unsigned char*>(sliceColours.data()));
     taken += count;
     return ::paintSlice(cursor, budget, sliceColours.data(), data, image, keptData);
 }
 
-ScanSlice StagedPicture::recolour(const ScanCursor& cursor, PixelImage& image) {
+ScanSlice StagedPicture::recolour(const ScanCursor& cursor, ImageView& image) {
     if (keptData.texels.empty() || !colouringInUse)
         return ScanSlice{0, 0, false};
     const PaintedRegion region = paintedRegion(cursor);

@@ -66,20 +66,20 @@ public:
     // The lattice's texels, one after another: the density resolved, and
     // what `cursor` has painted coloured again with it; the rows changed.
     ScanSlice takeLattice(const std::vector<TexelData>& samples, const ScanCursor& cursor,
-                          PixelImage& image);
+                          ImageView& image);
 
     // The next slice of up to `budget` positions, evaluated by `evaluator`
     // on the calling thread and painted into `image`; the lattice first,
     // where the picture waits for it.
     ScanSlice scanSlice(ScanCursor& cursor, int budget, const EvalParams& params,
-                        TexelDataEvaluator& evaluator, PixelImage& image);
+                        TexelDataEvaluator& evaluator, ImageView& image);
     // The same with the positions' data evaluated elsewhere, in the order
     // collectSlice gave them for the same cursor and budget.
     ScanSlice paintSlice(ScanCursor& cursor, int budget, const TexelData* data, int count,
-                         PixelImage& image);
+                         ImageView& image);
     // Every texel that `cursor` has painted, coloured again from the kept
     // data in the style in use; the rows that changed.
-    ScanSlice recolour(const ScanCursor& cursor, PixelImage& image);
+    ScanSlice recolour(const ScanCursor& cursor, ImageView& image);
 
     // The density the picture is coloured with: the style's, or the
     // automatic one as far as it is resolved.

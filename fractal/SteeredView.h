@@ -1,7 +1,6 @@
 // The view the user steers, at any depth: doubles where they resolve the texels, exact decimal text below the switch.
 #pragma once
 
-#include "display/Transition.h"
 #include "fractal/Evaluator.h"
 #include "fractal/View.h"
 #include "fractal/precise/PreciseView.h"
@@ -17,7 +16,7 @@ constexpr long long plainEngineIterationsAtMost = orbitCapacity - 2;
 
 // One value, two representations. Above the switch width the doubles of
 // `plain()` are the truth, and every command computes them exactly as View
-// does. Below it the view is `exact()`, digit for digit, and `plain()`
+// does. Below it the view is `precise()`, digit for digit, and `plain()`
 // holds its numbers rounded once to doubles, for what only needs doubles
 // (the geometry of the frame, the colouring). A zoom in past the switch
 // carries the point clicked from the doubles' exact values into decimal; a
@@ -36,9 +35,8 @@ public:
 
     bool deep() const { return below; }
     const View& plain() const { return doubles; }
-    const PreciseView& exact() const { return digits; }
-    // Every digit of the view at any depth: the doubles' own exact values
-    // above the switch.
+    // Every digit of the view at any depth: below the switch the digits
+    // steered by, above it the doubles' own exact values.
     PreciseView precise() const;
 
     // The geometry in a frame on the render grid.

@@ -15,6 +15,14 @@ struct PixelPoint {
     int x, y;
 };
 
+// Where a zoom out leaves the old view: the view just computed after the
+// zoom, and the centre before it, which the transition's quads are placed by.
+struct ZoomOutView {
+    double oldCenterX, oldCenterY;
+    double originX, originY;
+    double viewWidth, viewHeight;
+};
+
 // What is shown, independent of any window: the plane's centre and width,
 // which set, and how it is coloured. A default View is the start view.
 // Every change keeps the view showable: a command that would leave the

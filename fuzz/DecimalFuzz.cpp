@@ -1,6 +1,6 @@
 // Fuzzes the test that guards every exact number of a view: whatever it calls decimal, strtod and MPFR read whole, with the sign it claims.
 #include "fractal/precise/Location.h"
-#include "fractal/precise/MpfrNumber.h"
+#include "fractal/numbers/MpfrNumber.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <cstddef>

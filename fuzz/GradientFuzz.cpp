@@ -40,11 +40,10 @@ void checkGradient(const std::string& text, const Gradient& gradient) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    for (GradientFormat format : {GradientFormat::gimpGradient, GradientFormat::gimpPalette,
-                                  GradientFormat::kfrColours, GradientFormat::stops}) {
+    for (const GradientFormat* format : gradientFormats()) {
         Gradient gradient;
         std::string error;
-        if (parseGradient(text, format, "fuzz", gradient, error))
+        if (parseGradient(text, *format, "fuzz", gradient, error))
             checkGradient(text, gradient);
         else
             checkRefusal(error);

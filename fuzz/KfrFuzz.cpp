@@ -19,11 +19,13 @@ void checkParsed(const std::string& text, const KfrLocation& kfr, bool parsed,
                 "a refusal says where or what is missing", error);
         return;
     }
-    const Location& l = kfr.location;
-    require(isDecimalNumber(l.real) && isDecimalNumber(l.imag), "the centre is decimal", text);
+    const PreciseView& l = kfr.location.view;
+    require(isDecimalNumber(l.centerX) && isDecimalNumber(l.centerY), "the centre is decimal",
+            text);
     require(isPositiveDecimal(l.zoom), "the zoom is above 0", text);
-    require(l.iterations >= 0, "the limit is not negative", text);
-    require(l.width.empty() && !l.julia, "a .kfr gives a zoom and the Mandelbrot set", text);
+    require(l.fixedIterations >= 0, "the limit is not negative", text);
+    require(l.viewWidth.empty() && !kfr.location.given.juliaMode,
+            "a .kfr gives a zoom and the Mandelbrot set", text);
 }
 
 } // namespace
@@ -41,9 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     scratch.write(text.data(), text.size());
     Location read;
-    LocationStyle style;
     std::string readError;
-    if (!readLocationFile("--location", scratch.path, read, style, readError)) {
+    if (!readLocationFile("--location", scratch.path, read, readError)) {
         require(readError.rfind("--location: ", 0) == 0, "the reader's refusal is labelled",
                 readError);
         return 0;
@@ -53,16 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text.compare(0, 4, "\x76\x2f\x31\x01", 4) == 0)
         return 0;
     require(ok, "the reader accepts only what the parser does", text);
-    require(read.real == parsed.location.real && read.imag == parsed.location.imag &&
-                read.zoom == parsed.location.zoom,
+    const PreciseView& given = parsed.location.view;
+    require(read.view.centerX == given.centerX && read.view.centerY == given.centerY &&
+                read.view.zoom == given.zoom,
             "decimal numbers pass through digit for digit", text);
-    require(read.iterations <= maxIterationLimit, "the limit is one a request may ask for", text);
-    require(parsed.colours == !style.style.gradient.empty(),
+    require(read.view.fixedIterations <= maxIterationLimit,
+            "the limit is one a request may ask for", text);
+    const ColourStyle& style = read.view.style;
+    require(parsed.colours == !style.gradient.empty(),
             "Colors, and they alone, name a gradient", text);
     if (parsed.colours) {
         Gradient gradient;
         std::string why;
-        require(loadGradient(style.style.gradient, gradient, why) ||
+        require(loadGradient(style.gradient, gradient, why) ||
                     why.rfind(scratch.path, 0) == 0,
                 "a bad Colors line is refused naming the file", why);
     }

@@ -21,10 +21,12 @@ void checkParsed(const std::string& text, const Location& location, bool parsed,
                 "a refusal says where or what is missing", error);
         return;
     }
-    require(isDecimalNumber(location.real) && isDecimalNumber(location.imag),
+    const PreciseView& view = location.view;
+    require(isDecimalNumber(view.centerX) && isDecimalNumber(view.centerY),
             "the centre is decimal", text);
-    require(isPositiveDecimal(location.zoom), "the zoom is above 0", text);
-    require(location.iterations >= 0, "the limit is not negative", text);
+    require(isPositiveDecimal(view.zoom), "the zoom is above 0", text);
+    require(view.viewWidth.empty(), "a file's extent is its zoom alone", text);
+    require(view.fixedIterations >= 0, "the limit is not negative", text);
 }
 
 // A PNG's or an EXR's first bytes: the reader takes the view from its View
@@ -54,10 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (isPicture(text)) {
         // A picture's View text: the same checks, its extent a width or a zoom.
-        require(isDecimalNumber(read.real) && isDecimalNumber(read.imag),
+        const PreciseView& view = read.view;
+        require(isDecimalNumber(view.centerX) && isDecimalNumber(view.centerY),
                 "a picture's centre is decimal", text);
-        require(read.zoom.empty() != read.width.empty(), "a picture gives one extent", text);
-        require(isPositiveDecimal(read.zoom.empty() ? read.width : read.zoom),
+        require(view.zoom.empty() != view.viewWidth.empty(), "a picture gives one extent", text);
+        require(isPositiveDecimal(view.zoom.empty() ? view.viewWidth : view.zoom),
                 "a picture's extent is above 0", text);
         return 0;
     }
@@ -65,8 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (looksLikeKfr(text))
         return 0;
     require(ok, "the reader accepts only what the parser does", text);
-    require(read.real == parsed.real && read.imag == parsed.imag && read.zoom == parsed.zoom,
+    require(read.view.centerX == parsed.view.centerX &&
+                read.view.centerY == parsed.view.centerY && read.view.zoom == parsed.view.zoom,
             "decimal numbers pass through digit for digit", text);
-    require(read.iterations <= maxIterationLimit, "the limit is one a request may ask for", text);
+    require(read.view.fixedIterations <= maxIterationLimit,
+            "the limit is one a request may ask for", text);
     return 0;
 }

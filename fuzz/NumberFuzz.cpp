@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(exact.size() <= maxNumberLength, "what is kept is within the length", text);
     require(isDecimalNumber(text) ? exact == text : exact != text,
             "decimal text is kept as given, and only that", text);
-    // The plain evaluator sees what it always saw.
+    // The point evaluator sees what it always saw.
     const double given = std::strtod(text.c_str(), nullptr);
     require(sameDouble(std::strtod(exact.c_str(), nullptr), given),
             "the kept text rounds to the same double", text + " -> " + exact);

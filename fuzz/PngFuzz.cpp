@@ -18,17 +18,18 @@ constexpr std::uint64_t maxPixels = 1 << 16;
 
 // Something no file decodes to, so that a failed read that touched the
 // image shows.
-PngImage untouched() {
-    PngImage image;
+Image untouched() {
+    Image image;
     image.width = 3;
     image.height = 5;
-    image.rgb.assign(7, 0xa5);
-    image.texts = {{"before", "the read"}};
+    image.bytes.assign(7, 0xa5);
     return image;
 }
+PngTexts untouchedTexts() { return {{"before", "the read"}}; }
 
-bool same(const PngImage& a, const PngImage& b) {
-    return a.width == b.width && a.height == b.height && a.rgb == b.rgb && a.texts == b.texts;
+bool same(const Image& a, const Image& b) {
+    return a.width == b.width && a.height == b.height && a.format == b.format &&
+           a.bytes == b.bytes;
 }
 
 void checkRefusal(const std::string& error, const std::string& path) {
@@ -39,11 +40,12 @@ void checkRefusal(const std::string& error, const std::string& path) {
                 error);
 }
 
-void checkImage(const PngImage& image) {
+void checkImage(const Image& image) {
     require(image.width > 0 && image.height > 0, "an image read has pixels");
     const std::uint64_t pixels = std::uint64_t(image.width) * std::uint64_t(image.height);
     require(pixels <= maxPixels, "an image over the limit is refused");
-    require(image.rgb.size() == pixels * 3, "an image read is 3 bytes a pixel");
+    require(image.format == PixelFormat::rgb8 && image.bytes.size() == pixels * 3,
+            "an image read is 3 bytes a pixel");
 }
 
 // The texts before the image data come first among all of them.
@@ -62,25 +64,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const ScratchFile scratch("png");
     scratch.write(data, size);
 
-    PngImage image = untouched();
+    Image image = untouched();
+    PngTexts imageTexts = untouchedTexts();
     std::string error;
-    const bool read = readPng(scratch.path, image, error, maxPixels);
+    const bool read = readPng(scratch.path, image, imageTexts, error, maxPixels);
     if (read) {
         checkImage(image);
     } else {
         checkRefusal(error, scratch.path);
-        require(same(image, untouched()), "a refused file leaves the image as it was");
+        require(same(image, untouched()) && imageTexts == untouchedTexts(),
+                "a refused file leaves the image as it was");
     }
 
-    PngTexts texts = untouched().texts;
+    PngTexts texts = untouchedTexts();
     std::string textsError;
     if (!readPngTexts(scratch.path, texts, textsError)) {
         checkRefusal(textsError, scratch.path);
-        require(texts == untouched().texts, "a refused file leaves the texts as they were");
+        require(texts == untouchedTexts(), "a refused file leaves the texts as they were");
         require(!read, "a file whose image reads has texts that read");
         return 0;
     }
     if (read)
-        require(startsWith(image.texts, texts), "the texts before the image data come first");
+        require(startsWith(imageTexts, texts), "the texts before the image data come first");
     return 0;
 }

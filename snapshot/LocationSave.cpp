@@ -13,19 +13,18 @@ int locationCounter = 0;
 
 // The view as a location: every digit of the centre, the zoom by which the
 // window's height spans 4 / Z (in the digits its width needs), the limit in
-// use, the palette mode (the named colouring follows as its style).
-Location locationOf(const PreciseView& view, FrameSize window, long long limit) {
-    const PreciseView shown = byWidth(view, window);
+// use, the palette mode, and the colouring shown, which follows as its style.
+Location locationOf(const PreciseView& view, FrameSize window, long long limit,
+                    const ColourStyle& shownStyle) {
     Location location;
-    location.real = shown.centerX;
-    location.imag = shown.centerY;
-    location.zoom = zoomForWidth(shown.viewWidth, window);
-    location.iterations = limit;
-    location.mode = shown.colourMode;
-    location.palette = shown.paletteIndex;
-    location.julia = shown.juliaMode;
-    location.juliaReal = shown.juliaX;
-    location.juliaImag = shown.juliaY;
+    location.view = byWidth(view, window);
+    location.view.zoom = zoomForWidth(location.view.viewWidth, window);
+    location.view.viewWidth.clear();
+    location.view.fixedIterations = limit;
+    location.view.style = shownStyle;
+    location.given = everyViewField();
+    location.given.fixedIterations = limit > 0;
+    location.given.juliaMode = location.view.juliaMode;
     return location;
 }
 
@@ -33,9 +32,9 @@ Location locationOf(const PreciseView& view, FrameSize window, long long limit) 
 
 void FractalViewer::saveLocation() {
     const Location location =
-        locationOf(view.precise(), toolkitWindowSize(), view.iterationLimit());
+        locationOf(view.precise(), toolkitWindowSize(), view.iterationLimit(), shownStyle());
     const std::string text = locationText(
-        location, shownStyle(),
+        location,
         "A view saved by fractal-viewer: open it again with\n"
         "fractal-viewer --location=FILE, or render it with fractal-render --location=FILE");
     std::string name, error;

@@ -201,26 +201,28 @@ std::string sizeError(png_uint_32 width, png_uint_32 height, std::uint64_t maxPi
            std::to_string(maxPixels) + " allowed";
 }
 
-bool decode(const std::string& path, PngImage& image, std::string& why, std::uint64_t maxPixels) {
+bool decode(const std::string& path, Image& image, PngTexts& texts, std::string& why,
+            std::uint64_t maxPixels) {
     PngInput input;
     if (!input.open(path, why))
         return false;
     const std::uint64_t pixels = std::uint64_t{input.width()} * input.height();
-    if (pixels > maxPixels || pixels > image.rgb.max_size() / 3) {
+    if (pixels > maxPixels || pixels > image.bytes.max_size() / 3) {
         why = sizeError(input.width(), input.height(), maxPixels);
         return false;
     }
     try {
-        image.rgb.resize(static_cast<size_t>(pixels) * 3);
+        image.bytes.resize(static_cast<size_t>(pixels) * 3);
     } catch (const std::bad_alloc&) {
         why = "out of memory for " + std::to_string(pixels) + " pixels";
         return false;
     }
-    if (!input.readPixels(image.rgb.data(), why))
+    if (!input.readPixels(image.bytes.data(), why))
         return false;
     image.width = static_cast<int>(input.width());
     image.height = static_cast<int>(input.height());
-    image.texts = input.texts();
+    image.format = PixelFormat::rgb8;
+    texts = input.texts();
     return true;
 }
 
@@ -233,15 +235,17 @@ const std::string* findPngText(const PngTexts& texts, const std::string& key) {
     return nullptr;
 }
 
-bool readPng(const std::string& path, PngImage& image, std::string& error,
+bool readPng(const std::string& path, Image& image, PngTexts& texts, std::string& error,
              std::uint64_t maxPixels) {
-    PngImage read;
+    Image read;
+    PngTexts readTexts;
     std::string why;
-    if (!decode(path, read, why, maxPixels)) {
+    if (!decode(path, read, readTexts, why, maxPixels)) {
         error = fileError(path, why);
         return false;
     }
     image = std::move(read);
+    texts = std::move(readTexts);
     return true;
 }
 

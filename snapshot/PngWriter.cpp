@@ -53,6 +53,10 @@ png_structp createWriter(const PngMessageSink* sink) {
                                    reportError, reportWarning);
 }
 
+const unsigned char* heldRow(void* context, int row) {
+    return static_cast<const Image*>(context)->row(row);
+}
+
 // A snapshot's pixels as GL reads them back: the bottom row first.
 struct BottomUpPixels {
     const unsigned char* pixels;
@@ -121,4 +125,12 @@ bool writeRgbPng(std::FILE* out, const char* title, const RgbRowSource& image,
         return false;
     std::vector<png_text> texts = textEntries(title, extraTexts, extraCount);
     return encode(out, image, texts.data(), static_cast<int>(texts.size()), sink);
+}
+
+RgbRowSource rowsOf(const Image& image) {
+    // A format the writer cannot store gets a depth it refuses.
+    const int depth = image.format == PixelFormat::rgb8    ? 8
+                      : image.format == PixelFormat::rgb16 ? 16
+                                                           : 0;
+    return RgbRowSource{image.width, image.height, heldRow, const_cast<Image*>(&image), depth};
 }

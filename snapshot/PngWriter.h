@@ -1,6 +1,8 @@
 // Encoding an RGB image as a PNG with the snapshot's texts, onto a stream the caller opened.
 #pragma once
 
+#include "fractal/Image.h"
+
 #include <cstdio>
 
 // Where the stream leads (a staged file, a device, standard output) is the
@@ -17,7 +19,9 @@ bool writeSnapshotPng(std::FILE* out, const char* title, unsigned char* pixels, 
                       int height, const char* view = nullptr);
 
 // An RGB image handed to the writer one row at a time, top row first,
-// so that an image far larger than memory can be produced band by band.
+// so that an image far larger than memory can be produced band by band:
+// unlike an Image, it never holds all its rows at once, and may compute
+// each as it is asked for.
 struct RgbRowSource {
     int width, height;
     // Row `row` as width x 3 bytes (x 6 at 16 bits), valid until the next
@@ -26,6 +30,9 @@ struct RgbRowSource {
     void* context;
     int bitDepth = 8; // 8, or 16: rows of width x 6 bytes, each channel big-endian as PNG stores it
 };
+
+// The rows of a held rgb8 or rgb16 image, which must outlive the source.
+RgbRowSource rowsOf(const Image& image);
 
 // The Author and Description texts every file carries.
 inline constexpr char pngAuthor[] = "Quorvane";

@@ -2,9 +2,9 @@
 #include "fractal/FractalViewer.h"
 
 #include "display/GL.h"
+#include "fractal/RenderCommand.h"
 #include "snapshot/SnapshotFile.h"
 #include "snapshot/SnapshotName.h"
-#include "tool/ViewText.h"
 
 #include <cstdlib>
 
@@ -12,13 +12,10 @@
 // every digit below the switch, with the limit in use, the window's size
 // and the colours shown.
 std::string FractalViewer::viewCommand() const {
-    RenderRequest request;
-    request.view = view.precise();
-    request.view.fixedIterations = view.iterationLimit();
-    request.view.style = shownStyle();
-    request.width = windowWidth;
-    request.height = windowHeight;
-    return ::viewCommand(request);
+    PreciseView shown = view.precise();
+    shown.fixedIterations = view.iterationLimit();
+    shown.style = shownStyle();
+    return renderCommandFor(shown, FrameSize{windowWidth, windowHeight});
 }
 
 void FractalViewer::saveSnapshot() {

@@ -2,7 +2,7 @@
 #include "tool/BandEvaluator.h"
 
 #include "fractal/Engines.h"
-#include "fractal/batch/BatchEvaluator.h"
+#include "fractal/plain/BatchEvaluator.h"
 
 RowEvaluator::RowEvaluator(Engine& engine, const PictureColours* pictureColours,
                            PixelLayout layout)

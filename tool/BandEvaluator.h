@@ -2,7 +2,7 @@
 #pragma once
 
 #include "fractal/Evaluator.h"
-#include "fractal/colouring/PictureColours.h"
+#include "fractal/PictureColours.h"
 #include "fractal/deep/DeepReference.h"
 #include "fractal/engine/Engine.h"
 #include "tool/PixelSampler.h"

@@ -3,7 +3,7 @@
 
 #include "fractal/Evaluator.h"
 #include "fractal/Palette.h"
-#include "fractal/colouring/PictureColours.h"
+#include "fractal/PictureColours.h"
 #include "tool/BandEvaluator.h"
 #include "tool/ImageRows.h"
 #include "tool/Progress.h"

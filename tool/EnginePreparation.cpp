@@ -12,18 +12,10 @@ constexpr double progressSeconds = 0.1;
 
 void showPreparation(const Engine& engine, const Picture& picture, Progress& progress) {
     const PreparationProgress p = engine.progress();
-    progress.preparing(preparationStageName(p.stage), p.iterations, picture.maxIterations);
+    progress.preparing(preparationStageName(p.stage), p.iterations, picture.maxIterations());
 }
 
 } // namespace
-
-DeepRequest deepRequestFor(const RenderRequest& r) {
-    DeepRequest request;
-    request.view = r.view;
-    request.grid = r.grid();
-    request.maxIterations = iterationLimitFor(r.view, request.grid);
-    return request;
-}
 
 bool prepareEngine(Engine& engine, const RenderRequest& r, Progress& progress,
                    std::string& error) {
@@ -40,8 +32,8 @@ bool prepareEngine(Engine& engine, const RenderRequest& r, Progress& progress,
     if (state == Preparation::ready && engine.ready())
         return true;
     if (state == Preparation::tooLarge) {
-        const std::size_t needed = deepBytesNeeded(deepRequestFor(r));
-        error = "the iteration limit " + std::to_string(picture.maxIterations) + " needs " +
+        const std::size_t needed = deepBytesNeeded(deepRequestOf(picture));
+        error = "the iteration limit " + std::to_string(picture.maxIterations()) + " needs " +
                 mebibytes(needed) + " MiB for the reference orbits, " +
                 (needed > DeepReference::defaultMemoryLimit
                      ? "more than the " + mebibytes(DeepReference::defaultMemoryLimit) +

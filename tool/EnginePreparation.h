@@ -8,10 +8,6 @@
 
 #include <string>
 
-// What the deep engine is asked for: the request's view on its image's
-// grid, with the iteration limit that the view's text records.
-DeepRequest deepRequestFor(const RenderRequest& request);
-
 // Prepares `engine` for the request's picture and waits until it is ready.
 // On failure `error` is one line; for a limit beyond the memory allowed it
 // says how much it needs.

@@ -1,7 +1,7 @@
 // --find-minibrot: the search from the request's view, and its location written where asked.
 #include "tool/FindMinibrot.h"
 
-#include "fractal/precise/MpfrNumber.h"
+#include "fractal/numbers/MpfrNumber.h"
 #include "snapshot/OutputFile.h"
 #include "tool/MinibrotLocation.h"
 #include "tool/Progress.h"
@@ -80,7 +80,7 @@ int findMinibrotLocation(const RenderRequest &request) {
     const std::string where =
         toStandardOutput(request) ? "" : "wrote " + request.locationOut + ": ";
     std::fprintf(stderr, "%s: %sa minibrot of period %lld at zoom %s, found in %.2f s\n",
-                 programName, where.c_str(), found.period, location.zoom.c_str(),
+                 programName, where.c_str(), found.period, location.view.zoom.c_str(),
                  progress.elapsedSeconds());
     return 0;
 }

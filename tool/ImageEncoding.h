@@ -1,8 +1,7 @@
-// A render's rows of pixel values into the file its output's name asks for: an 8- or 16-bit PNG, or an EXR.
+// A render's rows of pixel values into the file its output's name asks for, by that format's writer.
 #pragma once
 
-#include "fractal/colouring/PictureColours.h"
-#include "snapshot/ExrFile.h"
+#include "fractal/PictureColours.h"
 #include "tool/ImageRows.h"
 #include "tool/PixelValues.h"
 #include "tool/RenderRequest.h"
@@ -10,21 +9,15 @@
 #include <cstdio>
 #include <string>
 
-// What the request's outputs need of each pixel: the compact form for a
-// plain 8-bit PNG, linear colour for samples to average or more than 8
-// bits, and the escape data for an EXR's data channels.
+// What the request's outputs need of each pixel, as their formats'
+// writers say: linear colour for samples to average, and whatever the
+// output and an EXR beside it ask for; the compact form when nothing does.
 PixelLayout layoutFor(const RenderRequest& request);
 
-// One row of values as a file takes it.
-void toPngRow8(const PictureColours& colours, const PixelLayout& layout, const int* values,
-               int width, unsigned char* rgb);
-void toPngRow16(const PixelLayout& layout, const int* values, int width, unsigned char* rgb);
-void toExrRow(const PixelLayout& layout, const int* values, int width, ExrPixel* pixels);
-
-// Encodes the request's image from `rows` into the opened `out`, as its
-// output's kind; `title` names the PNG (its Title text) and `view` is the
-// View text. A PNG's rows go to `exrBeside` too, if given, as the EXR of
-// request.exrBeside. False with a one-line `error`.
+// Encodes the request's image from `rows` into the opened `out`, by the
+// writer of its output's format; `title` names the file (a PNG's Title
+// text) and `view` is the View text. The rows go to `exrBeside` too, if
+// given, as the EXR of request.exrBeside. False with a one-line `error`.
 bool encodeImage(const RenderRequest& request, std::FILE* out, ImageRows& rows,
                  const PictureColours& colours, const std::string& title,
                  const std::string& view, std::string& error,

@@ -1,10 +1,12 @@
-// The rows of an image for the PNG encoder, in order, from wherever they are computed.
+// A render's rows of pixel values, in order, from wherever they are computed: not yet an image.
 #pragma once
 
 #include <string>
 
 // The encoder asks for row 0, then 1, and so on, each valid until the next
-// call. One process's threads compute them (BandPipeline), or the ranks of
+// call. The values (PixelValues.h) become an image's bytes, or an EXR's
+// floats, only as the output's writer takes them, so this is not an Image
+// nor an RgbRowSource: an image far larger than memory streams through. One process's threads compute them (BandPipeline), or the ranks of
 // a cluster.
 class ImageRows {
 public:

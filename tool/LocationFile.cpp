@@ -15,37 +15,29 @@ namespace {
 
 bool checkNumbers(const std::string& label, const Location& read, Location& location,
                   std::string& error) {
-    if (!checkCoordinate(label + ": real", read.real, location.real, error) ||
-        !checkCoordinate(label + ": imag", read.imag, location.imag, error))
+    const PreciseView& from = read.view;
+    Location checked = read;
+    PreciseView& to = checked.view;
+    if (!checkCoordinate(label + ": real", from.centerX, to.centerX, error) ||
+        !checkCoordinate(label + ": imag", from.centerY, to.centerY, error))
         return false;
-    location.zoom.clear();
-    location.width.clear();
-    if (read.width.empty() ? !checkZoom(label + ": zoom", read.zoom, location.zoom, error)
-                           : !checkWidth(label + ": width", read.width, location.width, error))
+    to.zoom.clear();
+    to.viewWidth.clear();
+    if (from.viewWidth.empty() ? !checkZoom(label + ": zoom", from.zoom, to.zoom, error)
+                               : !checkWidth(label + ": width", from.viewWidth, to.viewWidth, error))
         return false;
-    if (read.iterations > maxIterationLimit) {
-        error = label + ": iterations " + std::to_string(read.iterations) +
+    if (from.fixedIterations > maxIterationLimit) {
+        error = label + ": iterations " + std::to_string(from.fixedIterations) +
                 " is out of range 1 to " + std::to_string(maxIterationLimit);
         return false;
     }
-    location.iterations = read.iterations;
-    location.mode = read.mode;
-    location.palette = read.palette;
-    location.julia = read.julia;
-    return !read.julia ||
-           (checkCoordinate(label + ": julia", read.juliaReal, location.juliaReal, error) &&
-            checkCoordinate(label + ": julia", read.juliaImag, location.juliaImag, error));
+    if (read.given.juliaMode &&
+        !(checkCoordinate(label + ": julia", from.juliaX, to.juliaX, error) &&
+          checkCoordinate(label + ": julia", from.juliaY, to.juliaY, error)))
+        return false;
+    location = checked;
+    return true;
 }
-
-} // namespace
-
-bool readLocationFile(const std::string& label, const std::string& path, Location& location,
-                      std::string& error) {
-    LocationStyle dropped;
-    return readLocationFile(label, path, location, dropped, error);
-}
-
-namespace {
 
 bool startsWith(const std::string& text, const char* prefix, std::size_t length) {
     return text.size() >= length && text.compare(0, length, prefix, length) == 0;
@@ -69,14 +61,14 @@ bool readPictureView(const std::string& path, bool png, std::string& view, std::
 }
 
 bool readPictureLocation(const std::string& label, const std::string& path, bool png,
-                         Location& location, LocationStyle& style, std::string& error) {
+                         Location& location, std::string& error) {
     std::string view, why;
     if (!readPictureView(path, png, view, why)) {
         error = label + ": " + why;
         return false;
     }
     Location read;
-    if (!parseViewText(view, read, style, why)) {
+    if (!parseViewText(view, read, why)) {
         error = label + ": " + path + ": " + why;
         return false;
     }
@@ -86,7 +78,7 @@ bool readPictureLocation(const std::string& label, const std::string& path, bool
 // A .kfr by its content, or by its name whatever it holds, so that an
 // empty or damaged one is refused in the format's own words.
 bool isKfrFile(const std::string& path, const std::string& text) {
-    return gradientFormatOf(path) == GradientFormat::kfrColours || looksLikeKfr(text);
+    return &gradientFormatOf(path) == &kfrColoursFormat || looksLikeKfr(text);
 }
 
 // Its Colors become the gradient of a smooth colouring: the gradient
@@ -94,16 +86,15 @@ bool isKfrFile(const std::string& path, const std::string& text) {
 // names the file, as it would a .gpl. That reader knows a .kfr by its name
 // alone, so a file named otherwise keeps the palette modes.
 bool readKfr(const std::string& text, const std::string& path, Location& location,
-             LocationStyle& style, std::string& error) {
+             std::string& error) {
     KfrLocation kfr;
     if (!parseKfrLocation(text, kfr, error))
         return false;
     location = kfr.location;
-    style = LocationStyle();
-    if (kfr.colours && gradientFormatOf(path) == GradientFormat::kfrColours) {
-        style.style.colouring = "smooth";
-        style.style.gradient = path;
-        style.fields = styleFieldOf("colouring") | styleFieldOf("gradient");
+    if (kfr.colours && &gradientFormatOf(path) == &kfrColoursFormat) {
+        location.view.style.colouring = "smooth";
+        location.view.style.gradient = path;
+        location.given.style = styleFieldOf("colouring") | styleFieldOf("gradient");
     }
     return true;
 }
@@ -111,7 +102,7 @@ bool readKfr(const std::string& text, const std::string& path, Location& locatio
 } // namespace
 
 bool readLocationFile(const std::string& label, const std::string& path, Location& location,
-                      LocationStyle& style, std::string& error) {
+                      std::string& error) {
     std::string text, why;
     if (!readBounded(path, maxLocationFileBytes, text, why)) {
         error = label + ": cannot read " + path + ": " + why;
@@ -120,7 +111,7 @@ bool readLocationFile(const std::string& label, const std::string& path, Locatio
     constexpr char pngSignature[] = "\x89PNG\r\n\x1a\n";
     const bool png = startsWith(text, pngSignature, 8);
     if (png || beginsAsExr(text))
-        return readPictureLocation(label, path, png, location, style, error);
+        return readPictureLocation(label, path, png, location, error);
     if (text.size() > maxLocationFileBytes) {
         error = label + ": " + path + " is larger than " +
                 std::to_string(maxLocationFileBytes >> 20) + " MiB, too large for a location";
@@ -128,7 +119,7 @@ bool readLocationFile(const std::string& label, const std::string& path, Locatio
     }
     Location read;
     const bool kfr = isKfrFile(path, text);
-    if (!(kfr ? readKfr(text, path, read, style, why) : parseLocation(text, read, style, why))) {
+    if (!(kfr ? readKfr(text, path, read, why) : parseLocation(text, read, why))) {
         error = label + ": " + path + ": " + why;
         return false;
     }

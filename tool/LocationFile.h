@@ -11,10 +11,7 @@
 constexpr std::size_t maxLocationFileBytes = std::size_t{4} << 20;
 
 // Reads the file at `path` into `location`, its numbers as exact decimal
-// text that the view's checks accept. On failure `error` is one line that
-// starts with `label` and names the file.
+// text that the view's checks accept, its colour style with them. On
+// failure `error` is one line that starts with `label` and names the file.
 bool readLocationFile(const std::string& label, const std::string& path, Location& location,
                       std::string& error);
-// The same with the file's colour style.
-bool readLocationFile(const std::string& label, const std::string& path, Location& location,
-                      LocationStyle& style, std::string& error);

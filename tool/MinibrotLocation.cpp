@@ -1,7 +1,7 @@
 // A minibrot search from a render request's view, and the location file that frames what it finds.
 #include "tool/MinibrotLocation.h"
 
-#include "fractal/precise/MpfrNumber.h"
+#include "fractal/numbers/MpfrNumber.h"
 #include "fractal/precise/PreciseWidth.h"
 
 #include <algorithm>
@@ -62,24 +62,23 @@ MinibrotQuery minibrotQuery(const RenderRequest &request) {
 }
 
 Location minibrotLocation(const FoundMinibrot &found, const RenderRequest &request) {
-    Location location;
-    location.real = found.nucleus.re;
-    location.imag = found.nucleus.im;
-    location.zoom = found.zoom;
     // The limit of the minibrot's own depth, not one the request fixed for
     // its shallower view.
     PreciseView framed = request.view;
-    framed.centerX = location.real;
-    framed.centerY = location.imag;
-    framed.zoom = location.zoom;
+    framed.centerX = found.nucleus.re;
+    framed.centerY = found.nucleus.im;
+    framed.zoom = found.zoom;
     framed.viewWidth.clear();
     framed.fixedIterations = 0;
     const GridSize grid = request.grid();
     const long long ownLimit =
         std::max(iterationLimitFor(framed, grid), iterationLimitFor(request.view, grid));
-    location.iterations = minibrotIterations(found.period, ownLimit);
-    location.mode = request.view.colourMode;
-    location.palette = request.view.paletteIndex;
+    Location location;
+    location.view = framed;
+    location.view.fixedIterations = minibrotIterations(found.period, ownLimit);
+    location.given.centerX = location.given.centerY = location.given.extent = true;
+    location.given.fixedIterations = location.view.fixedIterations > 0;
+    location.given.colourMode = location.given.paletteIndex = true;
     return location;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tool/RenderRequest.h"
+#include "tool/ViewGiven.h"
 
 #include <string>
 
@@ -11,11 +12,13 @@ enum class ParseOutcome { render, help, error };
 // without the program name.
 ParseOutcome parseOptions(int argc, char** argv, RenderRequest& request, std::string& error);
 
+// The --help text (OptionHelp.cpp lays it out from the option table).
 const char* usageText();
 
-// The renderer's view options for another program (the viewer): --center-x,
-// --center-y, --view-width, --zoom, --julia, --location, --mode, --palette
-// and --iterations, by name, with the renderer's checks and messages.
+// The renderer's view options for another program (the viewer): the rows of
+// the option table that set the view (--center-x, --zoom, --location, the
+// colour style's and the rest), by name, with the renderer's checks and
+// messages.
 class ViewOptions {
 public:
     // `name` without its dashes. Returns false with a one-line `error` for a
@@ -24,7 +27,7 @@ public:
     // Whether `name` (without its dashes) is one of them.
     static bool isViewOption(const std::string& name);
     // Whether any view option was given.
-    bool any() const { return given; }
+    bool any() const { return anyGiven; }
     // The view they give, over a location file's if there is one: the file
     // fills in what they leave, the centre, extent, limit, mode, palette and
     // Julia constant each on its own.
@@ -32,10 +35,7 @@ public:
 
 private:
     PreciseView options;
-    std::string location;
-    bool centerX = false, centerY = false, extent = false, iterations = false;
-    bool mode = false, palette = false, julia = false;
-    unsigned style = 0;
-    bool given = false;
+    ViewGiven given;
+    bool anyGiven = false;
 };
 

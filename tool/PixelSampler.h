@@ -3,7 +3,7 @@
 
 #include "fractal/Evaluator.h"
 #include "fractal/colouring/LinearLight.h"
-#include "fractal/colouring/PictureColours.h"
+#include "fractal/PictureColours.h"
 #include "fractal/engine/TexelDataEvaluator.h"
 #include "fractal/engine/TexelEvaluator.h"
 #include "fractal/engine/WorkerPool.h"

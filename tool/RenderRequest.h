@@ -3,6 +3,7 @@
 
 #include "fractal/precise/PreciseView.h"
 #include "snapshot/ExrFile.h"
+#include "tool/OutputFormats.h"
 #include "tool/video/VideoRequest.h"
 
 #include <string>
@@ -33,8 +34,9 @@ struct RenderRequest {
     // one a picture of the samples' size would have.
     GridSize grid() const { return GridSize{width * supersample, height * supersample}; }
     bool deep() const { return needsDeepEngine(view, grid()); }
-    // The file's kind, from the output's name (standard output: PNG).
-    bool exrOutput() const;
+    // The output's format, from its name; a name that asks for none is a
+    // device or a FIFO (the options take no other), which streams.
+    const OutputFormat& outputFormat() const;
     // The output as messages name it.
     std::string outputName() const;
 };
@@ -46,7 +48,3 @@ constexpr char standardOutputName[] = "-";
 constexpr int maxImageSide = 1000000;
 constexpr int maxThreads = 256;
 constexpr int maxSupersample = 16;
-
-// What an output's name says it is; an unknown kind is neither.
-enum class OutputKind { png, exr, unknown };
-OutputKind outputKindOf(const std::string& name);

@@ -3,7 +3,7 @@
 
 #include "fractal/Palette.h"
 #include "snapshot/OutputFile.h"
-#include "fractal/colouring/AutoDensity.h"
+#include "fractal/AutoDensity.h"
 #include "tool/BandPipeline.h"
 #include "tool/EnginePreparation.h"
 #include "tool/ImageEncoding.h"

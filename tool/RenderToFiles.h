@@ -1,7 +1,7 @@
 // One render from request to finished files.
 #pragma once
 
-#include "fractal/colouring/PictureColours.h"
+#include "fractal/PictureColours.h"
 #include "fractal/deep/DeepReference.h"
 #include "tool/BandPipeline.h"
 #include "tool/ImageRows.h"

@@ -1,6 +1,8 @@
 // The plane mapping of a render and the text that records how to repeat it.
 #include "tool/ViewText.h"
 
+#include "tool/OptionTable.h"
+
 #include "fractal/colouring/StyleText.h"
 
 #include <cctype>
@@ -58,7 +60,6 @@ Picture pictureOf(const RenderRequest& r) {
     picture.params = renderParams(r);
     picture.view = r.view;
     picture.grid = r.grid();
-    picture.maxIterations = iterationLimitFor(r.view, picture.grid);
     picture.deep = r.deep();
     return picture;
 }
@@ -81,20 +82,27 @@ std::string shellWord(const std::string& value) {
     return quoted + "'";
 }
 
+// " --name=value" for one of the renderer's options.
+std::string optionText(const char* name, const std::string& value) {
+    return std::string(" --") + optionNamed(name).name + "=" + value;
+}
+
 } // namespace
 
 std::string viewCommand(const RenderRequest& r) {
     const PreciseView v = recorded(r);
-    std::string s = "fractal-render --center-x=" + v.centerX + " --center-y=" + v.centerY;
-    s += v.zoom.empty() ? " --view-width=" + v.viewWidth : " --zoom=" + v.zoom;
+    std::string s = "fractal-render" + optionText("center-x", v.centerX) +
+                    optionText("center-y", v.centerY);
+    s += v.zoom.empty() ? optionText("view-width", v.viewWidth) : optionText("zoom", v.zoom);
     if (v.juliaMode)
-        s += " --julia=" + v.juliaX + "," + v.juliaY;
-    s += " --mode=" + std::to_string(v.colourMode) +
-         " --palette=" + std::to_string(v.paletteIndex) +
-         " --iterations=" + std::to_string(iterationLimitFor(r.view, r.grid())) +
-         " --width=" + std::to_string(r.width) + " --height=" + std::to_string(r.height);
+        s += optionText("julia", v.juliaX + "," + v.juliaY);
+    s += optionText("mode", std::to_string(v.colourMode)) +
+         optionText("palette", std::to_string(v.paletteIndex)) +
+         optionText("iterations", std::to_string(iterationLimitFor(r.view, r.grid()))) +
+         optionText("width", std::to_string(r.width)) +
+         optionText("height", std::to_string(r.height));
     if (r.supersample > 1)
-        s += " --supersample=" + std::to_string(r.supersample);
+        s += optionText("supersample", std::to_string(r.supersample));
     for (const auto& [key, value] : styleText(v.style))
         s += " --" + key + "=" + shellWord(value);
     return s;
@@ -149,52 +157,58 @@ bool readJulia(const std::string& value, Location& location) {
     const std::size_t comma = value.find(',');
     if (comma == std::string::npos)
         return false;
-    location.julia = true;
-    location.juliaReal = value.substr(0, comma);
-    location.juliaImag = value.substr(comma + 1);
+    location.given.juliaMode = location.view.juliaMode = true;
+    location.view.juliaX = value.substr(0, comma);
+    location.view.juliaY = value.substr(comma + 1);
     return true;
 }
 
+// Whether `key` names that option.
+bool is(const std::string& key, const char* name) { return key == optionNamed(name).name; }
+
 bool readNumberField(const std::string& key, const std::string& value, Location& location) {
+    PreciseView& view = location.view;
+    ViewFields& given = location.given;
     long long number = 0;
-    if (key == "iterations")
-        return wholeNumber(value, number) && number > 0 && (location.iterations = number, true);
-    if (key == "mode")
+    if (is(key, "iterations"))
+        return wholeNumber(value, number) && number > 0 &&
+               (view.fixedIterations = number, given.fixedIterations = true);
+    if (is(key, "mode"))
         return wholeNumber(value, number) && number >= 0 && number <= 7 &&
-               (location.mode = static_cast<int>(number), true);
-    if (key == "palette")
+               (view.colourMode = static_cast<int>(number), given.colourMode = true);
+    if (is(key, "palette"))
         return wholeNumber(value, number) && number >= 0 && number <= 2 &&
-               (location.palette = static_cast<int>(number), true);
+               (view.paletteIndex = static_cast<int>(number), given.paletteIndex = true);
     return false;
 }
 
 // One --key=value word of the text into the location.
-bool readViewWord(const std::string& word, Location& location, LocationStyle& style,
-                  std::string& error) {
+bool readViewWord(const std::string& word, Location& location, std::string& error) {
     const std::size_t equals = word.find('=');
     const std::string key = word.compare(0, 2, "--") == 0 && equals != std::string::npos
                                 ? word.substr(2, equals - 2)
                                 : std::string();
     const std::string value = key.empty() ? std::string() : word.substr(equals + 1);
     bool read = !key.empty();
-    if (key == "center-x")
-        location.real = value;
-    else if (key == "center-y")
-        location.imag = value;
-    else if (key == "view-width")
-        location.width = value;
-    else if (key == "zoom")
-        location.zoom = value;
-    else if (key == "julia")
+    PreciseView& view = location.view;
+    if (is(key, "center-x"))
+        view.centerX = value;
+    else if (is(key, "center-y"))
+        view.centerY = value;
+    else if (is(key, "view-width"))
+        view.viewWidth = value;
+    else if (is(key, "zoom"))
+        view.zoom = value;
+    else if (is(key, "julia"))
         read = readJulia(value, location);
-    else if (key == "iterations" || key == "mode" || key == "palette")
+    else if (is(key, "iterations") || is(key, "mode") || is(key, "palette"))
         read = readNumberField(key, value, location);
-    else if (key == "width" || key == "height" || key == "supersample")
+    else if (is(key, "width") || is(key, "height") || is(key, "supersample"))
         read = true; // the new render's own
     else if (styleFieldOf(key) != 0) {
-        if (!applyStyleField(key, value, style.style, error))
+        if (!applyStyleField(key, value, view.style, error))
             return false;
-        style.fields |= styleFieldOf(key);
+        location.given.style |= styleFieldOf(key);
     } else
         read = false;
     if (!read)
@@ -204,8 +218,7 @@ bool readViewWord(const std::string& word, Location& location, LocationStyle& st
 
 } // namespace
 
-bool parseViewText(const std::string& text, Location& location, LocationStyle& style,
-                   std::string& error) {
+bool parseViewText(const std::string& text, Location& location, std::string& error) {
     std::vector<std::string> words;
     if (!shellWords(text, words, error))
         return false;
@@ -213,16 +226,21 @@ bool parseViewText(const std::string& text, Location& location, LocationStyle& s
         error = "its View text is not a fractal-render command line";
         return false;
     }
+    // The centre and the extent are the text's own, never the defaults'.
     Location read;
-    LocationStyle readStyle;
+    PreciseView& view = read.view;
+    view.centerX.clear();
+    view.centerY.clear();
+    view.viewWidth.clear();
     for (std::size_t i = 1; i < words.size(); ++i)
-        if (!readViewWord(words[i], read, readStyle, error))
+        if (!readViewWord(words[i], read, error))
             return false;
-    if (read.real.empty() || read.imag.empty() || (read.zoom.empty() == read.width.empty())) {
+    if (view.centerX.empty() || view.centerY.empty() ||
+        (view.zoom.empty() == view.viewWidth.empty())) {
         error = "its View text lacks the centre or the extent";
         return false;
     }
+    read.given.centerX = read.given.centerY = read.given.extent = true;
     location = read;
-    style = readStyle;
     return true;
 }

@@ -29,5 +29,4 @@ std::string viewCommand(const RenderRequest& request);
 // palette and colour style. The image's size and samples are the new
 // render's own. False with a one-line `error` for text that is not such
 // a command line.
-bool parseViewText(const std::string& text, Location& location, LocationStyle& style,
-                   std::string& error);
+bool parseViewText(const std::string& text, Location& location, std::string& error);

@@ -35,5 +35,8 @@ bool parseStopList(std::string_view text, std::vector<ColourStop>& stops, std::s
 // Stop k of n at k / n.
 std::vector<ColourStop> evenlySpaced(const std::vector<SrgbColour>& colours);
 
+// A palette's colours as a gradient: evenly spaced stops that blend.
+Gradient blendedColours(const std::string& name, const std::vector<SrgbColour>& colours);
+
 // A colour of three bytes.
 SrgbColour colourOfBytes(int red, int green, int blue);

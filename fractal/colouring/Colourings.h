@@ -1,4 +1,4 @@
-// The table of colourings: each one's name, what it needs of the engines, and how it turns texel data into colour.
+// The table of colourings: each one's name, what it needs of the engines, and how it turns texel data into colour; each of the stage's own is a file under colourings/.
 #pragma once
 
 #include "fractal/colouring/Colour.h"
@@ -6,6 +6,7 @@
 #include "fractal/colouring/Gradient.h"
 #include "fractal/colouring/TexelData.h"
 
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -33,12 +34,17 @@ using ColourFunction = void (*)(const TexelData* data, int count, const ColourCo
 // (palette indexes from their kernels) and colour is null.
 struct Colouring {
     const char* name;
+    // What the renderer's help says of one of the stage's own after its
+    // name, in the list of them (the second may say "the same" of the
+    // first); a palette mode's says what its mode draws.
     const char* summary;
     Needs needs;
     ColourFunction colour;
     int paletteMode; // -1 for the colouring stage's own
 };
 
+// Every colouring in table order: the palette modes by number, then the
+// stage's own in the order the viewer cycles them (ColouringList.cpp).
 const std::vector<Colouring>& colourings();
 // The colouring named, else null.
 const Colouring* findColouring(const std::string& name);
@@ -72,5 +78,10 @@ void colourAsBytes(const Colouring& colouring, const ColourContext& context,
 }
 
 // The gradient position of a texel's continuous count in `context`, before
-// the fraction is taken.
-double gradientPosition(const TexelData& texel, const ColourContext& context);
+// the fraction is taken. Inline, as the colour functions of every file ask
+// it for every texel.
+inline double gradientPosition(const TexelData& texel, const ColourContext& context) {
+    const double mu = texel.continuous();
+    const double along = context.stretch == Stretch::logarithmic ? std::log(mu) : mu;
+    return along * context.density + context.offset;
+}

@@ -1,6 +1,7 @@
-// Reads GIMP's gradient files: the magic line, an optional name, the segment count and segments that tile [0, 1].
+// Reads GIMP's gradient files (.ggr): the magic line, an optional name, the segment count and segments that tile [0, 1].
 #include "fractal/colouring/GimpGradient.h"
 
+#include "fractal/colouring/GradientFiles.h"
 #include "fractal/colouring/GradientText.h"
 
 #include <algorithm>
@@ -151,6 +152,17 @@ bool checkEnd(LineReader& lines, int count, std::string& error) {
     return reachedEnd(lines, error);
 }
 
+// GIMP's own blends and colour spaces are kept by sampling the segments,
+// not by stops between their ends.
+bool readGimpGradient(std::string_view text, const std::string& name, Gradient& out,
+                      std::string& error) {
+    GimpGradient gimp;
+    if (!parseGimpGradient(text, gimp, error))
+        return false;
+    out = Gradient::sampled(name, [&gimp](double x) { return gimp.colourAt(x); });
+    return true;
+}
+
 } // namespace
 
 bool parseGimpGradient(std::string_view text, GimpGradient& out, std::string& error) {
@@ -168,3 +180,5 @@ bool parseGimpGradient(std::string_view text, GimpGradient& out, std::string& er
     out = std::move(read);
     return true;
 }
+
+extern const GradientFormat gimpGradientFormat = {"ggr", ".ggr", readGimpGradient};

@@ -1,6 +1,7 @@
 // Reads GIMP's palette files (.gpl) as a list of colours.
 #include "fractal/colouring/ColourLists.h"
 
+#include "fractal/colouring/GradientFiles.h"
 #include "fractal/colouring/GradientText.h"
 
 namespace {
@@ -39,6 +40,15 @@ bool parseLine(const TextLine& line, std::vector<SrgbColour>& colours, std::stri
     return parseColourLine(line, colours, error);
 }
 
+bool readGimpPalette(std::string_view text, const std::string& name, Gradient& out,
+                     std::string& error) {
+    std::vector<SrgbColour> colours;
+    if (!parseGimpPalette(text, colours, error))
+        return false;
+    out = blendedColours(name, colours);
+    return true;
+}
+
 } // namespace
 
 bool parseGimpPalette(std::string_view text, std::vector<SrgbColour>& colours, std::string& error) {
@@ -61,3 +71,5 @@ bool parseGimpPalette(std::string_view text, std::vector<SrgbColour>& colours, s
     colours = std::move(read);
     return true;
 }
+
+extern const GradientFormat gimpPaletteFormat = {"gpl", ".gpl", readGimpPalette};

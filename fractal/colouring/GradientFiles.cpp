@@ -1,8 +1,6 @@
-// Gradients from files: the format from the file's name, the text parsed by its reader, errors labelled with the file.
+// Gradients from files: the format from the file's name, the text read by its reader, errors labelled with the file.
 #include "fractal/colouring/GradientFiles.h"
 
-#include "fractal/colouring/ColourLists.h"
-#include "fractal/colouring/GimpGradient.h"
 #include "fractal/colouring/GradientText.h"
 #include "fractal/platform/BoundedRead.h"
 
@@ -39,25 +37,6 @@ std::string stemOf(const std::string& path) {
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-// A palette's colours blend into one another (in OKLab, through
-// throughStops) rather than forming bands: a continuous count should give a
-// continuous colour, and equal steps in OKLab look equal, so no part of the
-// cycle turns abruptly or muddy between two key colours.
-Gradient blended(const std::string& name, const std::vector<SrgbColour>& colours) {
-    return Gradient::throughStops(name, evenlySpaced(colours));
-}
-
-bool parseColours(std::string_view text, GradientFormat format, const std::string& name,
-                  Gradient& out, std::string& error) {
-    std::vector<SrgbColour> colours;
-    const bool parsed = format == GradientFormat::gimpPalette
-                            ? parseGimpPalette(text, colours, error)
-                            : parseKfrColours(text, colours, error);
-    if (parsed)
-        out = blended(name, colours);
-    return parsed;
-}
-
 // "line N: what" becomes "PATH:N: what"; an error of no line "PATH: what".
 std::string labelled(const std::string& path, const std::string& error) {
     const std::string prefix = "line ";
@@ -70,42 +49,22 @@ std::string labelled(const std::string& path, const std::string& error) {
 
 } // namespace
 
-GradientFormat gradientFormatOf(const std::string& path) {
+const GradientFormat& gradientFormatOf(const std::string& path) {
     const std::string extension = extensionOf(path);
-    if (extension == "ggr")
-        return GradientFormat::gimpGradient;
-    if (extension == "gpl")
-        return GradientFormat::gimpPalette;
-    if (extension == "kfr")
-        return GradientFormat::kfrColours;
-    return GradientFormat::stops;
+    const std::vector<const GradientFormat*>& formats = gradientFormats();
+    for (const GradientFormat* format : formats)
+        if (!format->extension || extension == format->extension)
+            return *format;
+    return *formats.back();
 }
 
-bool parseGradient(const std::string& text, GradientFormat format, const std::string& name,
+bool parseGradient(const std::string& text, const GradientFormat& format, const std::string& name,
                    Gradient& out, std::string& error) {
     if (text.size() > maxGradientTextBytes) {
         error = "larger than " + std::to_string(maxGradientTextBytes >> 20) + " MiB";
         return false;
     }
-    switch (format) {
-    case GradientFormat::gimpGradient: {
-        GimpGradient gimp;
-        if (!parseGimpGradient(text, gimp, error))
-            return false;
-        out = Gradient::sampled(name, [&gimp](double x) { return gimp.colourAt(x); });
-        return true;
-    }
-    case GradientFormat::gimpPalette:
-    case GradientFormat::kfrColours:
-        return parseColours(text, format, name, out, error);
-    case GradientFormat::stops:
-        break;
-    }
-    std::vector<ColourStop> stops;
-    if (!parseStopList(text, stops, error))
-        return false;
-    out = Gradient::throughStops(name, std::move(stops));
-    return true;
+    return format.read(text, name, out, error);
 }
 
 bool readGradientFile(const std::string& path, Gradient& out, std::string& error) {

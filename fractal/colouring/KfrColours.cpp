@@ -1,6 +1,7 @@
 // Reads the key colours of a .kfr parameter file: its Colors line, blue, green and red to a colour.
 #include "fractal/colouring/ColourLists.h"
 
+#include "fractal/colouring/GradientFiles.h"
 #include "fractal/colouring/GradientText.h"
 
 namespace {
@@ -51,6 +52,15 @@ bool parseColors(const TextLine& line, std::string_view value, std::vector<SrgbC
     return true;
 }
 
+bool readKfrColours(std::string_view text, const std::string& name, Gradient& out,
+                    std::string& error) {
+    std::vector<SrgbColour> colours;
+    if (!parseKfrColours(text, colours, error))
+        return false;
+    out = blendedColours(name, colours);
+    return true;
+}
+
 } // namespace
 
 bool parseKfrColours(std::string_view text, std::vector<SrgbColour>& colours, std::string& error) {
@@ -79,3 +89,5 @@ bool parseKfrColours(std::string_view text, std::vector<SrgbColour>& colours, st
     colours = std::move(read);
     return true;
 }
+
+extern const GradientFormat kfrColoursFormat = {"kfr", ".kfr (its Colors)", readKfrColours};

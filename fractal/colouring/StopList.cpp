@@ -1,6 +1,7 @@
-// Reads our own gradient text, a stop a line, and lays colours out as evenly spaced stops.
+// Reads our own gradient text, a stop a line, the format of every file of no other's extension; and lays palettes out as evenly spaced stops.
 #include "fractal/colouring/ColourLists.h"
 
+#include "fractal/colouring/GradientFiles.h"
 #include "fractal/colouring/GradientText.h"
 #include "fractal/colouring/HexColour.h"
 
@@ -36,6 +37,15 @@ bool parseStop(const TextLine& line, ColourStop& stop, std::string& error) {
                              fields.size() == 2 ? "the colour is not #rrggbb"
                                                 : "R, G and B are not whole numbers from 0 to 255",
                              error);
+}
+
+bool readStopList(std::string_view text, const std::string& name, Gradient& out,
+                  std::string& error) {
+    std::vector<ColourStop> stops;
+    if (!parseStopList(text, stops, error))
+        return false;
+    out = Gradient::throughStops(name, std::move(stops));
+    return true;
 }
 
 } // namespace
@@ -78,3 +88,15 @@ SrgbColour colourOfBytes(int red, int green, int blue) {
     return {static_cast<float>(red) / 255.0f, static_cast<float>(green) / 255.0f,
             static_cast<float>(blue) / 255.0f};
 }
+
+// A palette's colours blend into one another (in OKLab, through
+// throughStops) rather than forming bands: a continuous count should give a
+// continuous colour, and equal steps in OKLab look equal, so no part of the
+// cycle turns abruptly or muddy between two key colours.
+Gradient blendedColours(const std::string& name, const std::vector<SrgbColour>& colours) {
+    return Gradient::throughStops(name, evenlySpaced(colours));
+}
+
+// Any file of no other format's extension.
+extern const GradientFormat stopListFormat = {
+    nullptr, "a stop a line, \"POSITION #rrggbb\" or \"POSITION R G B\"", readStopList};

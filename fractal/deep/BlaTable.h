@@ -1,7 +1,7 @@
 // Bilinear approximations of runs of reference steps: how a deep texel takes many iterations at once.
 #pragma once
 
-#include "fractal/deep/FloatExp.h"
+#include "fractal/numbers/FloatExp.h"
 #include "fractal/deep/ReferenceOrbit.h"
 
 #include <atomic>

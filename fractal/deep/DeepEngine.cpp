@@ -21,21 +21,6 @@ struct DeepEngine::Job {
     std::condition_variable finished;
 };
 
-namespace {
-
-// Whether two requests need the same reference: the colouring aside.
-bool sameReference(const DeepRequest& a, const DeepRequest& b) {
-    const PreciseView &x = a.view, &y = b.view;
-    return x.centerX == y.centerX && x.centerY == y.centerY && x.viewWidth == y.viewWidth &&
-           x.zoom == y.zoom && x.juliaMode == y.juliaMode &&
-           (!x.juliaMode || (x.juliaX == y.juliaX && x.juliaY == y.juliaY)) &&
-           x.bailout == y.bailout && a.maxIterations == b.maxIterations &&
-           a.grid.columns == b.grid.columns && a.grid.rows == b.grid.rows &&
-           a.rowScale == b.rowScale;
-}
-
-} // namespace
-
 DeepEngine::DeepEngine(int threads) : evaluator(threads) {}
 
 DeepEngine::DeepEngine(int threads, std::shared_ptr<const DeepReference> reference)
@@ -49,13 +34,8 @@ DeepEngine::DeepEngine(int threads, std::shared_ptr<const DeepReference> referen
 DeepEngine::~DeepEngine() { stop(); }
 
 void DeepEngine::prepare(const Picture& picture) {
-    DeepRequest request;
-    request.view = picture.view;
-    request.grid = picture.grid;
-    request.maxIterations = picture.maxIterations;
-    request.rowScale = picture.rowScale;
-    request.tableThreads = evaluator.threadCount();
-    if (job && sameReference(request, job->request) &&
+    const DeepRequest request = deepRequestOf(picture, evaluator.threadCount());
+    if (job && request.sameReferenceAs(job->request) &&
         (preparation() == Preparation::underWay || preparation() == Preparation::ready))
         return;
     stop();

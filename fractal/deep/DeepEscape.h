@@ -3,7 +3,7 @@
 
 #include "fractal/deep/DeepReference.h"
 
-// How a deep texel's iteration ended, by the plain evaluator's counting
+// How a deep texel's iteration ended, by the point evaluator's counting
 // rules: escaped after n iterations with r2 = |z|^2 at the escape, or
 // inside once n passed the limit. distance is the distance estimate in
 // texels (only when asked for).
@@ -35,6 +35,6 @@ DeepOutcome deepEscape(const DeepReference& reference, double column, double row
 
 // The palette index of a deep outcome in the colouring mode of `params`
 // (its maxIterations the reference's limit). Modes 0 to 6 colour as the
-// plain evaluator does; mode 3 without its overflow past 1023 iterations,
+// point evaluator does; mode 3 without its overflow past 1023 iterations,
 // and mode 7 by the distance in texels, four texels wide as in plain views.
 int deepOutcomeIndex(const EvalParams& params, const DeepOutcome& outcome);

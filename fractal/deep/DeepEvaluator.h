@@ -1,7 +1,7 @@
 // Evaluates the texels of a deep view on every core, against one prepared reference.
 #pragma once
 
-#include "fractal/batch/BatchEvaluator.h"
+#include "fractal/plain/BatchEvaluator.h"
 #include "fractal/deep/DeepEscape.h"
 #include "fractal/deep/DeepReference.h"
 #include "fractal/engine/TexelDataEvaluator.h"

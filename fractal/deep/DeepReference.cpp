@@ -2,7 +2,7 @@
 #include "fractal/deep/DeepReference.h"
 
 #include "fractal/platform/Seconds.h"
-#include "fractal/precise/MpfrNumber.h"
+#include "fractal/numbers/MpfrNumber.h"
 
 #include <mpfr.h>
 
@@ -140,10 +140,7 @@ Preparation DeepReference::start(const DeepRequest& request, std::size_t memoryL
     r->texel = scale.step;
     r->rowScale = request.rowScale;
     r->tableThreads = request.tableThreads;
-    r->centreX = v.centerX;
-    r->centreY = v.centerY;
-    r->constantX = v.juliaX;
-    r->constantY = v.juliaY;
+    r->orbitsOf = v;
     r->bits = precisionFor(request);
     const std::string& addX = v.juliaMode ? v.juliaX : v.centerX;
     const std::string& addY = v.juliaMode ? v.juliaY : v.centerY;
@@ -207,11 +204,31 @@ Preparation DeepReference::build(const DeepRequest& request,
     return Preparation::ready;
 }
 
+DeepRequest deepRequestOf(const Picture& picture, int tableThreads) {
+    DeepRequest request;
+    request.view = picture.view;
+    request.grid = picture.grid;
+    request.maxIterations = picture.maxIterations();
+    request.rowScale = picture.rowScale;
+    request.tableThreads = tableThreads;
+    return request;
+}
+
+bool sameOrbits(const PreciseView& a, const PreciseView& b) {
+    return a.juliaMode == b.juliaMode && a.centerX == b.centerX && a.centerY == b.centerY &&
+           (!a.juliaMode || (a.juliaX == b.juliaX && a.juliaY == b.juliaY)) &&
+           a.bailout == b.bailout;
+}
+
+bool DeepRequest::sameReferenceAs(const DeepRequest& other) const {
+    return sameOrbits(view, other.view) && view.viewWidth == other.view.viewWidth &&
+           view.zoom == other.view.zoom && maxIterations == other.maxIterations &&
+           grid.columns == other.grid.columns && grid.rows == other.grid.rows &&
+           rowScale == other.rowScale;
+}
+
 bool DeepReference::canShareOrbitsWith(const DeepRequest& request) const {
-    const PreciseView& v = request.view;
-    return v.juliaMode == julia && v.centerX == centreX && v.centerY == centreY &&
-           (!julia || (v.juliaX == constantX && v.juliaY == constantY)) &&
-           v.bailout == escapeRadius2 && request.maxIterations <= limit &&
+    return sameOrbits(request.view, orbitsOf) && request.maxIterations <= limit &&
            precisionFor(request) <= bits;
 }
 

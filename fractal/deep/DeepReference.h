@@ -19,13 +19,19 @@ struct DeepRequest {
     long long maxIterations = 256;
     double rowScale = 1.0; // a texel's height over its width
     int tableThreads = 1;  // threads that build the approximation tables
+
+    // Whether `other` needs the very reference this one does: its orbits
+    // and its tables at the same scale, the colouring aside.
+    bool sameReferenceAs(const DeepRequest& other) const;
 };
 
-// The narrowest view the engine draws, as a power of ten: deeper, the
-// texels' scale would leave the range its extended-range numbers are
-// checked for. Both sets alike: a Julia set's critical orbit gives it the
-// same rebasing as the Mandelbrot set.
-constexpr double deepestLog10Width = -100000.0;
+// What the deep engine asks of a reference for `picture`, with `tableThreads`
+// threads to build its tables.
+DeepRequest deepRequestOf(const Picture& picture, int tableThreads = 1);
+
+// Whether two views have the same reference orbits: the same set, centre,
+// Julia constant and escape radius, whatever their widths and colours.
+bool sameOrbits(const PreciseView& a, const PreciseView& b);
 
 // How far a build has come, read by other threads while it runs.
 struct DeepProgress {
@@ -158,8 +164,9 @@ private:
     GridSize grid{1, 1};
     int tableThreads = 1;
     double orbitTime = 0.0, tableTime = 0.0;
-    // What the orbits are of, and at what precision: for sharing them.
-    std::string centreX, centreY, constantX, constantY;
+    // What the orbits are of (sameOrbits), and at what precision: for
+    // sharing them.
+    PreciseView orbitsOf;
     long bits = 0;
     double added[2] = {0.0, 0.0};
 };

@@ -2,7 +2,7 @@
 #include "fractal/deep/ReferenceOrbit.h"
 
 #include "fractal/platform/Compiler.h"
-#include "fractal/precise/MpfrNumber.h"
+#include "fractal/numbers/MpfrNumber.h"
 
 #include <algorithm>
 #include <atomic>

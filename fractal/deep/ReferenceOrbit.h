@@ -1,7 +1,7 @@
 // The orbit of one point at full precision, kept as doubles: what every texel of a deep view is measured against.
 #pragma once
 
-#include "fractal/deep/FloatExp.h"
+#include "fractal/numbers/FloatExp.h"
 
 #include <atomic>
 #include <string>

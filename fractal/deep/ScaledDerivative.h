@@ -2,7 +2,7 @@
 #pragma once
 
 #include "fractal/deep/BlaTable.h"
-#include "fractal/deep/FloatExp.h"
+#include "fractal/numbers/FloatExp.h"
 
 #include <algorithm>
 #include <cmath>

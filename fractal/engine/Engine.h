@@ -16,15 +16,18 @@
 // switch rule's verdict (needsDeepEngine, or the viewer's own view), which
 // picks the engine.
 struct Picture {
-    EvalParams params;      // maxIterations as an int, for the colouring
+    EvalParams params{};    // with the iteration limit, which both engines read
     PreciseView view;       // every digit, with its colouring: what the deep engine reads
     GridSize grid{1024, 1024};
-    long long maxIterations = 256;
     bool deep = false;
     // A texel's height over its width, for the deep engine: the viewer
     // stretches its square grid over the window, the renderer's texels are
     // square. Above the switch the params' steps already carry it.
     double rowScale = 1.0;
+
+    // The iteration limit, at every depth: at most maxIterationLimit, which
+    // the params' int holds.
+    long long maxIterations() const { return params.maxIterations; }
 };
 
 // Where an engine's preparation stands. A preparation that ended without a

@@ -12,3 +12,10 @@ struct TexelChunk {
     int first;
     int count;
 };
+
+class TexelFeed;
+
+// Claims the next chunk of positions for the calling worker; false once
+// every position of the batch has been handed out. A plain function, so
+// that the kernels take chunks without the feed's class.
+bool nextChunk(TexelFeed& feed, TexelChunk& chunk);

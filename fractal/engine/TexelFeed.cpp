@@ -1,7 +1,7 @@
 // Hands out the positions of one batch to the workers sharing it, a chunk of consecutive positions at a time.
 #include "fractal/engine/TexelFeed.h"
 
-#include "fractal/kernels/EscapeKernels.h"
+#include "fractal/engine/TexelChunk.h"
 
 TexelBatch TexelBatch::ofPositions(const double* columns, const double* rows, int count) {
     return TexelBatch{columns, rows, nullptr, nullptr, 0, count};

@@ -8,17 +8,11 @@
 
 #include "fractal/Evaluator.h"
 #include "fractal/engine/TexelChunk.h"
-#include "fractal/kernels/InstructionSets.h"
+#include "fractal/platform/InstructionSets.h"
 
 // Positions are claimed this many at a time: small enough that the workers
 // finish a batch together, large enough that claiming costs nothing.
 constexpr int kernelChunkLength = 128;
-
-class TexelFeed;
-
-// Claims the next chunk of positions for the calling worker; false once
-// every position of the batch has been handed out.
-bool nextChunk(TexelFeed& feed, TexelChunk& chunk);
 
 // Each kernel evaluates the positions it claims from `feed` until the batch
 // is used up, writes indexes[p] for every position p it took, and returns
@@ -28,11 +22,6 @@ bool nextChunk(TexelFeed& feed, TexelChunk& chunk);
 // iterations in the modes where it depends on n alone, and
 // indexOfCount[cap + 1] is insideIndex; nullptr in the other modes. Only
 // the scalar kernel uses the orbit arrays, and it colours without the table.
-long long runScalarKernel(const EvalParams& params, TexelFeed& feed, int* indexes,
-                          const KernelWorkspace& workspace);
-long long runSse2Kernel(const EvalParams& params, TexelFeed& feed, int* indexes,
-                        const KernelWorkspace& workspace);
-long long runAvx2Kernel(const EvalParams& params, TexelFeed& feed, int* indexes,
-                        const KernelWorkspace& workspace);
-long long runAvx512Kernel(const EvalParams& params, TexelFeed& feed, int* indexes,
-                          const KernelWorkspace& workspace);
+// They are declared with the table of instruction sets
+// (fractal/platform/InstructionSets.h), which picks one at run time:
+// runScalarKernel, runSse2Kernel, runAvx2Kernel and runAvx512Kernel.

@@ -1,7 +1,7 @@
 // One disc's search for a minibrot, a step at a time.
 #include "fractal/precise/DiscSearch.h"
 
-#include "fractal/precise/MpfrNumber.h"
+#include "fractal/numbers/MpfrNumber.h"
 #include "fractal/precise/PreciseView.h"
 #include "fractal/precise/Satellite.h"
 

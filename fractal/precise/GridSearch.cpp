@@ -1,7 +1,7 @@
 // The search over a grid of discs that cover the view, on every core.
 #include "fractal/precise/GridSearch.h"
 
-#include "fractal/precise/MpfrNumber.h"
+#include "fractal/numbers/MpfrNumber.h"
 
 #include <algorithm>
 #include <cmath>

@@ -28,10 +28,6 @@ std::string_view withoutMark(std::string_view text) {
     return startsWith(text, "\xEF\xBB\xBF") ? text.substr(3) : text;
 }
 
-struct Seen {
-    bool re = false, im = false, zoom = false, iterations = false, colours = false;
-};
-
 bool once(bool& seen, int line, std::string_view key, std::string& error) {
     if (seen)
         return lineError(line, "'" + std::string(key) + "' given twice", error);
@@ -61,26 +57,29 @@ bool mandelbrotOnly(const TextLine& line, std::string_view key, std::string_view
 }
 
 bool applyKey(const TextLine& line, std::string_view key, std::string_view value,
-              KfrLocation& out, Seen& seen, std::string& error) {
-    Location& l = out.location;
+              KfrLocation& out, std::string& error) {
+    PreciseView& l = out.location.view;
+    ViewFields& seen = out.location.given;
     if (key == "Re")
-        return once(seen.re, line.number, key, error) && decimal(line, key, value, l.real, error);
+        return once(seen.centerX, line.number, key, error) &&
+               decimal(line, key, value, l.centerX, error);
     if (key == "Im")
-        return once(seen.im, line.number, key, error) && decimal(line, key, value, l.imag, error);
+        return once(seen.centerY, line.number, key, error) &&
+               decimal(line, key, value, l.centerY, error);
     if (key == "Zoom")
-        return once(seen.zoom, line.number, key, error) &&
+        return once(seen.extent, line.number, key, error) &&
                decimal(line, key, value, l.zoom, error) &&
                (isPositiveDecimal(l.zoom) ||
                 lineError(line.number, "'Zoom' must be above 0", error));
     if (key == "Iterations") {
         long long limit = 0;
-        return once(seen.iterations, line.number, key, error) &&
-               ((parseInteger(value, limit) && limit > 0 && (l.iterations = limit, true)) ||
+        return once(seen.fixedIterations, line.number, key, error) &&
+               ((parseInteger(value, limit) && limit > 0 && (l.fixedIterations = limit, true)) ||
                 lineError(line.number, "'Iterations' is not a whole number from 1 on", error));
     }
     if (key == "Colors")
         // The gradient reader checks the colours themselves.
-        return once(seen.colours, line.number, key, error) && (out.colours = true);
+        return once(out.colours, line.number, key, error);
     if (key == "FractalType")
         return mandelbrotOnly(line, key, value, 0, error);
     if (key == "Power")
@@ -105,19 +104,21 @@ bool parseKfrLocation(const std::string& text, KfrLocation& out, std::string& er
     LineReader lines(withoutMark(text));
     TextLine line;
     KfrLocation read;
-    Seen seen;
+    // A .kfr's extent is its Zoom alone.
+    read.location.view.viewWidth.clear();
     while (lines.next(line)) {
         const std::string_view content = trimmed(line.text);
         const std::string_view key = keyOf(content);
         if (!key.empty() &&
-            !applyKey(line, key, trimmed(content.substr(key.size() + 1)), read, seen, error))
+            !applyKey(line, key, trimmed(content.substr(key.size() + 1)), read, error))
             return false;
     }
     if (!reachedEnd(lines, error))
         return false;
     std::string missing;
+    const ViewFields& seen = read.location.given;
     const std::pair<bool, const char*> needed[] = {
-        {seen.re, "Re"}, {seen.im, "Im"}, {seen.zoom, "Zoom"}};
+        {seen.centerX, "Re"}, {seen.centerY, "Im"}, {seen.extent, "Zoom"}};
     for (const auto& [given, key] : needed)
         if (!given)
             missing += (missing.empty() ? "" : ", ") + std::string(key);

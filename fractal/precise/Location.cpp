@@ -38,11 +38,6 @@ bool parseCount(const std::string& text, long long& value) {
     return value > 0;
 }
 
-struct Fields {
-    bool real = false, imag = false, zoom = false, iterations = false;
-    bool mode = false, palette = false, julia = false;
-};
-
 // A small whole number from `low` to `high`, digits only.
 bool parseSmall(const std::string& text, int low, int high, int& value) {
     if (text.empty() || text.size() > 2)
@@ -60,7 +55,9 @@ bool fail(std::string& error, int line, const std::string& why) {
 }
 
 bool applyField(const std::string& key, const std::string& value, int line, Location& location,
-                LocationStyle& style, Fields& seen, std::string& error) {
+                std::string& error) {
+    PreciseView& view = location.view;
+    ViewFields& seen = location.given;
     auto number = [&](bool& flag, std::string& field) {
         if (flag)
             return fail(error, line, "'" + key + "' given twice");
@@ -71,19 +68,19 @@ bool applyField(const std::string& key, const std::string& value, int line, Loca
         return true;
     };
     if (key == "real")
-        return number(seen.real, location.real);
+        return number(seen.centerX, view.centerX);
     if (key == "imag")
-        return number(seen.imag, location.imag);
+        return number(seen.centerY, view.centerY);
     if (key == "zoom") {
-        if (!number(seen.zoom, location.zoom))
+        if (!number(seen.extent, view.zoom))
             return false;
         return isPositiveDecimal(value) || fail(error, line, "the zoom must be above 0");
     }
     if (key == "iterations") {
-        if (seen.iterations)
+        if (seen.fixedIterations)
             return fail(error, line, "'iterations' given twice");
-        seen.iterations = true;
-        return parseCount(value, location.iterations) ||
+        seen.fixedIterations = true;
+        return parseCount(value, view.fixedIterations) ||
                fail(error, line, "'iterations' is not a whole number from 1 on");
     }
     auto small = [&](bool& flag, int high, int& field) {
@@ -95,26 +92,26 @@ bool applyField(const std::string& key, const std::string& value, int line, Loca
                                      std::to_string(high));
     };
     if (key == "mode")
-        return small(seen.mode, 7, location.mode);
+        return small(seen.colourMode, 7, view.colourMode);
     if (key == "palette")
-        return small(seen.palette, 2, location.palette);
+        return small(seen.paletteIndex, 2, view.paletteIndex);
     if (key == "julia") {
-        if (seen.julia)
+        if (seen.juliaMode)
             return fail(error, line, "'julia' given twice");
-        seen.julia = true;
+        seen.juliaMode = true;
         const std::size_t comma = value.find(',');
-        location.julia = true;
-        location.juliaReal = comma == std::string::npos ? "" : trimmed(value.substr(0, comma));
-        location.juliaImag = comma == std::string::npos ? "" : trimmed(value.substr(comma + 1));
-        return (isDecimalNumber(location.juliaReal) && isDecimalNumber(location.juliaImag)) ||
+        view.juliaMode = true;
+        view.juliaX = comma == std::string::npos ? "" : trimmed(value.substr(0, comma));
+        view.juliaY = comma == std::string::npos ? "" : trimmed(value.substr(comma + 1));
+        return (isDecimalNumber(view.juliaX) && isDecimalNumber(view.juliaY)) ||
                fail(error, line, "'julia' is not two decimal numbers RE,IM");
     }
     if (const unsigned field = styleFieldOf(key)) {
-        if (style.fields & field)
+        if (seen.style & field)
             return fail(error, line, "'" + key + "' given twice");
-        style.fields |= field;
+        seen.style |= field;
         std::string why;
-        return applyStyleField(key, value, style.style, why) || fail(error, line, why);
+        return applyStyleField(key, value, view.style, why) || fail(error, line, why);
     }
     return fail(error, line, "unknown key '" + key + "'");
 }
@@ -156,16 +153,45 @@ bool isPositiveDecimal(const std::string& s) {
     return false;
 }
 
-bool parseLocation(const std::string& text, Location& location, std::string& error) {
-    LocationStyle dropped;
-    return parseLocation(text, location, dropped, error);
+ViewFields everyViewField() {
+    ViewFields all;
+    all.centerX = all.centerY = all.extent = all.fixedIterations = true;
+    all.colourMode = all.paletteIndex = all.juliaMode = true;
+    all.style = (1u << styleKeys().size()) - 1;
+    return all;
 }
 
-bool parseLocation(const std::string& text, Location& location, LocationStyle& style,
-                   std::string& error) {
+void layLocation(const Location& location, const ViewFields& keep, PreciseView& view) {
+    const PreciseView& from = location.view;
+    const ViewFields& given = location.given;
+    if (given.centerX && !keep.centerX)
+        view.centerX = from.centerX;
+    if (given.centerY && !keep.centerY)
+        view.centerY = from.centerY;
+    if (given.extent && !keep.extent) {
+        view.zoom = from.zoom;
+        view.viewWidth = from.viewWidth;
+    }
+    if (given.fixedIterations && !keep.fixedIterations)
+        view.fixedIterations = from.fixedIterations;
+    if (given.colourMode && !keep.colourMode)
+        view.colourMode = from.colourMode;
+    if (given.paletteIndex && !keep.paletteIndex)
+        view.paletteIndex = from.paletteIndex;
+    copyStyleFields(from.style, given.style & ~keep.style, view.style);
+    if (keep.colourMode && (keep.style & styleFieldOf("colouring")) == 0)
+        view.style.colouring.clear();
+    if (given.juliaMode && !keep.juliaMode) {
+        view.juliaMode = true;
+        view.juliaX = from.juliaX;
+        view.juliaY = from.juliaY;
+    }
+}
+
+bool parseLocation(const std::string& text, Location& location, std::string& error) {
     Location read;
-    LocationStyle readStyle;
-    Fields seen;
+    // The file's extent is its zoom alone.
+    read.view.viewWidth.clear();
     int line = 0;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -181,16 +207,16 @@ bool parseLocation(const std::string& text, Location& location, LocationStyle& s
         if (equals == std::string::npos)
             return fail(error, line, "expected 'key = value'");
         if (!applyField(trimmed(content.substr(0, equals)), trimmed(content.substr(equals + 1)),
-                        line, read, readStyle, seen, error))
+                        line, read, error))
             return false;
     }
-    if (!seen.real || !seen.imag || !seen.zoom) {
-        error = std::string("missing '") + (!seen.real ? "real" : !seen.imag ? "imag" : "zoom") +
-                "'";
+    const ViewFields& seen = read.given;
+    if (!seen.centerX || !seen.centerY || !seen.extent) {
+        error = std::string("missing '") +
+                (!seen.centerX ? "real" : !seen.centerY ? "imag" : "zoom") + "'";
         return false;
     }
     location = read;
-    style = readStyle;
     return true;
 }
 
@@ -204,24 +230,21 @@ std::string locationText(const Location& location, const std::string& comment) {
         text += "# " + comment.substr(start, end - start) + "\n";
         start = end + 1;
     }
-    text += "real = " + location.real + "\n";
-    text += "imag = " + location.imag + "\n";
-    text += "zoom = " + location.zoom + "\n";
-    if (location.iterations > 0)
-        text += "iterations = " + std::to_string(location.iterations) + "\n";
-    if (location.mode >= 0)
-        text += "mode = " + std::to_string(location.mode) + "\n";
-    if (location.palette >= 0)
-        text += "palette = " + std::to_string(location.palette) + "\n";
-    if (location.julia)
-        text += "julia = " + location.juliaReal + "," + location.juliaImag + "\n";
-    return text;
-}
-
-std::string locationText(const Location& location, const ColourStyle& style,
-                         const std::string& comment) {
-    std::string text = locationText(location, comment);
-    for (const auto& [key, value] : styleText(style))
-        text += key + " = " + value + "\n";
+    const PreciseView& view = location.view;
+    const ViewFields& given = location.given;
+    text += "real = " + view.centerX + "\n";
+    text += "imag = " + view.centerY + "\n";
+    text += "zoom = " + view.zoom + "\n";
+    if (given.fixedIterations)
+        text += "iterations = " + std::to_string(view.fixedIterations) + "\n";
+    if (given.colourMode)
+        text += "mode = " + std::to_string(view.colourMode) + "\n";
+    if (given.paletteIndex)
+        text += "palette = " + std::to_string(view.paletteIndex) + "\n";
+    if (given.juliaMode)
+        text += "julia = " + view.juliaX + "," + view.juliaY + "\n";
+    for (const auto& [key, value] : styleText(view.style))
+        if (given.style & styleFieldOf(key))
+            text += key + " = " + value + "\n";
     return text;
 }

@@ -1,7 +1,8 @@
 // A deep-zoom location as its file states it: centre and zoom as exact decimal text.
 #pragma once
 
-#include "fractal/colouring/ColourStyle.h"
+#include "fractal/precise/PreciseView.h"
+#include "fractal/precise/ViewFields.h"
 
 #include <string>
 
@@ -13,21 +14,24 @@
 // digit for digit, so that no precision is lost before a high-precision
 // computation takes them: zoom Z means that the image height spans 4 / Z of
 // the plane about the centre (real, imag).
+//
+// A location is a view and which of its fields the source states; the
+// others keep PreciseView's defaults and mean nothing. Its extent is a zoom
+// (the width empty) or, where a picture's View text gives one, a width (the
+// zoom empty), as the view's is.
 struct Location {
-    std::string real, imag, zoom;
-
-    long long iterations = 0; // 0: not given
-    int mode = -1, palette = -1; // -1: not given
-    bool julia = false;
-    std::string juliaReal, juliaImag;
-    std::string width; // instead of the zoom, where a picture's View text gives its width
+    PreciseView view;
+    ViewFields given;
 };
 
-// The colour style a location file gives, as far as it gives one.
-struct LocationStyle {
-    ColourStyle style;
-    unsigned fields = 0; // the style's fields the file gives (StyleText.h)
-};
+// Every field, the whole style with them: a source that states a whole view.
+ViewFields everyViewField();
+
+// The fields the location states, other than those of `keep` (which a
+// higher source, such as the command line, states itself), copied into
+// `view`. A colour mode kept without a colouring kept stands over the
+// location's colouring, as a mode given alone asks for the palette modes.
+void layLocation(const Location& location, const ViewFields& keep, PreciseView& view);
 
 // Whether `text` is a plain decimal number: an optional sign, digits with
 // at most one decimal point (at least one digit), and an optional exponent
@@ -39,18 +43,13 @@ bool isDecimalNumber(const std::string& text);
 // there is no minus sign).
 bool isPositiveDecimal(const std::string& text);
 
-// Reads a location from the file's text. On failure returns false with a
-// one-line reason in `error` (naming the line where there is one).
+// Reads a location from the file's text, the style's keys with it. On
+// failure returns false with a one-line reason in `error` (naming the line
+// where there is one).
 bool parseLocation(const std::string& text, Location& location, std::string& error);
-// The same, with the style's keys into `style` (checked, but dropped, by
-// the form above).
-bool parseLocation(const std::string& text, Location& location, LocationStyle& style,
-                   std::string& error);
 
-// The file's text for `location`: its given fields, each on a line of its
-// own, after `comment` as comment lines (one per line of it, if any).
-// parseLocation reads it back to the same location.
+// The file's text for `location`: its centre and zoom, then the other
+// fields it gives, each on a line of its own, the style's last where it
+// names a colouring; after `comment` as comment lines (one per line of it,
+// if any). parseLocation reads it back to the same location.
 std::string locationText(const Location& location, const std::string& comment);
-// The same with the style's fields last, where it names a colouring.
-std::string locationText(const Location& location, const ColourStyle& style,
-                         const std::string& comment);

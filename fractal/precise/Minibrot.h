@@ -2,7 +2,7 @@
 // MPFR.
 #pragma once
 
-#include "fractal/deep/FloatExp.h"
+#include "fractal/numbers/FloatExp.h"
 
 #include <atomic>
 #include <chrono>

@@ -3,7 +3,7 @@
 
 #include "fractal/precise/DiscSearch.h"
 #include "fractal/precise/GridSearch.h"
-#include "fractal/precise/MpfrNumber.h"
+#include "fractal/numbers/MpfrNumber.h"
 #include "fractal/precise/PreciseView.h"
 
 #include <algorithm>

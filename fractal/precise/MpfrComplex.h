@@ -2,7 +2,7 @@
 #pragma once
 
 #include "fractal/precise/Minibrot.h"
-#include "fractal/precise/MpfrNumber.h"
+#include "fractal/numbers/MpfrNumber.h"
 
 // A complex MPFR number.
 struct MpfrComplex {

@@ -1,8 +1,7 @@
 // The zoom and pan commands on a view of exact decimal numbers.
 #include "fractal/precise/PreciseSteering.h"
 
-#include "fractal/deep/DeepReference.h"
-#include "fractal/precise/MpfrNumber.h"
+#include "fractal/numbers/MpfrNumber.h"
 #include "fractal/precise/PreciseWidth.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // A view whose numbers are exact decimal text: any depth, nothing rounded before a computation needs it.
 #include "fractal/precise/PreciseView.h"
 
-#include "fractal/precise/MpfrNumber.h"
+#include "fractal/numbers/MpfrNumber.h"
 #include "fractal/precise/PreciseWidth.h"
 
 #include <algorithm>
@@ -57,9 +57,9 @@ View plainView(const PreciseView& p, GridSize grid) {
 }
 
 bool needsDeepEngine(const PreciseView& view, GridSize grid) {
-    // The plain evaluator's pictures agree with an exact computation while
+    // The point evaluator's pictures agree with an exact computation while
     // a texel is wider than 2^-switchStepBits of the centre's own size (or
-    // of 1 near the origin). A limit beyond the plain evaluator's 4096 needs
+    // of 1 near the origin). A limit beyond the point evaluator's 4096 needs
     // the deep engine too.
     const PreciseScale scale = preciseScale(view, grid);
     const double switchLog2 = std::log2(centreMagnitude(view)) - switchStepBits;

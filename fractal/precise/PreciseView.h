@@ -1,7 +1,7 @@
 // A view whose numbers are exact decimal text: any depth, nothing rounded before a computation needs it.
 #pragma once
 
-#include "fractal/deep/FloatExp.h"
+#include "fractal/numbers/FloatExp.h"
 #include "fractal/View.h"
 #include "fractal/colouring/ColourStyle.h"
 
@@ -38,8 +38,14 @@ struct PreciseScale {
 
 PreciseScale preciseScale(const PreciseView& view, GridSize grid);
 
+// The narrowest view the deep engine draws, as a power of ten: deeper, the
+// texels' scale would leave the range its extended-range numbers are
+// checked for. Both sets alike: a Julia set's critical orbit gives it the
+// same rebasing as the Mandelbrot set.
+constexpr double deepestLog10Width = -100000.0;
+
 // The same view in doubles, each number rounded once to the nearest double:
-// what the plain evaluator draws.
+// what the point evaluator draws.
 View plainView(const PreciseView& view, GridSize grid);
 
 // The centre's size: its larger coordinate as a double, or 1 if that is
@@ -55,14 +61,14 @@ double centreMagnitude(const PreciseView& view);
 // every halving, to tens of percent by 1e-13.
 constexpr int switchStepBits = 36;
 
-// Whether the plain evaluator can no longer draw this view exactly, so the
+// Whether the point evaluator can no longer draw this view exactly, so the
 // deep engine must: see the rule in the definition.
 bool needsDeepEngine(const PreciseView& view, GridSize grid);
 
 // The largest iteration limit a request may ask for.
 constexpr long long maxIterationLimit = 1000000000;
 
-// The fixed limit, or the plain evaluator's limit from the width; below the
+// The fixed limit, or the point evaluator's limit from the width; below the
 // switch the same formula without its cap of 4096 (iterationScale per
 // decade: 8000 at 1e-50), at most maxIterationLimit.
 long long iterationLimitFor(const PreciseView& view, GridSize grid);

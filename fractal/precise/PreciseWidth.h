@@ -1,7 +1,7 @@
 // A precise view's width as an MPFR number, for the code that computes with it.
 #pragma once
 
-#include "fractal/precise/MpfrNumber.h"
+#include "fractal/numbers/MpfrNumber.h"
 #include "fractal/precise/PreciseView.h"
 
 // The grid's width at the precision of `width`: the width as given, or

@@ -1,7 +1,7 @@
 // The zoom a saved location writes for a view's width: as few digits as give the width back.
 #include "fractal/precise/ZoomText.h"
 
-#include "fractal/precise/MpfrNumber.h"
+#include "fractal/numbers/MpfrNumber.h"
 
 #include <algorithm>
 

@@ -120,12 +120,12 @@ TEST_F(Wheel, DeepStepsComeBackToTheVeryDigits) {
     deep.zoom = "1e50";
     v.openAt(deep);
     ASSERT_TRUE(v.view.deep());
-    const PreciseView start = v.view.exact();
+    const PreciseView start = v.view.precise();
     for (bool in : {true, true, false, false})
         v.wheelZoom(123, 456, in);
-    EXPECT_EQ(v.view.exact().centerX, start.centerX);
-    EXPECT_EQ(v.view.exact().centerY, start.centerY);
-    EXPECT_EQ(v.view.exact().viewWidth, start.viewWidth);
+    EXPECT_EQ(v.view.precise().centerX, start.centerX);
+    EXPECT_EQ(v.view.precise().centerY, start.centerY);
+    EXPECT_EQ(v.view.precise().viewWidth, start.viewWidth);
 }
 
 } // namespace

@@ -61,7 +61,7 @@ TEST_F(Deep, ClicksPastTheSwitchShowTheDeepPictureThatTheViewTextRemakes) {
     // text names; the snapshot holds the whole window, also where it reaches
     // past the screen.
     std::string snapshot, view;
-    std::optional<RgbImage> taken;
+    std::optional<Image> taken;
     double best = 0.0;
     for (int n = 1; n <= 20 && best < matchingShare; ++n) {
         viewer().key("p");

@@ -122,7 +122,7 @@ bool withinBlend(const uint8_t* pixel, const ReferenceTexels& texels, int c0, in
 
 } // namespace
 
-double filteredMatch(const RgbImage& shown, const ReferenceTexels& texels, int windowWidth,
+double filteredMatch(const Image& shown, const ReferenceTexels& texels, int windowWidth,
                      int windowHeight, int tolerance) {
     if (shown.width != windowWidth || shown.height != windowHeight)
         return 0.0;

@@ -4,7 +4,7 @@
 
 #include "fractal/precise/PreciseView.h"
 #include "fractal/View.h"
-#include "tests/e2e/RgbImage.h"
+#include "tests/e2e/ImageFiles.h"
 
 #include <cstdint>
 #include <vector>
@@ -44,7 +44,7 @@ ReferenceTexels renderDeepReference(const PreciseView& view, long long limit);
 // brightest of the (up to) 2 x 2 texels that its centre samples. Pixels
 // whose sample reaches past the texture's edge are not counted. A picture of
 // another size scores 0.
-double filteredMatch(const RgbImage& shown, const ReferenceTexels& texels, int windowWidth,
+double filteredMatch(const Image& shown, const ReferenceTexels& texels, int windowWidth,
                      int windowHeight, int tolerance = 2);
 
 // A finished render of the right view matches all but a few stray pixels.

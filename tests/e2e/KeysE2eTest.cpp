@@ -94,7 +94,7 @@ TEST_F(Keys, SShowsThePanelInTheTopLeftBoxAndHidesIt) {
     const auto before = settledScreenshot();
     ASSERT_TRUE(before);
     viewer().key("s");
-    std::optional<RgbImage> shown;
+    std::optional<Image> shown;
     // A translucent white box of 300 x 100 pixels changes nearly every pixel
     // under it.
     ASSERT_TRUE(eventually(

@@ -44,7 +44,7 @@ double coreShare(pid_t pid, double seconds) {
 
 // The share of black pixels, the set's inside, above the foot of the window
 // where messages show.
-double insideShare(const RgbImage& image) {
+double insideShare(const Image& image) {
     const int rows = image.height - 40;
     long black = 0;
     for (int y = 0; y < rows; ++y)
@@ -67,10 +67,10 @@ TEST_F(FindingTheWay, NTwiceLandsOnTheNearestMinibrotAndLKeepsThePlace) {
     std::ofstream(workFile("place.txt"))
         << "real = " << publicReal << "\nimag = " << publicImag << "\nzoom = 1e14\n";
     ASSERT_NO_FATAL_FAILURE(launch({"--location=place.txt"}));
-    const std::optional<RgbImage> start = settledScreenshot(120);
+    const std::optional<Image> start = settledScreenshot(120);
     ASSERT_TRUE(start);
     viewer().key("n");
-    std::optional<RgbImage> halfway;
+    std::optional<Image> halfway;
     ASSERT_TRUE(eventually(
         [&] {
             halfway = settledScreenshot(120);
@@ -79,7 +79,7 @@ TEST_F(FindingTheWay, NTwiceLandsOnTheNearestMinibrotAndLKeepsThePlace) {
         },
         120));
     viewer().key("n");
-    std::optional<RgbImage> minibrot;
+    std::optional<Image> minibrot;
     ASSERT_TRUE(eventually(
         [&] {
             minibrot = settledScreenshot(120);
@@ -103,9 +103,9 @@ TEST_F(FindingTheWay, NTwiceLandsOnTheNearestMinibrotAndLKeepsThePlace) {
     Location saved;
     std::string error;
     ASSERT_TRUE(parseLocation(text, saved, error)) << error;
-    EXPECT_GT(std::stod(saved.zoom), 1e15);
-    EXPECT_TRUE(staysBounded({saved.real, saved.imag}, saved.iterations, 256))
-        << saved.real << " " << saved.imag;
+    EXPECT_GT(std::stod(saved.view.zoom), 1e15);
+    EXPECT_TRUE(staysBounded({saved.view.centerX, saved.view.centerY}, saved.view.fixedIterations, 256))
+        << saved.view.centerX << " " << saved.view.centerY;
 
     // The renderer reads the file back to the view the viewer shows: the
     // same picture, pixel for pixel, as the viewer's own snapshot's View text
@@ -130,8 +130,8 @@ TEST_F(FindingTheWay, NTwiceLandsOnTheNearestMinibrotAndLKeepsThePlace) {
                          ChildSetup{}, 120.0)
                   .exitCode,
               0);
-    const std::optional<RgbImage> again = readPng(workFile("again.png"));
-    const std::optional<RgbImage> expected = readPng(workFile("by-view.png"));
+    const std::optional<Image> again = readPng(workFile("again.png"));
+    const std::optional<Image> expected = readPng(workFile("by-view.png"));
     ASSERT_TRUE(again && expected);
     EXPECT_EQ(differingPixels(*again, *expected, 0, 0, 800, 600), 0) << view;
 }
@@ -139,10 +139,10 @@ TEST_F(FindingTheWay, NTwiceLandsOnTheNearestMinibrotAndLKeepsThePlace) {
 // h lays the controls over the picture at the right, F1 takes them away.
 TEST_F(FindingTheWay, HelpOpensAndCloses) {
     ASSERT_NO_FATAL_FAILURE(launch());
-    const std::optional<RgbImage> before = settledScreenshot();
+    const std::optional<Image> before = settledScreenshot();
     ASSERT_TRUE(before);
     viewer().key("h");
-    std::optional<RgbImage> help;
+    std::optional<Image> help;
     ASSERT_TRUE(eventually(
         [&] {
             help = settledScreenshot();
@@ -154,7 +154,7 @@ TEST_F(FindingTheWay, HelpOpensAndCloses) {
     viewer().key("F1");
     ASSERT_TRUE(eventually(
         [&] {
-            const std::optional<RgbImage> after = settledScreenshot();
+            const std::optional<Image> after = settledScreenshot();
             return after && differingPixels(*before, *after, 0, 0, before->width,
                                             before->height) == 0;
         },

@@ -135,7 +135,7 @@ bool ViewerSession::captureTo(const std::string& path) {
     return tool({"import", "-silent", "-window", window_, "png24:" + path}).exitCode == 0;
 }
 
-std::optional<RgbImage> ViewerSession::screenshot() {
+std::optional<Image> ViewerSession::screenshot() {
     // A new name each time, so that a failed capture never returns the last one.
     const std::string path = screenDir_ + "/screen_" + std::to_string(++screenshots_) + ".png";
     if (!captureTo(path))

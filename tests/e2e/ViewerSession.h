@@ -4,7 +4,7 @@
 #pragma once
 
 #include "tests/e2e/Process.h"
-#include "tests/e2e/RgbImage.h"
+#include "tests/e2e/ImageFiles.h"
 
 #include <functional>
 #include <optional>
@@ -41,7 +41,7 @@ class ViewerSession {
     std::optional<WindowGeometry> geometry();
     // Screen width and height of the display.
     std::optional<std::pair<int, int>> screenSize();
-    std::optional<RgbImage> screenshot();
+    std::optional<Image> screenshot();
     // Saves the window's picture as a PNG file.
     bool captureTo(const std::string& path);
 

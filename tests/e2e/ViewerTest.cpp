@@ -108,14 +108,14 @@ testing::AssertionResult ViewerTest::shows(const ExpectedView& view, double time
            << percent(best) << ", needed " << percent(matchingShare);
 }
 
-std::optional<RgbImage> ViewerTest::settledScreenshot(double timeoutSeconds) {
-    std::optional<RgbImage> previous, latest;
+std::optional<Image> ViewerTest::settledScreenshot(double timeoutSeconds) {
+    std::optional<Image> previous, latest;
     const bool settled = eventually(
         [&] {
             previous = latest;
             latest = viewer_->screenshot();
             return previous && latest && previous->width == latest->width &&
-                   previous->height == latest->height && previous->rgb == latest->rgb;
+                   previous->height == latest->height && previous->bytes == latest->bytes;
         },
         timeoutSeconds);
     return settled ? latest : std::nullopt;
@@ -123,7 +123,7 @@ std::optional<RgbImage> ViewerTest::settledScreenshot(double timeoutSeconds) {
 
 testing::AssertionResult ViewerTest::fileShows(const std::string& path, const ExpectedView& view,
                                                double timeoutSeconds) {
-    std::optional<RgbImage> image;
+    std::optional<Image> image;
     if (!eventually([&] { return (image = readPng(path)).has_value(); }, timeoutSeconds))
         return testing::AssertionFailure() << path << " was never a readable PNG";
     const double share =

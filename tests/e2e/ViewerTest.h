@@ -26,7 +26,7 @@ class ViewerTest : public testing::Test {
     // Polls screenshots until the window shows the finished render of `view`.
     testing::AssertionResult shows(const ExpectedView& view, double timeoutSeconds = 120.0);
     // A screenshot once two in a row are the same: the render has finished.
-    std::optional<RgbImage> settledScreenshot(double timeoutSeconds = 60.0);
+    std::optional<Image> settledScreenshot(double timeoutSeconds = 60.0);
     // Waits for the file to be complete and compares it with `view` once.
     testing::AssertionResult fileShows(const std::string& path, const ExpectedView& view,
                                        double timeoutSeconds = 60.0);

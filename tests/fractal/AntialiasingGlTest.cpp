@@ -4,7 +4,7 @@
 #include "display/GL.h"
 #include "display/RenderSurface.h"
 #include "fractal/FractalViewer.h"
-#include "fractal/batch/PlainTexelData.h"
+#include "fractal/plain/PlainTexelData.h"
 #include "fractal/colouring/LinearLight.h"
 #include "fractal/deep/DeepEscape.h"
 #include "tests/support/SampleViews.h"
@@ -255,8 +255,8 @@ TEST_F(Antialiasing, DeepTexelsBecomeTheMeansOfTheirSamples) {
                                                       : renderGridSize;
     ASSERT_GE(rows, 12);
     DeepRequest request;
-    request.view = v.view.exact();
-    request.maxIterations = v.picture.maxIterations;
+    request.view = v.view.precise();
+    request.maxIterations = v.picture.maxIterations();
     request.rowScale = v.picture.rowScale;
     std::shared_ptr<const DeepReference> reference;
     ASSERT_EQ(DeepReference::build(request, reference), Preparation::ready);

@@ -45,7 +45,7 @@ class Render {
     explicit Render(const EvalParams& p)
         : params(p), palette(paletteSize), pixels(rowBytes * grid, 0) {
         generatePalette(1, palette.data());
-        image = PixelImage{pixels.data(), rowBytes, grid, grid};
+        image = ImageView{pixels.data(), rowBytes, grid, grid};
     }
     Render(const Render&) = delete;
 
@@ -66,7 +66,7 @@ class Render {
     EvalParams params;
     std::vector<PaletteEntry> palette;
     std::vector<unsigned char> pixels;
-    PixelImage image;
+    ImageView image;
     ScanCursor cursor{0, 0, 8, 8, 0, false};
 };
 
@@ -386,7 +386,7 @@ TEST(BlockScan, AnyTexelEvaluatorGetsEachPositionOnceAndItsIndexesPaintedInRunOr
 
 TEST(BlockScan, FillBlockPaintsExactlyItsRectangleOpaque) {
     std::vector<unsigned char> pixels(16 * 4 * 8, 0);
-    PixelImage image{pixels.data(), 16 * 4, 16, 8};
+    ImageView image{pixels.data(), 16 * 4, 16, 8};
     const PaletteEntry colour{10, 20, 30, 0};
     BlockRect rect;
     setBlockRect(rect, 3, 2, 7, 5); // left, top, right, bottom
@@ -405,7 +405,7 @@ TEST(BlockScan, FillBlockPaintsExactlyItsRectangleOpaque) {
 
 TEST(BlockScan, EmptyRectanglesFillNothing) {
     std::vector<unsigned char> pixels(16 * 4 * 8, 0);
-    PixelImage image{pixels.data(), 16 * 4, 16, 8};
+    ImageView image{pixels.data(), 16 * 4, 16, 8};
     const PaletteEntry colour{10, 20, 30, 40};
     BlockRect rect;
     for (auto [l, t, rt, b] :

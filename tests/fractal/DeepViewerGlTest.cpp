@@ -77,7 +77,7 @@ TEST_F(DeepViewer, ZoomsPastTheSwitchDrawTheExactViewsPicture) {
     ASSERT_TRUE(v.view.deep());
     ASSERT_TRUE(finishRender());
     // A picture with some of the set's outside in it, not one flat colour.
-    EXPECT_GT(expectPictureOf(v, v.view.exact(), 200), 20);
+    EXPECT_GT(expectPictureOf(v, v.view.precise(), 200), 20);
 }
 
 // j below the switch: the Julia set of the centre, its constant the
@@ -85,18 +85,18 @@ TEST_F(DeepViewer, ZoomsPastTheSwitchDrawTheExactViewsPicture) {
 TEST_F(DeepViewer, JuliaSetOfADeepCentreKeepsItsDigits) {
     zoomInTimes(20);
     ASSERT_TRUE(v.view.deep());
-    const PreciseView mandelbrot = v.view.exact();
+    const PreciseView mandelbrot = v.view.precise();
     v.toggleJulia();
-    EXPECT_TRUE(v.view.exact().juliaMode);
-    EXPECT_EQ(v.view.exact().juliaX, mandelbrot.centerX);
-    EXPECT_EQ(v.view.exact().juliaY, mandelbrot.centerY);
+    EXPECT_TRUE(v.view.precise().juliaMode);
+    EXPECT_EQ(v.view.precise().juliaX, mandelbrot.centerX);
+    EXPECT_EQ(v.view.precise().juliaY, mandelbrot.centerY);
     ASSERT_TRUE(finishRender());
-    expectPictureOf(v, v.view.exact(), 50);
+    expectPictureOf(v, v.view.precise(), 50);
     v.toggleJulia();
-    EXPECT_FALSE(v.view.exact().juliaMode);
-    EXPECT_EQ(v.view.exact().centerX, mandelbrot.centerX);
+    EXPECT_FALSE(v.view.precise().juliaMode);
+    EXPECT_EQ(v.view.precise().centerX, mandelbrot.centerX);
     ASSERT_TRUE(finishRender());
-    expectPictureOf(v, v.view.exact(), 50);
+    expectPictureOf(v, v.view.precise(), 50);
 }
 
 // A click while the reference is still being built abandons it: the render
@@ -105,11 +105,11 @@ TEST_F(DeepViewer, ANewClickAbandonsTheViewBeforeIt) {
     zoomInTimes(30);
     ASSERT_TRUE(v.view.deep());
     v.renderStep();
-    const PreciseView older = v.view.exact();
+    const PreciseView older = v.view.precise();
     zoomInTimes(1);
     ASSERT_TRUE(finishRender());
-    EXPECT_NE(v.view.exact().centerX, older.centerX);
-    expectPictureOf(v, v.view.exact(), 50);
+    EXPECT_NE(v.view.precise().centerX, older.centerX);
+    expectPictureOf(v, v.view.precise(), 50);
 }
 
 // While the new view's reference is built the old picture stays: the new
@@ -137,7 +137,7 @@ TEST_F(DeepViewer, UntilItsPictureComesTheNewImageIsTheOldOneMagnified) {
 TEST_F(DeepViewer, ZoomingOutAndHomeComeBackAboveTheSwitch) {
     zoomInTimes(10);
     ASSERT_TRUE(v.view.deep());
-    const double width = std::strtod(v.view.exact().viewWidth.c_str(), nullptr);
+    const double width = std::strtod(v.view.precise().viewWidth.c_str(), nullptr);
     for (int k = 0; k < 10 && v.view.deep(); ++k)
         v.zoomOut(400, 300);
     EXPECT_FALSE(v.view.deep());
@@ -159,28 +159,28 @@ TEST_F(DeepViewer, IterationKeysDoubleAndHalveTheLimitAtEveryDepthAndSayIt) {
     const long long own = v.view.iterationLimit();
     v.moreIterations();
     EXPECT_EQ(v.view.iterationLimit(), 2 * own);
-    EXPECT_EQ(v.picture.maxIterations, 2 * own);
+    EXPECT_EQ(v.picture.maxIterations(), 2 * own);
     EXPECT_FALSE(v.picture.deep);
     EXPECT_EQ(v.message, "iteration limit " + std::to_string(2 * own) + ", 2 x the view's own");
     v.fewerIterations();
-    EXPECT_EQ(v.picture.maxIterations, own);
+    EXPECT_EQ(v.picture.maxIterations(), own);
     EXPECT_EQ(v.message, "iteration limit " + std::to_string(own) + ", the view's own");
     v.fewerIterations();
-    EXPECT_EQ(v.picture.maxIterations, own);
+    EXPECT_EQ(v.picture.maxIterations(), own);
     EXPECT_EQ(v.message,
               "iteration limit " + std::to_string(own) + ", the view's own: - goes no lower");
     EXPECT_TRUE(finishRender());
 
     zoomInTimes(20);
     ASSERT_TRUE(v.view.deep());
-    const long long formula = iterationLimitFor(v.view.exact(), renderGrid);
+    const long long formula = iterationLimitFor(v.view.precise(), renderGrid);
     EXPECT_EQ(v.view.iterationLimit(), formula);
     v.fewerIterations();
     EXPECT_EQ(v.view.iterationLimit(), formula);
     v.moreIterations();
     v.moreIterations();
     EXPECT_EQ(v.view.iterationLimit(), 4 * formula);
-    EXPECT_EQ(v.picture.maxIterations, 4 * formula);
+    EXPECT_EQ(v.picture.maxIterations(), 4 * formula);
     v.fewerIterations();
     EXPECT_EQ(v.view.iterationLimit(), 2 * formula);
     // The cap, on a copy of the view: the viewer would build a reference
@@ -212,9 +212,9 @@ TEST_F(DeepViewer, ViewTextGivesTheRendererTheExactView) {
     ASSERT_EQ(parseOptions(static_cast<int>(argv.size()), argv.data(), request, error),
               ParseOutcome::render)
         << error;
-    EXPECT_EQ(request.view.centerX, v.view.exact().centerX);
-    EXPECT_EQ(request.view.centerY, v.view.exact().centerY);
-    EXPECT_EQ(request.view.viewWidth, v.view.exact().viewWidth);
+    EXPECT_EQ(request.view.centerX, v.view.precise().centerX);
+    EXPECT_EQ(request.view.centerY, v.view.precise().centerY);
+    EXPECT_EQ(request.view.viewWidth, v.view.precise().viewWidth);
     EXPECT_EQ(request.view.fixedIterations, v.view.iterationLimit());
     EXPECT_EQ(request.width, 800);
     EXPECT_EQ(request.height, 600);

@@ -32,7 +32,6 @@ Picture deepPicture(const DeepRequest& request, int mode) {
     p.view = request.view;
     p.view.colourMode = mode;
     p.grid = request.grid;
-    p.maxIterations = request.maxIterations;
     p.params.colourMode = mode;
     p.params.maxIterations = static_cast<int>(request.maxIterations);
     p.deep = true;
@@ -49,7 +48,6 @@ Picture plainPicture(int mode) {
     Picture p;
     p.params = evalParams(view, view.geometryIn(FrameSize{grid.columns, grid.rows}, grid));
     p.grid = grid;
-    p.maxIterations = p.params.maxIterations;
     return p;
 }
 

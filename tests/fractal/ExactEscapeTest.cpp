@@ -1,4 +1,4 @@
-// The MPFR oracle against the plain evaluator where doubles suffice, and on points whose fate is known.
+// The MPFR oracle against the point evaluator where doubles suffice, and on points whose fate is known.
 #include "fractal/Evaluator.h"
 #include "tests/support/ExactEscape.h"
 #include "tests/support/Views.h"
@@ -23,7 +23,7 @@ bool wellConditioned(const ExactView& view, double column, double row, long long
 // The smoothed count of colour mode 3 before it becomes a palette index.
 double smoothed(long long n, double r2) { return -std::log(std::log10(r2) / std::pow(2.0, n)); }
 
-// Where doubles resolve the view, the plain evaluator and the oracle agree
+// Where doubles resolve the view, the point evaluator and the oracle agree
 // on every well-conditioned texel: the count, inside or outside, and the
 // smoothed count but for the doubles' rounding.
 TEST(ExactEscape, AgreesWithThePlainEvaluatorWhereDoublesSuffice) {

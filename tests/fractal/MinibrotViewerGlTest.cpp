@@ -74,7 +74,7 @@ TEST_F(MinibrotViewer, AboveTheSwitchNShowsTheMinibrotItFound) {
     EXPECT_LT(v.view.ownIterationLimit(), 60 * minibrotIterationsPerPeriod / 4);
     const long long limit = v.view.iterationLimit();
     EXPECT_GE(limit, 60 * minibrotIterationsPerPeriod);
-    EXPECT_EQ(v.picture.maxIterations, limit);
+    EXPECT_EQ(v.picture.maxIterations(), limit);
     EXPECT_TRUE(v.picture.deep);
     ASSERT_TRUE(testwindow::finishRender(v));
 
@@ -116,17 +116,17 @@ TEST_F(MinibrotViewer, ASearchPastItsTimeSaysSoAndStays) {
     std::string error;
     ASSERT_TRUE(parseLocation(text, location, error)) << error;
     PreciseView place;
-    place.centerX = location.real;
-    place.centerY = location.imag;
+    place.centerX = location.view.centerX;
+    place.centerY = location.view.centerY;
     place.viewWidth.clear();
-    place.zoom = location.zoom;
-    place.fixedIterations = location.iterations;
+    place.zoom = location.view.zoom;
+    place.fixedIterations = location.view.fixedIterations;
     v.openAt(place);
-    const PreciseView before = v.view.exact();
+    const PreciseView before = v.view.precise();
     EXPECT_EQ(pressN(), "no minibrot found in 1.5 s of searching");
-    EXPECT_EQ(v.view.exact().centerX, before.centerX);
-    EXPECT_EQ(v.view.exact().viewWidth, before.viewWidth);
-    EXPECT_EQ(v.view.iterationLimit(), location.iterations);
+    EXPECT_EQ(v.view.precise().centerX, before.centerX);
+    EXPECT_EQ(v.view.precise().viewWidth, before.viewWidth);
+    EXPECT_EQ(v.view.iterationLimit(), location.view.fixedIterations);
 }
 
 } // namespace

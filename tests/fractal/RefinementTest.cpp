@@ -3,7 +3,7 @@
 
 #include "fractal/Evaluator.h"
 #include "fractal/View.h"
-#include "fractal/batch/PlainTexelData.h"
+#include "fractal/plain/PlainTexelData.h"
 #include "fractal/colouring/GradientFiles.h"
 #include "fractal/colouring/EscapeEnd.h"
 #include "fractal/deep/DeepEscape.h"
@@ -34,7 +34,6 @@ Picture plainPicture(int colourMode) {
     Picture p;
     p.grid = smallGrid;
     p.params = evalParams(view, view.geometryIn(FrameSize{480, 320}, smallGrid));
-    p.maxIterations = p.params.maxIterations;
     return p;
 }
 
@@ -231,7 +230,6 @@ TEST(Refinement, DeepTexelsAreTheMeansOfTheirSamplesAtTheirPositions) {
             RefinementStart from;
             from.picture.view = request.view;
             from.picture.grid = request.grid;
-            from.picture.maxIterations = request.maxIterations;
             from.picture.rowScale = request.rowScale;
             from.picture.deep = true;
             from.picture.params = EvalParams{};

@@ -15,7 +15,7 @@ namespace {
 struct Canvas {
     std::vector<unsigned char> pixels =
         std::vector<unsigned char>(static_cast<std::size_t>(renderGridSize) * renderGridSize * 4);
-    PixelImage image{pixels.data(), renderGridSize * 4, renderGridSize, renderGridSize};
+    ImageView image{pixels.data(), renderGridSize * 4, renderGridSize, renderGridSize};
 };
 
 Picture plainPicture() {
@@ -25,7 +25,6 @@ Picture plainPicture() {
     view.viewWidth = 0.01;
     Picture p;
     p.params = evalParams(view, view.geometryIn(FrameSize{800, 600}, renderGrid));
-    p.maxIterations = p.params.maxIterations;
     return p;
 }
 

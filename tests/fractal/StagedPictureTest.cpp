@@ -3,7 +3,7 @@
 
 #include "fractal/Engines.h"
 #include "fractal/ScanAhead.h"
-#include "fractal/colouring/AutoDensity.h"
+#include "fractal/AutoDensity.h"
 #include "tests/support/Views.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +22,12 @@ constexpr unsigned char marker[4] = {1, 2, 3, 4};
 
 struct Canvas {
     std::vector<unsigned char> pixels;
-    PixelImage image;
+    ImageView image;
 
     Canvas() : pixels(rowBytes * grid) {
         for (std::size_t i = 0; i < pixels.size(); i += 4)
             std::memcpy(&pixels[i], marker, 4);
-        image = PixelImage{pixels.data(), static_cast<int>(rowBytes), grid, grid};
+        image = ImageView{pixels.data(), static_cast<int>(rowBytes), grid, grid};
     }
 };
 

@@ -2,11 +2,13 @@
 #include "display/GL.h"
 #include "display/RenderSurface.h"
 #include "fractal/FractalViewer.h"
+#include "fractal/colouring/Colourings.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ViewerWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -132,17 +134,29 @@ TEST_F(StagedViewer, SettingsStepAndWrap) {
     EXPECT_TRUE(v.scan.renderDone);
 }
 
-// c goes through the named colourings and back to the palette modes. Where
-// the kept data has what the next one needs the picture is recoloured;
-// where not, the view is scanned again with its needs; back in the palette
-// modes the picture is the one the viewer always drew.
+// c goes through the named colourings in table order and back to the
+// palette modes. Where the kept data has what the next one needs the
+// picture is recoloured; where not, the view is scanned again with its
+// needs; back in the palette modes the picture is the one the viewer
+// always drew.
 TEST_F(StagedViewer, ColouringsNeedingMoreScanAgain) {
     const std::vector<unsigned char> paletteMode = frontPixels(v);
-    const struct {
-        const char* colouring;
+    struct Step {
+        std::string colouring;
         bool scannedAgain;
-    } steps[] = {{"smooth", true},  {"distance", true}, {"relief", false},
-                 {"outline", false}, {"phase", true},   {"", true}};
+    };
+    std::vector<Step> steps;
+    Needs evaluated = 0;
+    for (const Colouring* c : stagedColourings()) {
+        const bool scanned = steps.empty() || (c->needs & ~evaluated) != 0;
+        steps.push_back({c->name, scanned});
+        if (scanned)
+            evaluated = c->needs;
+    }
+    steps.push_back({"", true});
+    // Both ways are taken: distance's data serves relief and outline.
+    ASSERT_TRUE(std::any_of(steps.begin(), steps.end(),
+                            [](const Step& s) { return !s.scannedAgain; }));
     for (const auto& step : steps) {
         SCOPED_TRACE(step.colouring);
         const long long taken = v.staged.texelsTaken();
@@ -150,7 +164,7 @@ TEST_F(StagedViewer, ColouringsNeedingMoreScanAgain) {
         EXPECT_EQ(v.view.style().colouring, step.colouring);
         EXPECT_EQ(v.scan.renderDone, !step.scannedAgain);
         ASSERT_TRUE(testwindow::finishRender(v));
-        if (step.colouring[0] != '\0') {
+        if (!step.colouring.empty()) {
             EXPECT_EQ(v.staged.texelsTaken() > taken, step.scannedAgain);
             EXPECT_TRUE(saysItsColouring()) << v.message;
         }

@@ -111,17 +111,16 @@ SteeredView zoomedBelowTheSwitch() {
 TEST(SteeredView, CrossesTheSwitchBothWaysKeepingEveryDigit) {
     SteeredView v = zoomedBelowTheSwitch();
     ASSERT_TRUE(v.deep());
-    EXPECT_TRUE(needsDeepEngine(v.exact(), renderGrid));
-    EXPECT_EQ(v.plain().viewWidth, plainView(v.exact(), renderGrid).viewWidth);
-    EXPECT_EQ(v.precise().centerX, v.exact().centerX);
+    EXPECT_TRUE(needsDeepEngine(v.precise(), renderGrid));
+    EXPECT_EQ(v.plain().viewWidth, plainView(v.precise(), renderGrid).viewWidth);
 
-    const PreciseView before = v.exact();
+    const PreciseView before = v.precise();
     ASSERT_TRUE(v.zoomIn(PixelPoint{400, 300}, window, v.geometryIn(window)));
-    EXPECT_EQ(v.exact().viewWidth,
+    EXPECT_EQ(v.precise().viewWidth,
               zoomedAbout(before, PixelPoint{400, 300}, window, true).viewWidth);
 
     ASSERT_TRUE(v.moreIterations());
-    EXPECT_EQ(v.iterationLimit(), 2 * iterationLimitFor(v.exact(), renderGrid));
+    EXPECT_EQ(v.iterationLimit(), 2 * iterationLimitFor(v.precise(), renderGrid));
     int outs = 0;
     while (v.deep() && outs < 20) {
         ASSERT_TRUE(v.zoomOut(PixelPoint{400, 300}, window, v.geometryIn(window)).has_value());
@@ -137,19 +136,19 @@ TEST(SteeredView, CrossesTheSwitchBothWaysKeepingEveryDigit) {
 TEST(SteeredView, BelowTheSwitchJuliaKeepsTheDigitsAndResetLeaves) {
     SteeredView v = zoomedBelowTheSwitch();
     ASSERT_TRUE(v.deep());
-    const PreciseView mandelbrot = v.exact();
+    const PreciseView mandelbrot = v.precise();
     v.toggleJulia();
     EXPECT_TRUE(v.deep());
-    EXPECT_TRUE(v.exact().juliaMode && v.plain().juliaMode);
-    EXPECT_EQ(v.exact().juliaX, mandelbrot.centerX);
-    EXPECT_EQ(v.exact().juliaY, mandelbrot.centerY);
+    EXPECT_TRUE(v.precise().juliaMode && v.plain().juliaMode);
+    EXPECT_EQ(v.precise().juliaX, mandelbrot.centerX);
+    EXPECT_EQ(v.precise().juliaY, mandelbrot.centerY);
     v.toggleJulia();
-    EXPECT_FALSE(v.exact().juliaMode);
-    EXPECT_EQ(v.exact().centerX, mandelbrot.centerX);
-    EXPECT_EQ(v.exact().centerY, mandelbrot.centerY);
+    EXPECT_FALSE(v.precise().juliaMode);
+    EXPECT_EQ(v.precise().centerX, mandelbrot.centerX);
+    EXPECT_EQ(v.precise().centerY, mandelbrot.centerY);
 
     v.nextColourMode();
-    EXPECT_EQ(v.exact().colourMode, v.plain().colourMode);
+    EXPECT_EQ(v.precise().colourMode, v.plain().colourMode);
     v.reset();
     EXPECT_FALSE(v.deep());
     const View start;

@@ -26,10 +26,10 @@ void expectSamePlace(const SteeredView& a, const SteeredView& b) {
     EXPECT_EQ(a.plain().viewWidth, b.plain().viewWidth);
     if (!a.deep() || !b.deep())
         return;
-    EXPECT_EQ(a.exact().centerX, b.exact().centerX);
-    EXPECT_EQ(a.exact().centerY, b.exact().centerY);
-    EXPECT_EQ(a.exact().viewWidth, b.exact().viewWidth);
-    EXPECT_EQ(a.exact().zoom, b.exact().zoom);
+    EXPECT_EQ(a.precise().centerX, b.precise().centerX);
+    EXPECT_EQ(a.precise().centerY, b.precise().centerY);
+    EXPECT_EQ(a.precise().viewWidth, b.precise().viewWidth);
+    EXPECT_EQ(a.precise().zoom, b.precise().zoom);
 }
 
 SteeredView plainAt(double x, double y, double width) {
@@ -163,7 +163,7 @@ TEST(WheelSteps, TheWayBackKeepsTheColouringChosenMeanwhile) {
         expectSamePlace(v, start.view);
         EXPECT_EQ(v.plain().colourMode, (start.view.plain().colourMode + 1) % colourModeCount);
         EXPECT_EQ(v.plain().paletteIndex, (start.view.plain().paletteIndex + 1) % paletteCount);
-        EXPECT_EQ(v.exact().colourMode, v.plain().colourMode);
+        EXPECT_EQ(v.precise().colourMode, v.plain().colourMode);
     }
 }
 

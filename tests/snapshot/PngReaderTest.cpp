@@ -109,16 +109,18 @@ TEST(ReadPng, GivesBackThePixelsAndTextsWriteRgbPngWrote) {
     const PngTexts texts = keyframeTexts(name);
     ASSERT_TRUE(writeFile(name, {width, height, patternRow, &pattern}, extrasOf(texts)));
 
-    PngImage image;
+    Image image;
+    PngTexts imageTexts;
     std::string error;
-    ASSERT_TRUE(readPng(name, image, error, plenty)) << error;
+    ASSERT_TRUE(readPng(name, image, imageTexts, error, plenty)) << error;
     EXPECT_EQ(image.width, width);
     EXPECT_EQ(image.height, height);
-    EXPECT_EQ(image.rgb, pattern.rgb);
-    EXPECT_EQ(image.texts, texts);
-    ASSERT_NE(image.text("View"), nullptr);
-    EXPECT_EQ(*image.text("View"), texts[3].second) << "the first View is the one";
-    EXPECT_EQ(image.text("Location"), nullptr);
+    EXPECT_EQ(image.format, PixelFormat::rgb8);
+    EXPECT_EQ(image.bytes, pattern.rgb);
+    EXPECT_EQ(imageTexts, texts);
+    ASSERT_NE(findPngText(imageTexts, "View"), nullptr);
+    EXPECT_EQ(*findPngText(imageTexts, "View"), texts[3].second) << "the first View is the one";
+    EXPECT_EQ(findPngText(imageTexts, "Location"), nullptr);
 
     PngTexts textsOnly;
     ASSERT_TRUE(readPngTexts(name, textsOnly, error)) << error;
@@ -200,12 +202,13 @@ TEST(ReadPng, GivesAnyColourTypeAndDepthAs8BitRgb) {
         ASSERT_EQ(std::fclose(out), 0);
         ASSERT_TRUE(written);
 
-        PngImage image;
+        Image image;
+        PngTexts texts;
         std::string error;
-        ASSERT_TRUE(readPng("stored.png", image, error, plenty)) << error;
+        ASSERT_TRUE(readPng("stored.png", image, texts, error, plenty)) << error;
         EXPECT_EQ(image.width, stored.width);
         EXPECT_EQ(image.height, stored.height);
-        EXPECT_EQ(image.rgb, stored.rgb);
+        EXPECT_EQ(image.bytes, stored.rgb);
     }
 }
 
@@ -225,13 +228,15 @@ TEST(ReadPng, RefusesAnImageAboveMaxPixelsFromItsHeader) {
     const PngTexts texts = keyframeTexts("huge.png");
     EXPECT_FALSE(writeFile("huge.png", {side, side, noiseRow, &oneRow}, extrasOf(texts)));
 
-    PngImage image;
+    Image image;
+    PngTexts imageTexts;
     std::string error;
     const std::string said =
-        stderrOf([&] { EXPECT_FALSE(readPng("huge.png", image, error, 1000000)); });
+        stderrOf([&] { EXPECT_FALSE(readPng("huge.png", image, imageTexts, error, 1000000)); });
     EXPECT_EQ(error, "huge.png: 100000 x 100000 pixels, more than the 1000000 allowed");
     EXPECT_EQ(said, "");
-    EXPECT_TRUE(image.rgb.empty());
+    EXPECT_TRUE(image.bytes.empty());
+    EXPECT_TRUE(imageTexts.empty());
 
     PngTexts textsOnly;
     ASSERT_TRUE(readPngTexts("huge.png", textsOnly, error)) << error;
@@ -242,10 +247,11 @@ TEST(ReadPng, TakesAnImageOfExactlyMaxPixels) {
     ScratchDir dir;
     Pattern pattern{4, patternPixels(4, 3)};
     ASSERT_TRUE(writeFile("small.png", {4, 3, patternRow, &pattern}, {}));
-    PngImage image;
+    Image image;
+    PngTexts texts;
     std::string error;
-    EXPECT_TRUE(readPng("small.png", image, error, 12)) << error;
-    EXPECT_FALSE(readPng("small.png", image, error, 11));
+    EXPECT_TRUE(readPng("small.png", image, texts, error, 12)) << error;
+    EXPECT_FALSE(readPng("small.png", image, texts, error, 11));
     EXPECT_EQ(error, "small.png: 4 x 3 pixels, more than the 11 allowed");
 }
 
@@ -323,13 +329,17 @@ TEST(ReadPng, FailsWithOneLineNamingTheFileAndSilence) {
         c.make(c.name, good);
         const std::string expected = c.name + ": " + c.reason;
 
-        PngImage image;
+        Image image;
         image.width = 3;
+        const PngTexts before{{"before", "the read"}};
+        PngTexts imageTexts = before;
         std::string error;
-        std::string said = stderrOf([&] { EXPECT_FALSE(readPng(c.name, image, error, plenty)); });
+        std::string said =
+            stderrOf([&] { EXPECT_FALSE(readPng(c.name, image, imageTexts, error, plenty)); });
         EXPECT_EQ(error, expected);
         EXPECT_EQ(said, "");
         EXPECT_EQ(image.width, 3) << "the image is left as it was";
+        EXPECT_EQ(imageTexts, before) << "the texts are left as they were";
 
         PngTexts textsOnly;
         error.clear();
@@ -348,9 +358,10 @@ TEST(ReadPng, FailsWithOneLineNamingTheFileAndSilence) {
 
 TEST(ReadPng, KeepsTheErrorOnOneLineWhateverTheFileIsCalled) {
     ScratchDir dir;
-    PngImage image;
+    Image image;
+    PngTexts texts;
     std::string error;
-    EXPECT_FALSE(readPng("no\nsuch\r.png", image, error, plenty));
+    EXPECT_FALSE(readPng("no\nsuch\r.png", image, texts, error, plenty));
     EXPECT_EQ(error, std::string("no?such?.png: ") + std::strerror(ENOENT));
 }
 

@@ -1,7 +1,7 @@
 // Views at the ends of double precision: deep zooms, huge zoom-outs, far pans, Julia sets there.
 #include "display/RenderSurface.h"
 #include "fractal/FractalViewer.h"
-#include "fractal/precise/MpfrNumber.h"
+#include "fractal/numbers/MpfrNumber.h"
 #include "fractal/ViewGeometry.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ViewerWindow.h"
@@ -82,10 +82,10 @@ TEST_F(ExtremeViews, ElevenHundredZoomInsGoOnPastTheDoublesRange) {
     ASSERT_TRUE(v.view.deep());
     EXPECT_EQ(v.view.plain().viewWidth, 0.0); // 4e-331 is beyond any double
     MpfrNumber width(64), expected(64);
-    width.set(v.view.exact().viewWidth);
+    width.set(v.view.precise().viewWidth);
     mpfr_set_ui(expected.get(), 4, MPFR_RNDN);
     mpfr_div_2ui(expected.get(), expected.get(), 1100, MPFR_RNDN);
-    EXPECT_TRUE(mpfr_equal_p(width.get(), expected.get())) << v.view.exact().viewWidth;
+    EXPECT_TRUE(mpfr_equal_p(width.get(), expected.get())) << v.view.precise().viewWidth;
     renderDeepToCompletion();
     expectHomeRestoresTheDefaultView();
 }

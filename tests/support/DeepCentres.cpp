@@ -1,7 +1,7 @@
 // Centres for deep test views, computed in MPFR: points with structure at any depth.
 #include "tests/support/DeepCentres.h"
 
-#include "fractal/precise/MpfrNumber.h"
+#include "fractal/numbers/MpfrNumber.h"
 
 #include <cstdlib>
 #include <vector>

@@ -1,7 +1,7 @@
 // Deep texels held to the MPFR oracle: the comparison every test of the deep engine shares.
 #include "tests/support/DeepOracle.h"
 
-#include "fractal/precise/MpfrNumber.h"
+#include "fractal/numbers/MpfrNumber.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // A view given as exact decimal text, laid over a grid of columns x rows:
 // texel (c, r) stands for (centerX - width / 2 + c * width / columns,
 // centerY - height / 2 + r * height / rows), height = width * rows /
-// columns, as the plain evaluator maps it, but without rounding.
+// columns, as the point evaluator maps it, but without rounding.
 struct ExactView {
     std::string centerX, centerY, viewWidth;
     int columns = 1024, rows = 1024;

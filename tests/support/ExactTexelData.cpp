@@ -3,7 +3,7 @@
 #include "tests/support/ExactTexelData.h"
 
 #include "fractal/colouring/TexelData.h"
-#include "fractal/precise/MpfrNumber.h"
+#include "fractal/numbers/MpfrNumber.h"
 #include "fractal/precise/PreciseView.h"
 
 #include <gtest/gtest.h>

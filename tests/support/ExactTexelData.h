@@ -24,7 +24,7 @@ struct ExactStart {
 ExactStart exactStartOf(const ExactView& view, double column, double row, long bits);
 
 // The same for a plain view's texel whose point and constant the caller has
-// rounded to doubles as the plain evaluator does.
+// rounded to doubles as the point evaluator does.
 ExactStart exactStartOf(double x, double y, bool julia, double cx, double cy, double texelWidth);
 
 // What a colouring reads of a texel, by the rules TexelData states, with

@@ -153,23 +153,25 @@ TEST_F(FindMinibrot, WritesANucleusWithinTheViewThatRendersWhole) {
     Location found;
     std::string error;
     ASSERT_TRUE(parseLocation(text, found, error)) << error << "\n" << text;
-    EXPECT_EQ(found.mode, 3);
-    EXPECT_EQ(found.palette, 2);
-    EXPECT_FALSE(found.julia);
+    EXPECT_TRUE(found.given.colourMode && found.given.paletteIndex);
+    EXPECT_EQ(found.view.colourMode, 3);
+    EXPECT_EQ(found.view.paletteIndex, 2);
+    EXPECT_FALSE(found.given.juliaMode);
 
-    Real height(64), width(64), zoom(64, spotZoom), deeper(64, found.zoom);
+    Real height(64), width(64), zoom(64, spotZoom), deeper(64, found.view.zoom);
     mpfr_ui_div(*height, 4, *zoom, MPFR_RNDN);
     mpfr_mul_ui(*width, *height, 160, MPFR_RNDN);
     mpfr_div_ui(*width, *width, 90, MPFR_RNDN);
-    EXPECT_TRUE(withinHalf(found.real, spotX, width)) << found.real;
-    EXPECT_TRUE(withinHalf(found.imag, spotY, height)) << found.imag;
-    EXPECT_GT(mpfr_cmp(*deeper, *zoom), 0) << found.zoom;
+    EXPECT_TRUE(withinHalf(found.view.centerX, spotX, width)) << found.view.centerX;
+    EXPECT_TRUE(withinHalf(found.view.centerY, spotY, height)) << found.view.centerY;
+    EXPECT_GT(mpfr_cmp(*deeper, *zoom), 0) << found.view.zoom;
 
     const long long period = statedPeriod(text);
     ASSERT_GT(period, 1) << text;
     ASSERT_LT(period, 100000) << text;
-    EXPECT_GE(found.iterations, period);
-    const std::vector<double> moduli = log10Moduli(found.real, found.imag, period, 512);
+    EXPECT_GE(found.view.fixedIterations, period);
+    const std::vector<double> moduli =
+        log10Moduli(found.view.centerX, found.view.centerY, period, 512);
     const double atPeriod = moduli.back();
     EXPECT_LT(atPeriod, -log10Of(deeper)) << "not below the minibrot's size, 1 / zoom";
     for (long long q = 1; q < period; ++q)

@@ -19,43 +19,43 @@ unsigned char pattern(double x, double y, int channel) {
 }
 
 // Keyframe k of a dive whose target is 1 wide: 2^k wide, centred at 0.
-RgbImage keyframe(int k, int width, int height) {
-    RgbImage image(width, height);
+Image keyframe(int k, int width, int height) {
+    Image image(width, height, PixelFormat::rgb8);
     const double w = std::ldexp(1.0, k), h = w * height / width;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             for (int c = 0; c < 3; ++c)
-                image.rgb[image.offset(x, y) + static_cast<std::size_t>(c)] =
+                image.bytes[image.offset(x, y) + static_cast<std::size_t>(c)] =
                     pattern(((x + 0.5) / width - 0.5) * w, ((y + 0.5) / height - 0.5) * h, c);
     return image;
 }
 
-RgbImage compose(const RgbImage &outer, const RgbImage *inner, double progress, int w, int h) {
-    RgbImage frame(w, h);
+Image compose(const Image &outer, const Image *inner, double progress, int w, int h) {
+    Image frame(w, h, PixelFormat::rgb8);
     composeFrame(outer, inner, FrameSpan{0.0, 1, progress, innerKeyframeWeight(progress)}, frame, 0,
                  h);
     return frame;
 }
 
-double meanDifference(const RgbImage &a, const RgbImage &b) {
+double meanDifference(const Image &a, const Image &b) {
     double sum = 0.0;
-    for (std::size_t i = 0; i < a.rgb.size(); ++i)
-        sum += std::abs(static_cast<int>(a.rgb[i]) - static_cast<int>(b.rgb[i]));
-    return sum / static_cast<double>(a.rgb.size());
+    for (std::size_t i = 0; i < a.bytes.size(); ++i)
+        sum += std::abs(static_cast<int>(a.bytes[i]) - static_cast<int>(b.bytes[i]));
+    return sum / static_cast<double>(a.bytes.size());
 }
 
 TEST(FrameComposer, AtAKeyframesWidthTheFrameIsThatKeyframeScaledDown) {
-    const RgbImage outer = keyframe(1, 96, 64), inner = keyframe(0, 96, 64);
-    const RgbImage frame = compose(outer, &inner, 0.0, 48, 32);
+    const Image outer = keyframe(1, 96, 64), inner = keyframe(0, 96, 64);
+    const Image frame = compose(outer, &inner, 0.0, 48, 32);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 48; ++x)
             for (int c = 0; c < 3; ++c) {
                 int sum = 0;
                 for (int dy = 0; dy < 2; ++dy)
                     for (int dx = 0; dx < 2; ++dx)
-                        sum += outer.rgb[outer.offset(2 * x + dx, 2 * y + dy) +
+                        sum += outer.bytes[outer.offset(2 * x + dx, 2 * y + dy) +
                                          static_cast<std::size_t>(c)];
-                ASSERT_NEAR(frame.rgb[frame.offset(x, y) + static_cast<std::size_t>(c)], sum / 4.0,
+                ASSERT_NEAR(frame.bytes[frame.offset(x, y) + static_cast<std::size_t>(c)], sum / 4.0,
                             0.5 + 1e-3)
                     << x << "," << y << " channel " << c;
             }
@@ -67,9 +67,9 @@ TEST(FrameComposer, AtAKeyframesWidthTheFrameIsThatKeyframeScaledDown) {
 // it was ten times as large; with a border that does not narrow, twice.)
 TEST(FrameComposer, PassingAKeyframeMovesNoMoreThanTheFramesAroundIt) {
     const int w = 64, h = 40, kw = 96, kh = 60;
-    const RgbImage k0 = keyframe(0, kw, kh), k1 = keyframe(1, kw, kh), k2 = keyframe(2, kw, kh);
+    const Image k0 = keyframe(0, kw, kh), k1 = keyframe(1, kw, kh), k2 = keyframe(2, kw, kh);
     const double step = 1.0 / 512.0; // zooming alone moves the frame little
-    std::vector<RgbImage> frames;
+    std::vector<Image> frames;
     for (int i = -4; i <= 4; ++i) {
         // i < 0: wider than keyframe 1 (between 2 and 1); i >= 0: between 1 and 0.
         const double above = 1.0 - i * step;

@@ -36,9 +36,9 @@ protected:
     OutputDir dir;
 
     bool read(const std::string& name, const std::string& text, Location& location,
-              LocationStyle& style, std::string& error) {
+              std::string& error) {
         writeFile(dir.path(name), text);
-        return readLocationFile("--location", dir.path(name), location, style, error);
+        return readLocationFile("--location", dir.path(name), location, error);
     }
 };
 
@@ -68,17 +68,16 @@ TEST_F(KfrLocation, GoodFilesGiveTheirViewDigitForDigit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Location location;
-        LocationStyle style;
         std::string error;
-        ASSERT_TRUE(read(c.file, c.text, location, style, error)) << error;
-        EXPECT_EQ(location.real, c.real);
-        EXPECT_EQ(location.imag, c.imag);
-        EXPECT_EQ(location.zoom, c.zoom);
-        EXPECT_TRUE(location.width.empty());
-        EXPECT_EQ(location.iterations, c.iterations);
-        EXPECT_FALSE(location.julia);
-        EXPECT_EQ(style.style.colouring, c.colours ? "smooth" : "");
-        EXPECT_EQ(style.style.gradient, c.colours ? dir.path(c.file) : "");
+        ASSERT_TRUE(read(c.file, c.text, location, error)) << error;
+        EXPECT_EQ(location.view.centerX, c.real);
+        EXPECT_EQ(location.view.centerY, c.imag);
+        EXPECT_EQ(location.view.zoom, c.zoom);
+        EXPECT_TRUE(location.view.viewWidth.empty());
+        EXPECT_EQ(location.view.fixedIterations, c.iterations);
+        EXPECT_FALSE(location.given.juliaMode);
+        EXPECT_EQ(location.view.style.colouring, c.colours ? "smooth" : "");
+        EXPECT_EQ(location.view.style.gradient, c.colours ? dir.path(c.file) : "");
     }
 }
 
@@ -108,9 +107,8 @@ TEST_F(KfrLocation, BadFilesAreRefusedInOneLineNamingTheFault) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Location location;
-        LocationStyle style;
         std::string error;
-        ASSERT_FALSE(read(c.file, c.text, location, style, error));
+        ASSERT_FALSE(read(c.file, c.text, location, error));
         EXPECT_EQ(error.rfind("--location: " + dir.path(c.file) + ": ", 0), 0u) << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
@@ -121,13 +119,12 @@ TEST_F(KfrLocation, BadFilesAreRefusedInOneLineNamingTheFault) {
 // one a .kfr.
 TEST_F(KfrLocation, OurOwnFilesAreNotTakenForOne) {
     Location location;
-    LocationStyle style;
     std::string error;
     ASSERT_TRUE(read("ours.txt", "# note: a minibrot\nreal = -1.75\nimag = 0\nzoom = 1e5\n",
-                     location, style, error))
+                     location, error))
         << error;
-    EXPECT_EQ(location.real, "-1.75");
-    ASSERT_FALSE(read("typo.txt", "real: -1.75\n", location, style, error));
+    EXPECT_EQ(location.view.centerX, "-1.75");
+    ASSERT_FALSE(read("typo.txt", "real: -1.75\n", location, error));
     EXPECT_NE(error.find("no Re"), std::string::npos) << error;
 }
 

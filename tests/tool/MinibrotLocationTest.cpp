@@ -108,12 +108,13 @@ TEST(MinibrotLocation, KeepsTheLookWithALimitThatShowsIt) {
         found.period = c.period;
         found.zoom = c.zoom;
         const Location location = minibrotLocation(found, request);
-        EXPECT_EQ(location.real, "-1.75");
-        EXPECT_EQ(location.imag, "0");
-        EXPECT_EQ(location.zoom, c.zoom);
-        EXPECT_EQ(location.mode, request.view.colourMode);
-        EXPECT_EQ(location.palette, request.view.paletteIndex);
-        EXPECT_FALSE(location.julia);
+        EXPECT_EQ(location.view.centerX, "-1.75");
+        EXPECT_EQ(location.view.centerY, "0");
+        EXPECT_EQ(location.view.zoom, c.zoom);
+        EXPECT_TRUE(location.given.colourMode && location.given.paletteIndex);
+        EXPECT_EQ(location.view.colourMode, request.view.colourMode);
+        EXPECT_EQ(location.view.paletteIndex, request.view.paletteIndex);
+        EXPECT_FALSE(location.given.juliaMode);
 
         PreciseView framed;
         framed.centerX = "-1.75";
@@ -123,10 +124,10 @@ TEST(MinibrotLocation, KeepsTheLookWithALimitThatShowsIt) {
         const long long depth = iterationLimitFor(framed, request.grid());
         const long long periods =
             std::min(c.period * minibrotIterationsPerPeriod, maxIterationLimit);
-        EXPECT_GE(location.iterations, own);
-        EXPECT_GE(location.iterations, depth);
-        EXPECT_GE(location.iterations, periods);
-        EXPECT_LE(location.iterations, std::max({own, depth, periods}));
+        EXPECT_GE(location.view.fixedIterations, own);
+        EXPECT_GE(location.view.fixedIterations, depth);
+        EXPECT_GE(location.view.fixedIterations, periods);
+        EXPECT_LE(location.view.fixedIterations, std::max({own, depth, periods}));
     }
 }
 

@@ -1,4 +1,5 @@
 // The renderer's command line parsed in-process: exact texts, the extent's forms, location files.
+#include "tests/tool/ParsedOptions.h"
 #include "tests/tool/RunTool.h"
 #include "tool/DecimalOption.h"
 #include "tool/LocationFile.h"
@@ -17,24 +18,6 @@
 #include <vector>
 
 namespace {
-
-struct Parsed {
-    ParseOutcome outcome;
-    RenderRequest request;
-    std::string error;
-};
-
-Parsed parse(const std::vector<std::string>& args) {
-    std::vector<std::string> words = {"fractal-render"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    Parsed p{ParseOutcome::error, RenderRequest(), ""};
-    p.outcome = parseOptions(static_cast<int>(words.size()), argv.data(), p.request, p.error);
-    return p;
-}
 
 std::string describe(const std::vector<std::string>& args) {
     std::string s;
@@ -347,10 +330,9 @@ TEST_F(LocationOption, AJuliaSetWithoutACentreIsCentredAtZero) {
         }
 
         Location again;
-        LocationStyle style;
-        ASSERT_TRUE(parseViewText(viewCommand(p.request), again, style, error)) << error;
-        EXPECT_EQ(std::strtod(again.real.c_str(), nullptr), std::strtod(c.x.c_str(), nullptr));
-        EXPECT_EQ(std::strtod(again.imag.c_str(), nullptr), std::strtod(c.y.c_str(), nullptr));
+        ASSERT_TRUE(parseViewText(viewCommand(p.request), again, error)) << error;
+        EXPECT_EQ(std::strtod(again.view.centerX.c_str(), nullptr), std::strtod(c.x.c_str(), nullptr));
+        EXPECT_EQ(std::strtod(again.view.centerY.c_str(), nullptr), std::strtod(c.y.c_str(), nullptr));
     }
 }
 

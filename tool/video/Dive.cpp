@@ -1,7 +1,7 @@
 // A zoom video's keyframes: the views from the whole set to the target, with sizes and limits.
 #include "tool/video/Dive.h"
 
-#include "fractal/precise/MpfrNumber.h"
+#include "fractal/numbers/MpfrNumber.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,194 +1,7 @@
-// The encoder's child process on POSIX systems: posix_spawn, and pipes to its input and error.
+// A video encoder run as a child process: what every system shares, the messages above all.
 #include "tool/video/EncoderProcess.h"
 
-#include "snapshot/FilePlatform.h"
-#include "snapshot/Temporaries.h"
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <thread>
 #include <utility>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char **environ;
-
-namespace {
-
-bool isExecutableFile(const std::string &path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           access(path.c_str(), X_OK) == 0;
-}
-
-// The file execvp would run, or "": a name with a slash is a path, others
-// are looked for in PATH's directories in order, where an empty entry is
-// the working directory and no PATH at all means the usual two.
-std::string findProgram(const std::string &program) {
-    if (program.empty() || program.find('/') != std::string::npos)
-        return isExecutableFile(program) ? program : "";
-    const char *path = std::getenv("PATH");
-    const std::string directories = path ? path : "/bin:/usr/bin";
-    for (std::size_t begin = 0;;) {
-        const std::size_t end = directories.find(':', begin);
-        const std::string directory = directories.substr(begin, end - begin);
-        const std::string candidate = (directory.empty() ? "." : directory) + "/" + program;
-        if (isExecutableFile(candidate))
-            return candidate;
-        if (end == std::string::npos)
-            return "";
-        begin = end + 1;
-    }
-}
-
-// The child gets a signal mask and SIGPIPE as a shell would give them, not
-// ours: we ignore SIGPIPE, and an ignored signal stays ignored across exec.
-struct SpawnAttributes {
-    SpawnAttributes() {
-        posix_spawnattr_init(&attributes);
-        sigset_t signals;
-        sigemptyset(&signals);
-        posix_spawnattr_setsigmask(&attributes, &signals);
-        sigaddset(&signals, SIGPIPE);
-        posix_spawnattr_setsigdefault(&attributes, &signals);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    }
-    ~SpawnAttributes() { posix_spawnattr_destroy(&attributes); }
-    posix_spawnattr_t attributes;
-};
-
-// Its standard input and error become the pipes' child ends; the pipes'
-// other ends, being close-on-exec, do not reach it.
-struct SpawnFileActions {
-    SpawnFileActions(int input, int errors) {
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
-    }
-    ~SpawnFileActions() { posix_spawn_file_actions_destroy(&actions); }
-    posix_spawn_file_actions_t actions;
-};
-
-// Runs `file` with `name` as its argv[0]; 0, or why it could not.
-int spawn(const std::string &file, const std::string &name, const std::vector<std::string> &args,
-          int input, int errors, pid_t &pid) {
-    std::vector<char *> argv{const_cast<char *>(name.c_str())};
-    for (const std::string &arg : args)
-        argv.push_back(const_cast<char *>(arg.c_str()));
-    argv.push_back(nullptr);
-    const SpawnFileActions actions(input, errors);
-    const SpawnAttributes attributes;
-    return posix_spawn(&pid, file.c_str(), &actions.actions, &attributes.attributes, argv.data(),
-                       environ);
-}
-
-// Both ends are close-on-exec from birth, so that no child, neither this
-// one nor one started meanwhile, holds an end it does not own: a child that
-// held the write end of its own input would never see its end of file.
-struct Pipe {
-    Pipe() { made = pipe2(ends, O_CLOEXEC) == 0; }
-    ~Pipe() {
-        for (int fd : ends)
-            if (fd >= 0)
-                close(fd);
-    }
-    int release(int end) { return std::exchange(ends[end], -1); }
-    int ends[2] = {-1, -1}; // read, write
-    bool made = false;
-};
-
-int waitFor(pid_t pid, int &status) {
-    for (;;) {
-        if (waitpid(pid, &status, 0) == pid)
-            return 0;
-        if (errno != EINTR)
-            return errno;
-    }
-}
-
-std::string howItEnded(int status) {
-    if (WIFEXITED(status))
-        return "exited with status " + std::to_string(WEXITSTATUS(status));
-    if (WIFSIGNALED(status))
-        return "was killed by signal " + std::to_string(WTERMSIG(status)) + " (" +
-               strsignal(WTERMSIG(status)) + ")";
-    return "ended with wait status " + std::to_string(status);
-}
-
-// SIGINT, SIGTERM and SIGHUP held back from the calling thread while it
-// lives, then delivered. The child starts with none held (spawn's mask).
-class InterruptionsHeld {
-  public:
-    InterruptionsHeld() {
-        sigset_t held;
-        sigemptyset(&held);
-        for (int s : {SIGINT, SIGTERM, SIGHUP})
-            sigaddset(&held, s);
-        pthread_sigmask(SIG_BLOCK, &held, &previous);
-    }
-    ~InterruptionsHeld() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
-    InterruptionsHeld(const InterruptionsHeld &) = delete;
-    InterruptionsHeld &operator=(const InterruptionsHeld &) = delete;
-
-  private:
-    sigset_t previous;
-};
-
-} // namespace
-
-struct EncoderProcess::Child {
-    ~Child() {
-        for (int fd : {input, errors})
-            if (fd >= 0)
-                close(fd);
-    }
-    void readErrors();
-    void closeInput();
-    int end(int &status);
-
-    pid_t pid = -1;
-    int watchSlot = -1; // in the table an interruption ends children from
-    int input = -1;     // our end of its standard input
-    int errors = -1;    // our end of its standard error
-    std::thread reader;
-    std::string tail;
-};
-
-void EncoderProcess::Child::readErrors() {
-    char buffer[4096];
-    for (;;) {
-        const ssize_t count = read(errors, buffer, sizeof buffer);
-        if (count > 0)
-            keepTail(tail, buffer, static_cast<std::size_t>(count));
-        else if (count == 0 || errno != EINTR)
-            return;
-    }
-}
-
-void EncoderProcess::Child::closeInput() {
-    if (input >= 0)
-        close(input);
-    input = -1;
-}
-
-// Its standard error reaches its end of file once it has ended, unless it
-// left a process of its own holding it.
-int EncoderProcess::Child::end(int &status) {
-    closeInput();
-    const int waitError = waitFor(pid, status);
-    temporaries::forgetChild(watchSlot);
-    watchSlot = -1;
-    if (reader.joinable())
-        reader.join();
-    return waitError;
-}
 
 EncoderProcess::EncoderProcess() = default;
 
@@ -197,7 +10,7 @@ EncoderProcess::~EncoderProcess() {
 }
 
 bool EncoderProcess::available(const std::string &program) {
-    return !findProgram(program).empty();
+    return encoderchild::available(program);
 }
 
 bool EncoderProcess::start(const std::string &name, const std::vector<std::string> &args) {
@@ -208,61 +21,26 @@ bool EncoderProcess::start(const std::string &name, const std::vector<std::strin
     program = name;
     inputLost = false;
     failure.clear();
-    const std::string file = findProgram(name);
-    if (file.empty()) {
-        failure = "cannot start " + name + ": not found as an executable file";
+    std::string why;
+    child = encoderchild::start(name, args, why);
+    if (!child) {
+        failure = "cannot start " + name + ": " + why;
         return false;
     }
-    fileplatform::failWritesToClosedPipes();
-    Pipe input, errors;
-    if (!input.made || !errors.made) {
-        failure = "cannot start " + name + ": " + std::strerror(errno);
-        return false;
-    }
-    pid_t pid = -1;
-    int watchSlot = -1;
-    int result = 0;
-    {
-        // Interrupted, we end it before removing the file it writes, which
-        // it could otherwise write again as it finishes: no interruption
-        // may come between its start and its watch.
-        const InterruptionsHeld held;
-        result = spawn(file, name, args, input.ends[0], errors.ends[1], pid);
-        if (result == 0)
-            watchSlot = temporaries::watchChild(pid);
-    }
-    if (result != 0) {
-        failure = "cannot start " + name + ": " + std::strerror(result);
-        return false;
-    }
-    child = std::make_unique<Child>();
-    child->pid = pid;
-    child->watchSlot = watchSlot;
-    child->input = input.release(1);
-    child->errors = errors.release(0);
-    child->reader = std::thread(&Child::readErrors, child.get());
     return true;
 }
 
 bool EncoderProcess::write(const void *data, std::size_t bytes) {
-    if (!child || child->input < 0) {
+    if (!child) {
         failure = "no encoder runs to take the frames";
         return false;
     }
-    const char *next = static_cast<const char *>(data);
-    while (bytes > 0) {
-        const ssize_t count = ::write(child->input, next, bytes);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            inputLost = true;
-            failure = program + " no longer reads its input: " + std::strerror(errno);
-            return false;
-        }
-        next += count;
-        bytes -= static_cast<std::size_t>(count);
-    }
-    return true;
+    std::string why;
+    if (encoderchild::write(*child, data, bytes, why))
+        return true;
+    inputLost = true;
+    failure = program + " no longer reads its input: " + why;
+    return false;
 }
 
 bool EncoderProcess::finish() {
@@ -270,26 +48,34 @@ bool EncoderProcess::finish() {
         failure = "no encoder runs to finish";
         return false;
     }
-    int status = 0;
-    const int waitError = child->end(status);
-    const std::string tail = std::move(child->tail);
+    const encoderchild::Ending ending = encoderchild::end(*child);
     child.reset();
-    if (waitError != 0) {
-        failure = program + " could not be waited for: " + std::strerror(waitError);
+    if (!ending.waited) {
+        failure = program + " could not be waited for: " + ending.waitFailure;
         return false;
     }
-    const bool exitedWell = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (exitedWell && !inputLost)
+    if (ending.exitedWell && !inputLost)
         return true;
-    explain(howItEnded(status) + (exitedWell ? " before taking all its input" : ""), tail);
+    explain(ending.how + (ending.exitedWell ? " before taking all its input" : ""), ending.tail);
     return false;
 }
 
 void EncoderProcess::abandon() {
     if (!child)
         return;
-    kill(child->pid, SIGKILL);
-    int status = 0;
-    child->end(status);
+    encoderchild::kill(*child);
+    encoderchild::end(*child);
     child.reset();
+}
+
+// Carriage returns end lines too: ffmpeg redraws its progress line with
+// them, and Windows programs end lines with CR LF.
+void EncoderProcess::explain(const std::string &howItEnded, const std::string &tail) {
+    failure = program + " " + howItEnded;
+    const std::size_t last = tail.find_last_not_of("\r\n");
+    if (last == std::string::npos)
+        return;
+    const std::size_t first = tail.find_last_of("\r\n", last);
+    const std::size_t begin = first == std::string::npos ? 0 : first + 1;
+    failure += ": " + tail.substr(begin, last + 1 - begin);
 }

@@ -1,8 +1,9 @@
 // A video encoder such as ffmpeg run as a child process, fed its frames through its standard input.
 #pragma once
 
+#include "tool/video/EncoderChild.h"
+
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,8 @@
 // standard error is drained all along, so that it never blocks on it, and
 // its last few KiB are kept to explain a failure.
 //
-// EncoderProcess.cpp implements it for POSIX systems and
-// EncoderProcessWindows.cpp for Windows; the build takes one of them.
+// EncoderProcess.cpp holds what every system shares; the system calls
+// behind it are EncoderChild.h's.
 class EncoderProcess {
   public:
     EncoderProcess();
@@ -52,35 +53,11 @@ class EncoderProcess {
     const std::string &error() const { return failure; }
 
   private:
-    struct Child; // the system's handles and the reader of standard error
-
-    // Standard error is read on a thread of Child's into `tail`, which keeps
-    // only its last bytes however much the child writes.
-    static constexpr std::size_t tailBytes = 4096;
-    static void keepTail(std::string &tail, const char *bytes, std::size_t count);
     // Ends error() with the last non-empty line of `tail`, if any.
     void explain(const std::string &howItEnded, const std::string &tail);
 
-    std::unique_ptr<Child> child;
+    encoderchild::OwnedChild child;
     std::string program;
     bool inputLost = false; // a write failed: the child did not take it all
     std::string failure;
 };
-
-inline void EncoderProcess::keepTail(std::string &tail, const char *bytes, std::size_t count) {
-    tail.append(bytes, count);
-    if (tail.size() > tailBytes)
-        tail.erase(0, tail.size() - tailBytes);
-}
-
-// Carriage returns end lines too: ffmpeg redraws its progress line with
-// them, and Windows programs end lines with CR LF.
-inline void EncoderProcess::explain(const std::string &howItEnded, const std::string &tail) {
-    failure = program + " " + howItEnded;
-    const std::size_t last = tail.find_last_not_of("\r\n");
-    if (last == std::string::npos)
-        return;
-    const std::size_t first = tail.find_last_of("\r\n", last);
-    const std::size_t begin = first == std::string::npos ? 0 : first + 1;
-    failure += ": " + tail.substr(begin, last + 1 - begin);
-}

@@ -1,5 +1,5 @@
 // The encoder's child process on Windows: CreateProcessW, and pipes to its input and error.
-#include "tool/video/EncoderProcess.h"
+#include "tool/video/EncoderChild.h"
 
 #include "snapshot/Temporaries.h"
 
@@ -215,7 +215,9 @@ std::string howItEnded(DWORD code) {
 
 } // namespace
 
-struct EncoderProcess::Child {
+namespace encoderchild {
+
+struct Child {
     void readErrors();
     DWORD end(DWORD &code);
 
@@ -227,7 +229,7 @@ struct EncoderProcess::Child {
     std::string tail;
 };
 
-void EncoderProcess::Child::readErrors() {
+void Child::readErrors() {
     char buffer[4096];
     DWORD count = 0;
     while (ReadFile(errors.get(), buffer, sizeof buffer, &count, nullptr) && count > 0)
@@ -236,7 +238,7 @@ void EncoderProcess::Child::readErrors() {
 
 // Its standard error reaches its end of file once it has ended, unless it
 // left a process of its own holding it.
-DWORD EncoderProcess::Child::end(DWORD &code) {
+DWORD Child::end(DWORD &code) {
     input.reset();
     DWORD waitError = 0;
     if (WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0 ||
@@ -249,38 +251,25 @@ DWORD EncoderProcess::Child::end(DWORD &code) {
     return waitError;
 }
 
-EncoderProcess::EncoderProcess() = default;
+void Release::operator()(Child *child) const { delete child; }
 
-EncoderProcess::~EncoderProcess() {
-    abandon();
-}
+bool available(const std::string &program) { return !findProgram(program).empty(); }
 
-bool EncoderProcess::available(const std::string &program) {
-    return !findProgram(program).empty();
-}
-
-bool EncoderProcess::start(const std::string &name, const std::vector<std::string> &args) {
-    if (child) {
-        failure = program + " still runs: cannot start " + name;
-        return false;
-    }
-    program = name;
-    inputLost = false;
-    failure.clear();
+OwnedChild start(const std::string &name, const std::vector<std::string> &args, std::string &why) {
     const std::filesystem::path file = findProgram(name);
     if (file.empty()) {
-        failure = "cannot start " + name + ": not found as an executable file";
-        return false;
+        why = "not found as an executable file";
+        return nullptr;
     }
     Pipes pipes;
     Handle process;
     const DWORD result =
         pipes.make() ? spawn(file, commandLine(name, args), pipes, process) : GetLastError();
     if (result != 0) {
-        failure = "cannot start " + name + ": " + systemMessage(result);
-        return false;
+        why = systemMessage(result);
+        return nullptr;
     }
-    child = std::make_unique<Child>();
+    OwnedChild child(new Child);
     child->process = std::move(process);
     // Interrupted, we end it before removing the file it writes, which it
     // could otherwise write again as it finishes.
@@ -289,21 +278,16 @@ bool EncoderProcess::start(const std::string &name, const std::vector<std::strin
     child->input = std::move(pipes.ourInput);
     child->errors = std::move(pipes.ourErrors);
     child->reader = std::thread(&Child::readErrors, child.get());
-    return true;
+    return child;
 }
 
-bool EncoderProcess::write(const void *data, std::size_t bytes) {
-    if (!child || !child->input) {
-        failure = "no encoder runs to take the frames";
-        return false;
-    }
+bool write(Child &child, const void *data, std::size_t bytes, std::string &why) {
     const char *next = static_cast<const char *>(data);
     while (bytes > 0) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes, 1u << 30));
         DWORD count = 0;
-        if (!WriteFile(child->input.get(), next, chunk, &count, nullptr)) {
-            inputLost = true;
-            failure = program + " no longer reads its input: " + systemMessage(GetLastError());
+        if (!WriteFile(child.input.get(), next, chunk, &count, nullptr)) {
+            why = systemMessage(GetLastError());
             return false;
         }
         next += count;
@@ -312,30 +296,21 @@ bool EncoderProcess::write(const void *data, std::size_t bytes) {
     return true;
 }
 
-bool EncoderProcess::finish() {
-    if (!child) {
-        failure = "no encoder runs to finish";
-        return false;
-    }
+Ending end(Child &child) {
     DWORD code = 0;
-    const DWORD waitError = child->end(code);
-    const std::string tail = std::move(child->tail);
-    child.reset();
+    const DWORD waitError = child.end(code);
+    Ending ending;
+    ending.tail = std::move(child.tail);
     if (waitError != 0) {
-        failure = program + " could not be waited for: " + systemMessage(waitError);
-        return false;
+        ending.waitFailure = systemMessage(waitError);
+        return ending;
     }
-    if (code == 0 && !inputLost)
-        return true;
-    explain(howItEnded(code) + (code == 0 ? " before taking all its input" : ""), tail);
-    return false;
+    ending.waited = true;
+    ending.exitedWell = code == 0;
+    ending.how = howItEnded(code);
+    return ending;
 }
 
-void EncoderProcess::abandon() {
-    if (!child)
-        return;
-    TerminateProcess(child->process.get(), 1);
-    DWORD code = 0;
-    child->end(code);
-    child.reset();
-}
+void kill(Child &child) { TerminateProcess(child.process.get(), 1); }
+
+} // namespace encoderchild

@@ -63,13 +63,13 @@ Footprints footprints(int frameSize, int keySize, double ratio) {
 // rather than once per frame row.
 class RowFiltered {
   public:
-    RowFiltered(const RgbImage &key, const Footprints &fx, int colFrom, int colTo, int rowFrom,
+    RowFiltered(const Image &key, const Footprints &fx, int colFrom, int colTo, int rowFrom,
                 int rowTo)
         : cols(colTo - colFrom), firstCol(colFrom), firstRow(rowFrom),
           values(static_cast<std::size_t>(std::max(rowTo - rowFrom, 0)) *
                  static_cast<std::size_t>(std::max(cols, 0)) * 3) {
         for (int r = rowFrom; r < rowTo; ++r) {
-            const unsigned char *row = key.rgb.data() + key.offset(0, r);
+            const unsigned char *row = key.row(r);
             float *out = at(colFrom, r);
             for (int x = colFrom; x < colTo; ++x, out += 3) {
                 const std::size_t i = static_cast<std::size_t>(x);
@@ -141,8 +141,8 @@ unsigned char byte(float v) {
 
 } // namespace
 
-void composeFrame(const RgbImage &outer, const RgbImage *inner, const FrameSpan &span,
-                  RgbImage &frame, int firstRow, int endRow) {
+void composeFrame(const Image &outer, const Image *inner, const FrameSpan &span, Image &frame,
+                  int firstRow, int endRow) {
     if (endRow <= firstRow)
         return;
     // The frame is 2^-progress of the outer keyframe's extent, and
@@ -187,7 +187,7 @@ void composeFrame(const RgbImage &outer, const RgbImage *inner, const FrameSpan 
                     c[k] += w * (d[k] - c[k]);
             }
         }
-        unsigned char *p = frame.rgb.data() + frame.offset(0, y);
+        unsigned char *p = frame.row(y);
         for (std::size_t k = 0; k < row.size(); ++k)
             p[k] = byte(row[k]);
     }

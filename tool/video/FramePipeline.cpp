@@ -17,10 +17,10 @@ namespace {
 // written.
 class FrameHandoff {
   public:
-    FrameHandoff(int width, int height) : buffers(slots, RgbImage(width, height)) {}
+    FrameHandoff(int width, int height) : buffers(slots, Image(width, height, PixelFormat::rgb8)) {}
 
     // The buffer to compose frame `i` into, once the writer is through with it.
-    RgbImage *forComposing(long long i) {
+    Image *forComposing(long long i) {
         std::unique_lock<std::mutex> lock(mutex);
         changed.wait(lock, [&] { return failed || written >= i - slots; });
         return failed ? nullptr : &buffers[static_cast<std::size_t>(i % slots)];
@@ -78,7 +78,7 @@ class FrameHandoff {
     // A few frames of slack, so that neither side waits on the other's
     // every hiccup.
     static constexpr int slots = 4;
-    std::vector<RgbImage> buffers;
+    std::vector<Image> buffers;
     std::mutex mutex;
     std::condition_variable changed;
     long long ready = 0, written = -1;
@@ -105,17 +105,17 @@ class KeyframePair {
         outerLoaded = outerIndex;
         return true;
     }
-    const RgbImage &outerImage() const { return outer; }
-    const RgbImage *innerImage() const { return outerLoaded > 0 ? &inner : nullptr; }
+    const Image &outerImage() const { return outer; }
+    const Image *innerImage() const { return outerLoaded > 0 ? &inner : nullptr; }
 
   private:
-    bool load(int k, RgbImage &image, std::string &error) {
+    bool load(int k, Image &image, std::string &error) {
         return folder.load(k, dive.keyframeWidth(), dive.keyframeHeight(), image, error);
     }
 
     const KeyframeFolder &folder;
     const Dive &dive;
-    RgbImage outer, inner;
+    Image outer, inner;
     int outerLoaded = -1;
 };
 
@@ -134,7 +134,7 @@ bool composeFrames(const Dive &dive, const KeyframeFolder &folder, FrameSink &si
     bool composed = true;
     for (long long i = 0; i < count && composed; ++i) {
         const FrameSpan span = plan.frame(std::min(i, plan.diveFrameCount() - 1));
-        RgbImage *frame = handoff.forComposing(i);
+        Image *frame = handoff.forComposing(i);
         composed = frame && keys.reach(span.outer, error);
         if (!composed)
             break;

@@ -19,11 +19,6 @@ std::string number(double value) {
     return text;
 }
 
-const unsigned char *frameRow(void *context, int row) {
-    const RgbImage &image = *static_cast<const RgbImage *>(context);
-    return image.rgb.data() + image.offset(0, row);
-}
-
 void keepMessage(void *context, const char *message) {
     *static_cast<std::string *>(context) = message;
 }
@@ -72,8 +67,8 @@ bool VideoFileSink::open(std::string &error) {
     return true;
 }
 
-bool VideoFileSink::write(const RgbImage &frame, std::string &error) {
-    if (encoder.write(frame.rgb.data(), frame.rgb.size()))
+bool VideoFileSink::write(const Image &frame, std::string &error) {
+    if (encoder.write(frame.bytes.data(), frame.bytes.size()))
         return true;
     encoder.finish(); // for how it ended
     return encoderFailed(error);
@@ -113,7 +108,7 @@ bool PngFramesSink::open(std::string &error) {
     return false;
 }
 
-bool PngFramesSink::write(const RgbImage &frame, std::string &error) {
+bool PngFramesSink::write(const Image &frame, std::string &error) {
     const std::string name = frameFileName(next);
     const std::string path = (fs::path(folder) / name).string();
     OutputFile out(path);
@@ -121,7 +116,7 @@ bool PngFramesSink::write(const RgbImage &frame, std::string &error) {
         error = out.error();
         return false;
     }
-    const RgbRowSource rows{frame.width, frame.height, frameRow, const_cast<RgbImage *>(&frame)};
+    const RgbRowSource rows = rowsOf(frame);
     // libpng's own complaint goes into our one line, not to standard error.
     std::string libpngMessage;
     const PngMessageSink sink{keepMessage, &libpngMessage};

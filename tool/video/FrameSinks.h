@@ -15,7 +15,7 @@ class FrameSink {
   public:
     virtual ~FrameSink() = default;
     virtual bool open(std::string &error) = 0;
-    virtual bool write(const RgbImage &frame, std::string &error) = 0;
+    virtual bool write(const Image &frame, std::string &error) = 0;
     virtual bool finish(std::string &error) = 0;
 };
 
@@ -39,7 +39,7 @@ class VideoFileSink : public FrameSink {
   public:
     VideoFileSink(std::string path, EncoderSettings settings);
     bool open(std::string &error) override;
-    bool write(const RgbImage &frame, std::string &error) override;
+    bool write(const Image &frame, std::string &error) override;
     bool finish(std::string &error) override;
 
   private:
@@ -57,7 +57,7 @@ class PngFramesSink : public FrameSink {
   public:
     explicit PngFramesSink(std::string folder);
     bool open(std::string &error) override;
-    bool write(const RgbImage &frame, std::string &error) override;
+    bool write(const Image &frame, std::string &error) override;
     bool finish(std::string &) override { return true; }
 
     static std::string frameFileName(long long index);

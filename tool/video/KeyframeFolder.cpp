@@ -47,11 +47,12 @@ std::string reasonIn(const std::string &error, const std::string &file) {
 // The View text records the size, so a file of another size is damaged
 // too; a larger one is refused from its header, before its pixels.
 bool decodesWhole(const std::string &file, int width, int height, std::string &why) {
-    PngImage png;
+    Image png;
+    PngTexts texts;
     std::string error;
     const std::uint64_t pixels =
         static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-    if (!readPng(file, png, error, pixels)) {
+    if (!readPng(file, png, texts, error, pixels)) {
         why = reasonIn(error, file);
         return false;
     }
@@ -97,21 +98,20 @@ bool KeyframeFolder::holds(int k, const RenderRequest &request, std::string &dam
     return true;
 }
 
-bool KeyframeFolder::load(int k, int width, int height, RgbImage &image, std::string &error) const {
-    PngImage png;
+bool KeyframeFolder::load(int k, int width, int height, Image &image, std::string &error) const {
+    Image png;
+    PngTexts texts;
     const std::uint64_t pixels =
         static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     // Room for a file of another size, which the message below then names.
-    if (!readPng(file(k), png, error, 4 * pixels))
+    if (!readPng(file(k), png, texts, error, 4 * pixels))
         return false;
     if (png.width != width || png.height != height) {
         error = file(k) + " is not " + std::to_string(width) + " x " + std::to_string(height) +
                 ": remove it to render it again";
         return false;
     }
-    image.width = width;
-    image.height = height;
-    image.rgb = std::move(png.rgb);
+    image = std::move(png);
     return true;
 }
 

@@ -26,7 +26,7 @@ class KeyframeFolder {
     // says so in one line naming it; otherwise `damage` is left empty.
     bool holds(int k, const RenderRequest &request, std::string &damage) const;
     // Keyframe k's pixels, which must be width x height.
-    bool load(int k, int width, int height, RgbImage &image, std::string &error) const;
+    bool load(int k, int width, int height, Image &image, std::string &error) const;
     // Removes the keyframes 0 .. count - 1 of a temporary folder, then the
     // folder if nothing else is left in it.
     void clean(int count) const;

@@ -5,266 +5,17 @@
 #pragma once
 
 #include "fractal/platform/Compiler.h"
-#include "fractal/vectors/LaneArray.h"
+#include "fractal/deep/lanes/DeepDeferredDerivatives.h"
+#include "fractal/deep/lanes/DeepLaneGroups.h"
+#include "fractal/deep/lanes/DeepLaneTrack.h"
 #include "fractal/deep/lanes/DeepLanes.h"
-#include "fractal/deep/DeepRuns.h"
 #include "fractal/deep/PerturbedStep.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 
 namespace {
-
-// The deepLaneCount lanes as groups of V::width lanes, one vector each:
-// V is the instruction set's own vector (or its plain-array stand-in), as
-// wider ones would be split, and their comparisons taken apart lane by lane.
-template <class V>
-struct LaneGroups {
-    using Vec = V;
-    static constexpr int width = V::width;
-    static constexpr std::size_t groups = deepLaneCount / width;
-
-    Vec v[groups];
-
-    // Every access to a group goes by a constant index, here and in the
-    // loop (unrolled): one variable index anywhere, and the compiler keeps
-    // all the groups in memory, the loop's steps included.
-    FRACTAL_ALWAYS_INLINE void load(const double* p) {
-        FRACTAL_UNROLL_8
-        for (std::size_t g = 0; g < groups; ++g)
-            std::memcpy(&v[g], p + g * width, sizeof(Vec));
-    }
-    FRACTAL_ALWAYS_INLINE void store(double* p) const {
-        FRACTAL_UNROLL_8
-        for (std::size_t g = 0; g < groups; ++g)
-            std::memcpy(p + g * width, &v[g], sizeof(Vec));
-    }
-};
-
-// Both parts of each lane's reference entry `step`: one load per lane,
-// then unpacking into a vector of real parts and one of imaginary parts.
-template <class V>
-FRACTAL_ALWAYS_INLINE void loadReference(LaneGroups<V>& re, LaneGroups<V>& im,
-                                         const double* const* z, int step) {
-    const std::size_t at = 2 * static_cast<std::size_t>(step);
-    FRACTAL_UNROLL_8
-    for (std::size_t g = 0; g < LaneGroups<V>::groups; ++g)
-        V::loadPairs(z + g * V::width, at, re.v[g], im.v[g]);
-}
-
-// A lane that reported after a step, taken on here as deep::Walk would take
-// it (finishStep, then advance, while something is due), as long as all it
-// needs are rebases and runs of the table that keep z in the double range.
-// Every return to the walk (false) leaves the lane just after a step or a
-// run, where the walk's finishStep comes next; true: plain steps are next.
-inline bool rebaseOrTakeRunInPlace(DeepLaneState& s, int l) {
-    for (;;) {
-        const DeepLaneState::Orbit& o = s.orbit[l];
-        const long long m = s.m[l];
-        const double* Z = o.z + 2 * m;
-        const double zx = s.zx[l], zy = s.zy[l];
-        const double fx = Z[0] + zx, fy = Z[1] + zy;
-        const double r2 = fx * fx + fy * fy;
-        const double z2 = zx * zx + zy * zy;
-        if (s.remaining[l] < 0.0 || !(r2 < s.bailout) || !(z2 >= deepSmallestDoubleNorm))
-            return false; // the limit, an escape, or extended range
-        const bool atEnd = m == o.last;
-        const double mark = o.marks[m];
-        // Infinity marks the end, and an entry near the bailout, whose escape
-        // the walk decides on the exact gap.
-        if (mark == HUGE_VAL && !(atEnd && !o.lastNearBailout))
-            return false;
-        if (r2 < z2 || atEnd) {
-            if (!(r2 >= deepSmallestDoubleNorm))
-                return false; // the rebased value needs extended range
-            s.zx[l] = fx;
-            s.zy[l] = fy;
-            s.orbit[l] = s.rebased[l];
-            s.nextSpecial[l] = -1;
-            s.m[l] = 0; // no run starts at 0: a plain step is next
-            return true;
-        }
-        if (!(z2 < mark))
-            return true;
-        const int level = longestRun(*o.table, m, s.remaining[l], z2);
-        if (level == 0)
-            return true;
-        double x = zx, y = zy;
-        const BlaRun& run = runAt(*o.table, m, level);
-        if (!runInDoubles(run, x, y, s.cx[l], s.cy[l], s.cExponent[l]))
-            return false;
-        if (s.withDerivative)
-            runLaneDerivative(s, l, run);
-        const long long length = 1LL << level;
-        s.zx[l] = x;
-        s.zy[l] = y;
-        s.m[l] = m + length;
-        s.remaining[l] -= static_cast<double>(length);
-        s.inRuns[l] += length;
-        ++s.runsTaken[l];
-    }
-}
-
-// Where each lane stands within one call of the loop.
-struct LaneTrack {
-    const double* z[deepLaneCount]; // lane l's entry at loop step k: z[l] + 2 k
-    const double* marks[deepLaneCount]; // and its mark: marks[l] + k
-    long long start[deepLaneCount]; // a stepping lane's index at loop step k: start + k
-    int since[deepLaneCount];       // the step its counts in the state were brought up to
-    // The step at which the loop must look at the lane: a stepping lane's
-    // limit or next entry whose mark is infinity, or when a waiting lane
-    // falls into step.
-    int until[deepLaneCount];
-    unsigned stepping = 0, waiting = 0;
-    unsigned marked = 0; // stepping lanes on an orbit with marks
-};
-
-// The address that, indexed by the loop's step count, reads `at` at step
-// `steps`, for arrays of `stride` doubles a step (it may lie before the
-// array; only the entries from `at` on are read).
-inline const double* stepBase(const double* at, int steps, int stride) {
-    const std::uintptr_t back = static_cast<std::uintptr_t>(steps) *
-                                static_cast<std::uintptr_t>(stride) * sizeof(double);
-    return reinterpret_cast<const double*>(reinterpret_cast<std::uintptr_t>(at) - back);
-}
-
-inline const double* entryBase(const double* at, int steps) { return stepBase(at, steps, 2); }
-inline const double* markBase(const double* at, int steps) { return stepBase(at, steps, 1); }
-
-// A stepping lane's index and counts in the state, brought up to step `steps`.
-inline void syncLane(DeepLaneState& s, LaneTrack& t, int l, int steps) {
-    const int taken = steps - t.since[l];
-    s.m[l] = t.start[l] + steps;
-    s.remaining[l] -= taken;
-    s.stepped[l] += taken;
-    t.since[l] = steps;
-}
-
-// Sets lane l going at step `steps` from where the state says it stands:
-// stepping, or waiting until its index falls into step with the clock.
-FRACTAL_ALWAYS_INLINE void armLane(DeepLaneState& s, LaneTrack& t, int l, int steps,
-                                   int maxSteps) {
-    const unsigned bit = 1u << l;
-    const DeepLaneState::Orbit& o = s.orbit[l];
-    const long long m = s.m[l];
-    const long long wait = (m - o.markFrom - (s.clock + steps)) & o.markMask;
-    if (wait != 0) {
-        t.stepping &= ~bit;
-        t.waiting |= bit;
-        t.marked &= ~bit;
-        t.z[l] = entryBase(deepIdleEntries, steps);
-        t.marks[l] = markBase(deepIdleEntries, steps);
-        t.until[l] = static_cast<int>(std::min<long long>(steps + wait, maxSteps));
-        return;
-    }
-    t.waiting &= ~bit;
-    t.stepping |= bit;
-    t.marked = o.markMask != 0 ? t.marked | bit : t.marked & ~bit;
-    t.z[l] = entryBase(o.z + 2 * m, steps);
-    t.marks[l] = markBase(o.marks + m, steps);
-    t.start[l] = m - steps;
-    t.since[l] = steps;
-    // The lane's next special entry stays what it was while the lane
-    // moves towards it on the same orbit: searched for only once it is
-    // passed or unknown.
-    long long& special = s.nextSpecial[l];
-    if (!(special > m)) {
-        const long long* end = o.specials + o.specialCount;
-        const long long* found = std::upper_bound(o.specials, end, m);
-        special = found != end ? *found : deepNoSpecial;
-    }
-    const long long ahead = std::min(static_cast<long long>(s.remaining[l]) + 1, special - m);
-    t.until[l] = static_cast<int>(std::min<long long>(steps + ahead, maxSteps));
-}
-
-// The step at which the loop must next look at its lanes: their marks on
-// the clock, their limits and entries whose mark is infinity, and waiting
-// lanes falling into step. Stopping at every look of the clock measured
-// faster, with AVX-512 and with AVX2, than staying in the loop where no run
-// was due.
-inline int nextLook(const DeepLaneState& s, const LaneTrack& t, int steps, int maxSteps) {
-    const long long mask = s.markSpacing - 1;
-    const long long tick = steps + (mask + 1) - ((s.clock + steps) & mask);
-    int next = static_cast<int>(std::min<long long>(tick, maxSteps));
-    for (unsigned left = t.stepping | t.waiting; left != 0; left &= left - 1)
-        next = std::min(next, t.until[lowestSetBit(left)]);
-    return next;
-}
-
-// The lanes' derivatives as the loop holds them, between two vector loads.
-struct LaneDerivatives {
-    alignas(64) double x[deepLaneCount], y[deepLaneCount], step[deepLaneCount];
-};
-
-// What the loop stops for at step `steps`, with the lanes' values x, y (and
-// derivatives d, where the state carries them): lanes that reported on
-// their values or marks (`reported`), and lanes at their `until`. Each
-// takes its rebases and runs of the table in place and goes on, or is due
-// for the walk; returns the lanes due, and in `changed` the lanes whose
-// vectors must be set anew from the state (zeros where they do not step),
-// their values in x, y and d already set anew.
-FRACTAL_NOINLINE inline unsigned lookAtLanes(DeepLaneState& s, LaneTrack& t,
-                                             double* x, double* y, LaneDerivatives* d,
-                                             unsigned reported, int steps,
-                                             int maxSteps, unsigned& changed) {
-    unsigned look = reported;
-    for (unsigned left = t.stepping; left != 0; left &= left - 1) {
-        const int l = lowestSetBit(left);
-        if (t.until[l] == steps)
-            look |= 1u << l;
-    }
-    changed = look;
-    for (unsigned left = t.waiting; left != 0; left &= left - 1) {
-        const int l = lowestSetBit(left);
-        if (t.until[l] == steps) {
-            armLane(s, t, l, steps, maxSteps);
-            changed |= 1u << l;
-        }
-    }
-    unsigned due = 0;
-    for (; look != 0; look &= look - 1) {
-        const int l = lowestSetBit(look);
-        s.zx[l] = x[l];
-        s.zy[l] = y[l];
-        if (d) {
-            s.dx[l] = d->x[l];
-            s.dy[l] = d->y[l];
-        }
-        syncLane(s, t, l, steps);
-        if (rebaseOrTakeRunInPlace(s, l)) {
-            armLane(s, t, l, steps, maxSteps);
-        } else {
-            due |= 1u << l;
-            t.stepping &= ~(1u << l);
-        }
-    }
-    for (unsigned left = changed; left != 0; left &= left - 1) {
-        const int l = lowestSetBit(left);
-        x[l] = s.zx[l];
-        y[l] = s.zy[l];
-        if (d) {
-            d->x[l] = s.dx[l];
-            d->y[l] = s.dy[l];
-            d->step[l] = s.dStep[l];
-        }
-    }
-    return due;
-}
-
-// Lane l of the vectors set to `value`. As 0 + value: a negative zero
-// enters positive, and a zero's sign can reach the colours, which are held
-// bit for bit. Every group is visited (see LaneGroups); select reads only
-// a group's own bits of the mask.
-template <class V>
-FRACTAL_ALWAYS_INLINE void setLane(LaneGroups<V>& v, int l, double value) {
-    const V wanted = V::broadcast(0.0 + value);
-    FRACTAL_UNROLL_8
-    for (std::size_t g = 0; g < LaneGroups<V>::groups; ++g)
-        v.v[g] = select((1u << l) >> (g * V::width), wanted, v.v[g]);
-}
 
 // The lanes `lanes` rebase where they stand, at step `steps`, as
 // rebaseOrTakeRunInPlace would: z becomes Z + z, and the lane goes on from the start
@@ -320,360 +71,407 @@ FRACTAL_ALWAYS_INLINE bool rebaseInLoop(DeepLaneState& s, LaneTrack& t,
     return true;
 }
 
-// The lanes whose |z|^2 lies below their mark at step `steps`: a run of the
-// table starts there for them.
-template <class V>
-FRACTAL_ALWAYS_INLINE unsigned lanesBelowMarks(const LaneGroups<V>& zx, const LaneGroups<V>& zy,
-                                               const double* const* marks, int steps) {
-    unsigned below = 0;
-    FRACTAL_UNROLL_8
-    for (std::size_t g = 0; g < LaneGroups<V>::groups; ++g) {
-        const V z2 = zx.v[g] * zx.v[g] + zy.v[g] * zy.v[g];
-        const V mark = V::loadEach(marks + g * V::width, static_cast<std::size_t>(steps));
-        below |= lessBits(z2, mark) << static_cast<unsigned>(g * V::width);
-    }
-    return below;
-}
-
-// The lanes `lanes`, whose derivatives left their scale at the step just
-// taken, brought back to it there, as deep::Walk does after the same step:
-// the loop goes on without stopping. The scale's exponent and the texel's
-// width over it live in the state. The derivatives come and go through
-// memory: a vector whose address reached a call would live in memory for
-// the whole loop, and every step would wait on a store and a load.
-FRACTAL_NOINLINE inline void rescaleInLoop(DeepLaneState& s, unsigned lanes, LaneDerivatives& d) {
-    for (; lanes != 0; lanes &= lanes - 1) {
-        const int l = lowestSetBit(lanes);
-        s.dx[l] = d.x[l];
-        s.dy[l] = d.y[l];
-        rescaleLaneDerivative(s, l);
-        // As setLane sets them: a negative zero enters positive.
-        d.x[l] = 0.0 + s.dx[l];
-        d.y[l] = 0.0 + s.dy[l];
-        d.step[l] = 0.0 + s.dStep[l];
-    }
-}
-
-// The most steps whose values w = Z + z the loop keeps for a later pass of
-// the derivative (see stepLanesOf): 64 of them take 8 KiB.
-constexpr int deepDeferredSteps = 64;
-
-// Each lane's w = Z + z before each of a run of steps: lanes side by side,
-// the real parts before the imaginary ones.
-struct DeferredValues {
-    alignas(64) double w[deepDeferredSteps + 1][2][deepLaneCount];
+// How the loop of V carries the derivative, where the state asks for it.
+//
+// With many groups of lanes (SSE2's four, the plain lanes' eight) the
+// derivatives are not stepped beside z: their vectors and z's together
+// outnumber the registers, and the spills would cost more than the
+// derivatives' own arithmetic. The loop keeps each step's w = Z + z
+// (which its checks compute anyway) instead, and a pass of its own
+// steps the derivatives through them every deepDeferredSteps steps and
+// wherever the loop stops: z never depends on them, so they take the
+// very same steps and rescales. With fewer groups the two chains of
+// steps are better taken side by side.
+template <class V, bool withDerivative>
+struct DerivativePlan {
+    static constexpr std::size_t groups = LaneGroups<V>::groups;
+    static constexpr bool deferred = withDerivative && groups >= 4;
+    static constexpr bool stepped = withDerivative && !deferred; // beside z
+    // Stepped, each lane's Z + z before its next step is carried from the
+    // checks after a step, which compute it anyway, where the registers
+    // hold it (one group of lanes, AVX-512's 32 registers); with more
+    // groups (AVX2's 16) the extra live vectors would spill, and computing
+    // it again costs less.
+    static constexpr bool carryW = stepped && groups == 1;
 };
 
-// The steps `count` of the derivatives in d, d <- 2 w d + one texel with
-// the values w of those steps, each followed by the check and rescale the
-// loop gives them where it steps them beside z (the lanes `stepping` only).
+// What the phases of stepLanesOf read and never change.
 template <class V>
-FRACTAL_NOINLINE void stepDeferredDerivatives(DeepLaneState& s, unsigned stepping,
-                                              const DeferredValues& values, int count,
-                                              LaneDerivatives& d) {
-    using Lanes = LaneGroups<V>;
-    constexpr std::size_t groups = Lanes::groups;
-    // The doubling of x as a product, of y as a sum (both exact), so that
-    // the multipliers take a share of the adders' work.
-    const V two = opaqueToOptimiser(V::broadcast(2.0));
-    const V scaleTop = V::broadcast(0x1p400), scaleBottom = V::broadcast(0x1p-400);
-    Lanes dx, dy, dStep;
-    dx.load(d.x);
-    dy.load(d.y);
-    dStep.load(d.step);
-    for (int k = 0; k < count; ++k) {
-        Lanes wx, wy;
-        wx.load(values.w[k][0]);
-        wy.load(values.w[k][1]);
-        unsigned rescale = 0;
-        FRACTAL_UNROLL_8
-        for (std::size_t g = 0; g < groups; ++g) {
-            // derivativeStep's operations.
-            const V nextX = two * (wx.v[g] * dx.v[g] - wy.v[g] * dy.v[g]) + dStep.v[g];
-            const V nextY = wx.v[g] * dy.v[g] + wy.v[g] * dx.v[g];
-            dy.v[g] = nextY + nextY;
-            dx.v[g] = nextX;
-            const V size = abs(dx.v[g]) + abs(dy.v[g]);
-            rescale |= outsideBits(size, scaleBottom, scaleTop)
-                       << static_cast<unsigned>(g * V::width);
-        }
-        if ((rescale & stepping) != 0) {
-            dx.store(d.x);
-            dy.store(d.y);
-            dStep.store(d.step);
-            rescaleInLoop(s, rescale & stepping, d);
-            dx.load(d.x);
-            dy.load(d.y);
-            dStep.load(d.step);
-        }
-    }
-    dx.store(d.x);
-    dy.store(d.y);
-    dStep.store(d.step);
-}
-
-// The loop of one instruction set, its vector type V, with the derivative
-// stepped beside z or not.
-template <class V, bool withDerivative>
-int stepLanesOf(DeepLaneState& s, int maxSteps, unsigned& due) {
-    using Lanes = LaneGroups<V>;
-    using Vec = V;
-    constexpr int width = V::width;
-    constexpr std::size_t groups = Lanes::groups;
-    if (maxSteps > deepLaneMaxSteps)
-        maxSteps = deepLaneMaxSteps;
-    LaneTrack t;
-    for (int l = 0; l < deepLaneCount; ++l) {
-        t.z[l] = deepIdleEntries;
-        t.marks[l] = deepIdleEntries;
-        if (s.active[l] != 0.0)
-            armLane(s, t, l, 0, maxSteps);
-    }
+struct StepSetup {
+    int maxSteps;
     // Lanes whose rebase leads to an orbit without marks: they need not
     // wait after it.
     unsigned quickRebase = 0;
-    for (int l = 0; l < deepLaneCount; ++l)
-        quickRebase |= static_cast<unsigned>(s.rebased[l].markMask == 0) << l;
-    // With many groups of lanes (SSE2's four, the plain lanes' eight) the
-    // derivatives are not stepped beside z: their vectors and z's together
-    // outnumber the registers, and the spills would cost more than the
-    // derivatives' own arithmetic. The loop keeps each step's w = Z + z
-    // (which its checks compute anyway) instead, and a pass of its own
-    // steps the derivatives through them every deepDeferredSteps steps and
-    // wherever the loop stops: z never depends on them, so they take the
-    // very same steps and rescales. With fewer groups the two chains of
-    // steps are better taken side by side.
-    constexpr bool deferred = withDerivative && groups >= 4;
-    constexpr bool stepped = withDerivative && !deferred; // beside z
-    Lanes zx, zy, addX, addY, Zx, Zy, dx, dy, dStep;
-    // The derivatives between the loop's stops: in d where deferred, in dx,
-    // dy and dStep otherwise.
-    LaneDerivatives d;
-    {
-        alignas(64) double values[9][deepLaneCount] = {};
-        for (unsigned left = t.stepping; left != 0; left &= left - 1) {
-            const int l = lowestSetBit(left);
-            const double* Z = s.orbit[l].z + 2 * s.m[l];
-            values[0][l] = s.zx[l];
-            values[1][l] = s.zy[l];
-            values[2][l] = s.addX[l];
-            values[3][l] = s.addY[l];
-            values[4][l] = Z[0];
-            values[5][l] = Z[1];
-            values[6][l] = s.dx[l];
-            values[7][l] = s.dy[l];
-            values[8][l] = s.dStep[l];
-        }
-        zx.load(values[0]);
-        zy.load(values[1]);
-        addX.load(values[2]);
-        addY.load(values[3]);
-        Zx.load(values[4]);
-        Zy.load(values[5]);
-        if (stepped) {
-            dx.load(values[6]);
-            dy.load(values[7]);
-            dStep.load(values[8]);
-        }
-        if (deferred) {
-            std::memcpy(d.x, values[6], sizeof d.x);
-            std::memcpy(d.y, values[7], sizeof d.y);
-            std::memcpy(d.step, values[8], sizeof d.step);
-        }
-    }
-    // With the derivative stepped beside z, each lane's Z + z before its
-    // next step: the checks after a step compute it anyway. Carried from
-    // them where the registers hold it (one group of lanes, AVX-512's 32
-    // registers); with more groups (AVX2's 16) the extra live vectors would
-    // spill, and computing it again costs less.
-    constexpr bool carryW = stepped && groups == 1;
-    Lanes wx, wy;
-    const auto takeW = [&] {
-        FRACTAL_UNROLL_8
-        for (std::size_t g = 0; g < groups; ++g) {
-            wx.v[g] = Zx.v[g] + zx.v[g];
-            wy.v[g] = Zy.v[g] + zy.v[g];
-        }
-    };
-    if (carryW)
-        takeW();
-    // Deferred: the values w of the steps not yet taken by the
-    // derivatives, and the next step's at `pending`.
-    DeferredValues deferredValues;
-    int pending = 0;
-    const auto keepW = [&] {
-        FRACTAL_UNROLL_8
-        for (std::size_t g = 0; g < groups; ++g) {
-            const Vec fx = Zx.v[g] + zx.v[g], fy = Zy.v[g] + zy.v[g];
-            std::memcpy(deferredValues.w[pending][0] + g * width, &fx, sizeof(Vec));
-            std::memcpy(deferredValues.w[pending][1] + g * width, &fy, sizeof(Vec));
-        }
-    };
-    const auto takeDeferred = [&] {
-        stepDeferredDerivatives<V>(s, t.stepping, deferredValues, pending, d);
-        if (pending != 0)
-            std::memcpy(deferredValues.w[0], deferredValues.w[pending], sizeof deferredValues.w[0]);
-        pending = 0;
-    };
-    const Vec bailout = Vec::broadcast(s.bailout);
-    const Vec smallest = Vec::broadcast(deepSmallestDoubleNorm);
-    const Vec two = Vec::broadcast(2.0);
-    const Vec scaleTop = Vec::broadcast(0x1p400), scaleBottom = Vec::broadcast(0x1p-400);
-    int steps = 0;
-    due = 0;
     // The lanes look at their marks together, every markSpacing steps of
     // the clock, in one vector comparison.
-    const long long spacing = s.markSpacing;
-    long long markStep = spacing - (s.clock & (spacing - 1));
-    alignas(64) double x[deepLaneCount], y[deepLaneCount];
-    for (;;) {
-        int next = nextLook(s, t, steps, maxSteps);
-        unsigned reported = 0;
-        if (deferred)
-            keepW();
-        while (steps < next) {
-            // Unrolled, so that every group's vectors stay in registers.
-            FRACTAL_UNROLL_8
-            for (std::size_t g = 0; g < groups; ++g) {
-                if (stepped) {
-                    if (!carryW) {
-                        wx.v[g] = Zx.v[g] + zx.v[g];
-                        wy.v[g] = Zy.v[g] + zy.v[g];
-                    }
-                    derivativeStep(wx.v[g], wy.v[g], dx.v[g], dy.v[g], dStep.v[g], two);
-                }
-                perturbedStep(Zx.v[g], Zy.v[g], zx.v[g], zy.v[g], addX.v[g], addY.v[g]);
-            }
-            ++steps;
-            loadReference(Zx, Zy, t.z, steps);
-            if (deferred)
-                ++pending;
-            unsigned other = 0, rebase = 0, rescale = 0;
-            FRACTAL_UNROLL_8
-            for (std::size_t g = 0; g < groups; ++g) {
-                const Vec fx = Zx.v[g] + zx.v[g], fy = Zy.v[g] + zy.v[g];
-                if (carryW) {
-                    wx.v[g] = fx;
-                    wy.v[g] = fy;
-                }
-                if (deferred) {
-                    std::memcpy(deferredValues.w[pending][0] + g * width, &fx, sizeof(Vec));
-                    std::memcpy(deferredValues.w[pending][1] + g * width, &fy, sizeof(Vec));
-                }
-                const Vec r2 = fx * fx + fy * fy;
-                const Vec z2 = zx.v[g] * zx.v[g] + zy.v[g] * zy.v[g];
-                const unsigned shift = static_cast<unsigned>(g * width);
-                // !(r2 < bailout) rather than r2 >= bailout: a NaN reports too.
-                other |= (notLessBits(r2, bailout) | lessBits(z2, smallest)) << shift;
-                rebase |= lessBits(r2, z2) << shift;
-                if (stepped) {
-                    // ScaledDerivative::outOfRange, lane by lane: !(size >
-                    // bottom) as size <= bottom, which differs only for a
-                    // NaN, outside either way.
-                    const Vec size = abs(dx.v[g]) + abs(dy.v[g]);
-                    rescale |= outsideBits(size, scaleBottom, scaleTop) << shift;
-                }
-            }
-            if (stepped && (rescale & t.stepping) != 0) {
-                dx.store(d.x);
-                dy.store(d.y);
-                dStep.store(d.step);
-                rescaleInLoop(s, rescale & t.stepping, d);
-                dx.load(d.x);
-                dy.load(d.y);
-                dStep.load(d.step);
-            }
-            if (deferred && pending == deepDeferredSteps)
-                takeDeferred();
-            if (steps == markStep) {
-                markStep += spacing;
-                if ((t.stepping & t.marked) != 0)
-                    other |= lanesBelowMarks(zx, zy, t.marks, steps);
-            }
-            reported = (other | rebase) & t.stepping;
-            if (reported == 0)
-                continue;
-            // Rebases onto an orbit without marks, where nothing else is due
-            // at this step, are taken here without stopping the loop.
-            if (steps == next || (other & t.stepping) != 0 || (reported & ~quickRebase) != 0 ||
-                !rebaseInLoop(s, t, reported, steps, maxSteps, zx, zy, Zx, Zy))
-                break;
-            reported = 0;
-            if (carryW)
-                takeW();
-            if (deferred)
-                keepW();
-            next = std::min(next, nextLook(s, t, steps, maxSteps));
-        }
-        if (deferred)
-            takeDeferred();
-        // Through memory, so that no vector lives across the call and the
-        // loop keeps them all in registers.
-        alignas(64) double v[4][deepLaneCount];
-        zx.store(x);
-        zy.store(y);
-        addX.store(v[0]);
-        addY.store(v[1]);
-        Zx.store(v[2]);
-        Zy.store(v[3]);
-        if (stepped) {
-            dx.store(d.x);
-            dy.store(d.y);
-            dStep.store(d.step);
-        }
-        unsigned changed = 0;
-        due = lookAtLanes(s, t, x, y, withDerivative ? &d : nullptr, reported, steps, maxSteps,
-                          changed);
-        if (due != 0 || steps >= maxSteps)
-            break;
-        zx.load(x);
-        zy.load(y);
-        addX.load(v[0]);
-        addY.load(v[1]);
-        Zx.load(v[2]);
-        Zy.load(v[3]);
-        if (stepped) {
-            dx.load(d.x);
-            dy.load(d.y);
-            dStep.load(d.step);
-        }
-        for (; changed != 0; changed &= changed - 1) {
-            const int l = lowestSetBit(changed);
-            const bool on = (t.stepping >> l) & 1u;
-            const double* Z = on ? s.orbit[l].z + 2 * s.m[l] : deepIdleEntries;
-            setLane(zx, l, on ? s.zx[l] : 0.0);
-            setLane(zy, l, on ? s.zy[l] : 0.0);
-            setLane(addX, l, on ? s.addX[l] : 0.0);
-            setLane(addY, l, on ? s.addY[l] : 0.0);
-            setLane(Zx, l, Z[0]);
-            setLane(Zy, l, Z[1]);
-            if (stepped) {
-                setLane(dx, l, on ? s.dx[l] : 0.0);
-                setLane(dy, l, on ? s.dy[l] : 0.0);
-                setLane(dStep, l, on ? s.dStep[l] : 0.0);
-            }
-            if (deferred) {
-                // As setLane sets them: a negative zero enters positive.
-                d.x[l] = 0.0 + (on ? s.dx[l] : 0.0);
-                d.y[l] = 0.0 + (on ? s.dy[l] : 0.0);
-                d.step[l] = 0.0 + (on ? s.dStep[l] : 0.0);
-            }
-        }
-        if (carryW)
-            takeW();
+    long long markSpacing;
+    V bailout, smallest, two, scaleTop, scaleBottom;
+
+    StepSetup(const DeepLaneState& s, int steps)
+        : maxSteps(std::min(steps, deepLaneMaxSteps)), markSpacing(s.markSpacing),
+          bailout(V::broadcast(s.bailout)), smallest(V::broadcast(deepSmallestDoubleNorm)),
+          two(V::broadcast(2.0)), scaleTop(V::broadcast(0x1p400)),
+          scaleBottom(V::broadcast(0x1p-400)) {
+        for (int l = 0; l < deepLaneCount; ++l)
+            quickRebase |= static_cast<unsigned>(s.rebased[l].markMask == 0) << l;
     }
+};
+
+// The lanes' vectors while the loop steps them: z, the addend, the
+// reference's entry Z, the derivative where it is stepped beside z, and
+// where carried (DerivativePlan) each lane's w = Z + z before its next
+// step. The phases share them by reference; after inlining the compiler
+// keeps them in registers, as long as no address of theirs reaches a call.
+template <class V>
+struct LaneVectors {
+    LaneGroups<V> zx, zy, addX, addY, Zx, Zy, dx, dy, dStep, wx, wy;
+};
+
+// Where the loop stands: its steps, the step of the lanes' next look at
+// their marks, and where deferred, the steps whose values w the
+// derivatives have not taken yet (the next step's is kept at `pending`).
+// Apart from DeferredValues, whose address goes to a call.
+struct LoopPosition {
+    int steps;
+    long long markStep;
+    int pending;
+};
+
+// What the lanes report after a step, a bit per lane: an escape,
+// or z below the double range, or a mark where a run may start (`other`);
+// |Z + z| < |z| (`rebase`).
+struct StepReports {
+    unsigned other, rebase;
+};
+
+// The stepping lanes' vectors from the state, zeros in the others; their
+// derivatives go to the vectors where stepped, to d where deferred.
+template <class V, bool withDerivative>
+FRACTAL_ALWAYS_INLINE void loadLanes(const DeepLaneState& s, const LaneTrack& t,
+                                     LaneVectors<V>& lanes, LaneDerivatives& d) {
+    using Plan = DerivativePlan<V, withDerivative>;
+    alignas(64) double values[9][deepLaneCount] = {};
     for (unsigned left = t.stepping; left != 0; left &= left - 1) {
         const int l = lowestSetBit(left);
-        s.zx[l] = x[l];
-        s.zy[l] = y[l];
-        if (withDerivative) {
-            s.dx[l] = d.x[l];
-            s.dy[l] = d.y[l];
+        const double* Z = s.orbit[l].z + 2 * s.m[l];
+        values[0][l] = s.zx[l];
+        values[1][l] = s.zy[l];
+        values[2][l] = s.addX[l];
+        values[3][l] = s.addY[l];
+        values[4][l] = Z[0];
+        values[5][l] = Z[1];
+        values[6][l] = s.dx[l];
+        values[7][l] = s.dy[l];
+        values[8][l] = s.dStep[l];
+    }
+    lanes.zx.load(values[0]);
+    lanes.zy.load(values[1]);
+    lanes.addX.load(values[2]);
+    lanes.addY.load(values[3]);
+    lanes.Zx.load(values[4]);
+    lanes.Zy.load(values[5]);
+    if (Plan::stepped) {
+        lanes.dx.load(values[6]);
+        lanes.dy.load(values[7]);
+        lanes.dStep.load(values[8]);
+    }
+    if (Plan::deferred) {
+        std::memcpy(d.x, values[6], sizeof d.x);
+        std::memcpy(d.y, values[7], sizeof d.y);
+        std::memcpy(d.step, values[8], sizeof d.step);
+    }
+}
+
+// Each lane's w = Z + z, carried for its next derivative step.
+template <class V>
+FRACTAL_ALWAYS_INLINE void takeW(LaneVectors<V>& lanes) {
+    FRACTAL_UNROLL_8
+    for (std::size_t g = 0; g < LaneGroups<V>::groups; ++g) {
+        lanes.wx.v[g] = lanes.Zx.v[g] + lanes.zx.v[g];
+        lanes.wy.v[g] = lanes.Zy.v[g] + lanes.zy.v[g];
+    }
+}
+
+// Each lane's w = Z + z kept at `at`, for the deferred derivatives.
+template <class V>
+FRACTAL_ALWAYS_INLINE void keepW(const LaneVectors<V>& lanes, DeferredValues& values, int at) {
+    constexpr int width = V::width;
+    FRACTAL_UNROLL_8
+    for (std::size_t g = 0; g < LaneGroups<V>::groups; ++g) {
+        const V fx = lanes.Zx.v[g] + lanes.zx.v[g], fy = lanes.Zy.v[g] + lanes.zy.v[g];
+        std::memcpy(values.w[at][0] + g * width, &fx, sizeof(V));
+        std::memcpy(values.w[at][1] + g * width, &fy, sizeof(V));
+    }
+}
+
+// The deferred derivatives' steps through the values kept so far; the value
+// of the step not yet taken by z moves to the front.
+template <class V>
+FRACTAL_ALWAYS_INLINE void takeDeferred(DeepLaneState& s, const LaneTrack& t,
+                                        DeferredValues& values, int& pending,
+                                        LaneDerivatives& d) {
+    stepDeferredDerivatives<V>(s, t.stepping, values, pending, d);
+    if (pending != 0)
+        std::memcpy(values.w[0], values.w[pending], sizeof values.w[0]);
+    pending = 0;
+}
+
+// One plain step of every lane, the derivative first where it is stepped
+// beside z. Unrolled, so that every group's vectors stay in registers.
+template <class V, bool withDerivative>
+FRACTAL_ALWAYS_INLINE void stepGroups(LaneVectors<V>& lanes, const StepSetup<V>& k) {
+    using Plan = DerivativePlan<V, withDerivative>;
+    FRACTAL_UNROLL_8
+    for (std::size_t g = 0; g < LaneGroups<V>::groups; ++g) {
+        if (Plan::stepped) {
+            if (!Plan::carryW) {
+                lanes.wx.v[g] = lanes.Zx.v[g] + lanes.zx.v[g];
+                lanes.wy.v[g] = lanes.Zy.v[g] + lanes.zy.v[g];
+            }
+            derivativeStep(lanes.wx.v[g], lanes.wy.v[g], lanes.dx.v[g], lanes.dy.v[g],
+                           lanes.dStep.v[g], k.two);
+        }
+        perturbedStep(lanes.Zx.v[g], lanes.Zy.v[g], lanes.zx.v[g], lanes.zy.v[g],
+                      lanes.addX.v[g], lanes.addY.v[g]);
+    }
+}
+
+// The checks after a step, of every lane, stepping or not: `other` and
+// `rebase` as StepReports has them, and in `rescale` the derivatives
+// stepped beside z that left their scale. Keeps or carries each lane's
+// w = Z + z, which the checks compute, where the plan asks for it.
+template <class V, bool withDerivative>
+FRACTAL_ALWAYS_INLINE StepReports checkGroups(LaneVectors<V>& lanes, const StepSetup<V>& k,
+                                              DeferredValues& values, int pending,
+                                              unsigned& rescale) {
+    using Plan = DerivativePlan<V, withDerivative>;
+    constexpr int width = V::width;
+    // Gathered in locals, not in the fields of the StepReports returned:
+    // with the fields, GCC 12 orders the plain lanes' step otherwise and
+    // spills more of their vectors, the loop some 3-18% slower.
+    unsigned other = 0, rebase = 0;
+    FRACTAL_UNROLL_8
+    for (std::size_t g = 0; g < LaneGroups<V>::groups; ++g) {
+        const V fx = lanes.Zx.v[g] + lanes.zx.v[g], fy = lanes.Zy.v[g] + lanes.zy.v[g];
+        if (Plan::carryW) {
+            lanes.wx.v[g] = fx;
+            lanes.wy.v[g] = fy;
+        }
+        if (Plan::deferred) {
+            std::memcpy(values.w[pending][0] + g * width, &fx, sizeof(V));
+            std::memcpy(values.w[pending][1] + g * width, &fy, sizeof(V));
+        }
+        const V r2 = fx * fx + fy * fy;
+        const V z2 = lanes.zx.v[g] * lanes.zx.v[g] + lanes.zy.v[g] * lanes.zy.v[g];
+        const unsigned shift = static_cast<unsigned>(g * width);
+        // !(r2 < bailout) rather than r2 >= bailout: a NaN reports too.
+        other |= (notLessBits(r2, k.bailout) | lessBits(z2, k.smallest)) << shift;
+        rebase |= lessBits(r2, z2) << shift;
+        if (Plan::stepped) {
+            // ScaledDerivative::outOfRange, lane by lane: !(size > bottom)
+            // as size <= bottom, which differs only for a NaN, outside
+            // either way.
+            const V size = abs(lanes.dx.v[g]) + abs(lanes.dy.v[g]);
+            rescale |= outsideBits(size, k.scaleBottom, k.scaleTop) << shift;
+        }
+    }
+    return {other, rebase};
+}
+
+// The derivatives stepped beside z of `rescaled` brought back to scale in
+// place, through memory (see rescaleInLoop).
+template <class V>
+FRACTAL_ALWAYS_INLINE void rescaleStepped(DeepLaneState& s, unsigned rescaled,
+                                          LaneVectors<V>& lanes, LaneDerivatives& d) {
+    lanes.dx.store(d.x);
+    lanes.dy.store(d.y);
+    lanes.dStep.store(d.step);
+    rescaleInLoop(s, rescaled, d);
+    lanes.dx.load(d.x);
+    lanes.dy.load(d.y);
+    lanes.dStep.load(d.step);
+}
+
+// One step of the lanes and what the loop does after it without stopping:
+// the stepped derivatives' rescales, the deferred ones' pass once their
+// values fill the store, and the look at the marks on the clock. Returns
+// what the lanes report, stepping or not.
+template <class V, bool withDerivative>
+FRACTAL_ALWAYS_INLINE StepReports takeStep(DeepLaneState& s, const LaneTrack& t,
+                                           const StepSetup<V>& k, LaneVectors<V>& lanes,
+                                           LoopPosition& at, LaneDerivatives& d,
+                                           DeferredValues& values) {
+    using Plan = DerivativePlan<V, withDerivative>;
+    stepGroups<V, withDerivative>(lanes, k);
+    ++at.steps;
+    loadReference(lanes.Zx, lanes.Zy, t.z, at.steps);
+    if (Plan::deferred)
+        ++at.pending;
+    unsigned rescale = 0;
+    StepReports r = checkGroups<V, withDerivative>(lanes, k, values, at.pending, rescale);
+    if (Plan::stepped && (rescale & t.stepping) != 0)
+        rescaleStepped(s, rescale & t.stepping, lanes, d);
+    if (Plan::deferred && at.pending == deepDeferredSteps)
+        takeDeferred<V>(s, t, values, at.pending, d);
+    if (at.steps == at.markStep) {
+        at.markStep += k.markSpacing;
+        if ((t.stepping & t.marked) != 0)
+            r.other |= lanesBelowMarks(lanes.zx, lanes.zy, t.marks, at.steps);
+    }
+    return r;
+}
+
+// Steps until the loop must look at its lanes (nextLook) or a lane reports
+// what the loop cannot take on without stopping. Returns the lanes that
+// reported after the last step: none where the look came first.
+template <class V, bool withDerivative>
+FRACTAL_ALWAYS_INLINE unsigned runSteps(DeepLaneState& s, LaneTrack& t, const StepSetup<V>& k,
+                                        LaneVectors<V>& lanes, LoopPosition& at,
+                                        LaneDerivatives& d, DeferredValues& values) {
+    using Plan = DerivativePlan<V, withDerivative>;
+    int next = nextLook(s, t, at.steps, k.maxSteps);
+    if (Plan::deferred)
+        keepW(lanes, values, at.pending);
+    while (at.steps < next) {
+        const StepReports r = takeStep<V, withDerivative>(s, t, k, lanes, at, d, values);
+        const unsigned reported = (r.other | r.rebase) & t.stepping;
+        if (reported == 0)
+            continue;
+        // Rebases onto an orbit without marks, where nothing else is due
+        // at this step, are taken here without stopping the loop.
+        if (at.steps == next || (r.other & t.stepping) != 0 || (reported & ~k.quickRebase) != 0 ||
+            !rebaseInLoop(s, t, reported, at.steps, k.maxSteps, lanes.zx, lanes.zy, lanes.Zx,
+                          lanes.Zy))
+            return reported;
+        if (Plan::carryW)
+            takeW(lanes);
+        if (Plan::deferred)
+            keepW(lanes, values, at.pending);
+        next = std::min(next, nextLook(s, t, at.steps, k.maxSteps));
+    }
+    return 0;
+}
+
+// The lanes' vectors in memory while the loop looks at its lanes: no
+// vector lives across the call, and the loop keeps them all in registers.
+struct ParkedLanes {
+    alignas(64) double zx[deepLaneCount], zy[deepLaneCount];
+    alignas(64) double addX[deepLaneCount], addY[deepLaneCount];
+    alignas(64) double Zx[deepLaneCount], Zy[deepLaneCount];
+};
+
+template <class V, bool withDerivative>
+FRACTAL_ALWAYS_INLINE void park(const LaneVectors<V>& lanes, ParkedLanes& p, LaneDerivatives& d) {
+    lanes.zx.store(p.zx);
+    lanes.zy.store(p.zy);
+    lanes.addX.store(p.addX);
+    lanes.addY.store(p.addY);
+    lanes.Zx.store(p.Zx);
+    lanes.Zy.store(p.Zy);
+    if (DerivativePlan<V, withDerivative>::stepped) {
+        lanes.dx.store(d.x);
+        lanes.dy.store(d.y);
+        lanes.dStep.store(d.step);
+    }
+}
+
+template <class V, bool withDerivative>
+FRACTAL_ALWAYS_INLINE void unpark(LaneVectors<V>& lanes, const ParkedLanes& p,
+                                  const LaneDerivatives& d) {
+    lanes.zx.load(p.zx);
+    lanes.zy.load(p.zy);
+    lanes.addX.load(p.addX);
+    lanes.addY.load(p.addY);
+    lanes.Zx.load(p.Zx);
+    lanes.Zy.load(p.Zy);
+    if (DerivativePlan<V, withDerivative>::stepped) {
+        lanes.dx.load(d.x);
+        lanes.dy.load(d.y);
+        lanes.dStep.load(d.step);
+    }
+}
+
+// Lane l's vectors set anew from the state after a look: zeros where it
+// does not step.
+template <class V, bool withDerivative>
+FRACTAL_ALWAYS_INLINE void resetLane(const DeepLaneState& s, const LaneTrack& t, int l,
+                                     LaneVectors<V>& lanes, LaneDerivatives& d) {
+    using Plan = DerivativePlan<V, withDerivative>;
+    const bool on = (t.stepping >> l) & 1u;
+    const double* Z = on ? s.orbit[l].z + 2 * s.m[l] : deepIdleEntries;
+    setLane(lanes.zx, l, on ? s.zx[l] : 0.0);
+    setLane(lanes.zy, l, on ? s.zy[l] : 0.0);
+    setLane(lanes.addX, l, on ? s.addX[l] : 0.0);
+    setLane(lanes.addY, l, on ? s.addY[l] : 0.0);
+    setLane(lanes.Zx, l, Z[0]);
+    setLane(lanes.Zy, l, Z[1]);
+    if (Plan::stepped) {
+        setLane(lanes.dx, l, on ? s.dx[l] : 0.0);
+        setLane(lanes.dy, l, on ? s.dy[l] : 0.0);
+        setLane(lanes.dStep, l, on ? s.dStep[l] : 0.0);
+    }
+    if (Plan::deferred) {
+        // As setLane sets them: a negative zero enters positive.
+        d.x[l] = 0.0 + (on ? s.dx[l] : 0.0);
+        d.y[l] = 0.0 + (on ? s.dy[l] : 0.0);
+        d.step[l] = 0.0 + (on ? s.dStep[l] : 0.0);
+    }
+}
+
+// The stepping lanes' values and counts back in the state, where the loop
+// ends.
+inline void storeLanes(DeepLaneState& s, LaneTrack& t, const ParkedLanes& p,
+                       const LaneDerivatives* d, int steps) {
+    for (unsigned left = t.stepping; left != 0; left &= left - 1) {
+        const int l = lowestSetBit(left);
+        s.zx[l] = p.zx[l];
+        s.zy[l] = p.zy[l];
+        if (d) {
+            s.dx[l] = d->x[l];
+            s.dy[l] = d->y[l];
         }
         syncLane(s, t, l, steps);
     }
-    s.clock += steps;
-    return steps;
+}
+
+// The loop of one instruction set, its vector type V, with the derivative
+// stepped or not: runs of steps, each ended by a look at the lanes, until
+// one is due for the walk or maxSteps are done.
+template <class V, bool withDerivative>
+int stepLanesOf(DeepLaneState& s, int maxSteps, unsigned& due) {
+    using Plan = DerivativePlan<V, withDerivative>;
+    const StepSetup<V> k(s, maxSteps);
+    LaneTrack t;
+    armLanes(s, t, k.maxSteps);
+    LaneVectors<V> lanes;
+    // The derivatives between the loop's stops: in d where deferred, in the
+    // vectors otherwise.
+    LaneDerivatives d;
+    loadLanes<V, withDerivative>(s, t, lanes, d);
+    if (Plan::carryW)
+        takeW(lanes);
+    DeferredValues values;
+    LoopPosition at{0, k.markSpacing - (s.clock & (k.markSpacing - 1)), 0};
+    ParkedLanes parked;
+    for (;;) {
+        const unsigned reported = runSteps<V, withDerivative>(s, t, k, lanes, at, d, values);
+        if (Plan::deferred)
+            takeDeferred<V>(s, t, values, at.pending, d);
+        park<V, withDerivative>(lanes, parked, d);
+        unsigned changed = 0;
+        due = lookAtLanes(s, t, parked.zx, parked.zy, withDerivative ? &d : nullptr, reported,
+                          at.steps, k.maxSteps, changed);
+        if (due != 0 || at.steps >= k.maxSteps)
+            break;
+        unpark<V, withDerivative>(lanes, parked, d);
+        for (; changed != 0; changed &= changed - 1)
+            resetLane<V, withDerivative>(s, t, lowestSetBit(changed), lanes, d);
+        if (Plan::carryW)
+            takeW(lanes);
+    }
+    storeLanes(s, t, parked, withDerivative ? &d : nullptr, at.steps);
+    s.clock += at.steps;
+    return at.steps;
 }
 
 // The loop of one instruction set: its vector type V.

@@ -1,7 +1,7 @@
 // Several deep texels stepped at once in vector lanes: plain steps, and the rebases and runs that stay in doubles.
 #pragma once
 
-#include "fractal/kernels/InstructionSets.h"
+#include "fractal/platform/InstructionSets.h"
 #include "fractal/deep/BlaTable.h"
 
 // The part of a deep texel's state that the lanes change, for up to
@@ -107,9 +107,6 @@ void runLaneDerivative(DeepLaneState& s, int lane, const BlaRun& run);
 //
 // Returns the steps taken; `due` gets a bit per lane that reported after
 // the last one. Each is a DeepLaneKernel, one per instruction set.
-int deepLaneStepsScalar(DeepLaneState& state, int maxSteps, unsigned& due);
-#if defined(FRACTAL_X86_KERNELS)
-int deepLaneStepsSse2(DeepLaneState& state, int maxSteps, unsigned& due);
-int deepLaneStepsAvx2(DeepLaneState& state, int maxSteps, unsigned& due);
-int deepLaneStepsAvx512(DeepLaneState& state, int maxSteps, unsigned& due);
-#endif
+// They are declared with the table of instruction sets
+// (fractal/platform/InstructionSets.h): deepLaneStepsScalar,
+// deepLaneStepsSse2, deepLaneStepsAvx2 and deepLaneStepsAvx512.

@@ -33,10 +33,10 @@ DeepRequest locationRequest(const char* name, long long limit) {
     request.maxIterations = 0;
     if (!parseLocation(text.str(), location, error))
         return request;
-    request.view.centerX = location.real;
-    request.view.centerY = location.imag;
+    request.view.centerX = location.view.centerX;
+    request.view.centerY = location.view.centerY;
     request.view.viewWidth.clear();
-    request.view.zoom = location.zoom;
+    request.view.zoom = location.view.zoom;
     request.grid = GridSize{64, 64};
     request.maxIterations = limit;
     return request;

@@ -9,6 +9,9 @@
 #include <iostream>
 #include <sstream>
 
+// Defined beside the reader of .ggr files.
+extern const GradientFormat gimpGradientFormat;
+
 namespace {
 
 // One segment per blend function, then one per HSV direction. Segments 1,
@@ -82,7 +85,7 @@ TEST(GimpGradient, HandComputedColours) {
 TEST(GimpGradient, TheGradientIsSampledFromTheSegments) {
     Gradient gradient;
     std::string error;
-    ASSERT_TRUE(parseGradient(handFixture, GradientFormat::gimpGradient, "hand", gradient, error))
+    ASSERT_TRUE(parseGradient(handFixture, gimpGradientFormat, "hand", gradient, error))
         << error;
     EXPECT_EQ(gradient.name(), "hand");
     // 0.25 is entry 1024 exactly: (0.75, 0.375, 0.15) as above, in linear light.

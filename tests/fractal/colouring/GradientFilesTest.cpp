@@ -8,7 +8,15 @@
 #include <filesystem>
 #include <fstream>
 
+// The formats, each defined beside its reader (kfrColoursFormat in the header).
+extern const GradientFormat gimpGradientFormat, gimpPaletteFormat, stopListFormat;
+
 namespace {
+
+const GradientFormat& gimpGradient = gimpGradientFormat;
+const GradientFormat& gimpPalette = gimpPaletteFormat;
+const GradientFormat& kfrColours = kfrColoursFormat;
+const GradientFormat& stops = stopListFormat;
 
 struct Bytes {
     int r, g, b;
@@ -22,7 +30,7 @@ void expectBytesAt(const Gradient& gradient, double position, Bytes expected) {
     EXPECT_EQ(srgbByte(c.blue), expected.b) << where;
 }
 
-Gradient parsed(const std::string& text, GradientFormat format) {
+Gradient parsed(const std::string& text, const GradientFormat& format) {
     Gradient gradient;
     std::string error;
     EXPECT_TRUE(parseGradient(text, format, "fixture", gradient, error)) << error;
@@ -33,7 +41,7 @@ TEST(GimpPalette, ColoursBecomeEvenlySpacedStopsThatBlend) {
     const Gradient g = parsed("GIMP Palette\nName: Four\nColumns: 4\n# a comment\n\n"
                               "  0   0   0\tBlack\n255 255 255 White\n"
                               "255 0 0 A red with a long name\n0 0 255\n",
-                              GradientFormat::gimpPalette);
+                              gimpPalette);
     expectBytesAt(g, 0.0, {0, 0, 0});
     expectBytesAt(g, 0.25, {255, 255, 255});
     expectBytesAt(g, 0.5, {255, 0, 0});
@@ -46,7 +54,7 @@ TEST(GimpPalette, ColoursBecomeEvenlySpacedStopsThatBlend) {
 TEST(KfrColours, TriplesAreBlueGreenRed) {
     const Gradient g = parsed("Re: -0.75\r\nIm: 0\r\nZoom: 1\r\n"
                               "Colors: 0,0,255,0,255,0,255,0,0,30, 20 ,10,\r\nIterDiv: 1\r\n",
-                              GradientFormat::kfrColours);
+                              kfrColours);
     expectBytesAt(g, 0.0, {255, 0, 0});
     expectBytesAt(g, 0.25, {0, 255, 0});
     expectBytesAt(g, 0.5, {0, 0, 255});
@@ -58,7 +66,7 @@ TEST(StopList, StopsInAnyOrderEitherColourFormAndCrlf) {
         const std::string e = eol;
         const Gradient g = parsed("; a comment" + e + e + "0.5   #ff8000" + e + "0 0 0 255" + e +
                                       "  0.75\t#FFffFF  " + e + "  ; indented comment" + e,
-                                  GradientFormat::stops);
+                                  stops);
         expectBytesAt(g, 0.0, {0, 0, 255});
         expectBytesAt(g, 0.5, {255, 128, 0});
         expectBytesAt(g, 0.75, {255, 255, 255});
@@ -68,19 +76,19 @@ TEST(StopList, StopsInAnyOrderEitherColourFormAndCrlf) {
 TEST(GradientFormat, FromTheFileName) {
     const struct {
         const char* path;
-        GradientFormat format;
+        const GradientFormat& format;
     } cases[] = {
-        {"a.ggr", GradientFormat::gimpGradient},
-        {"dir/Sunrise.GGR", GradientFormat::gimpGradient},
-        {"Blues.gpl", GradientFormat::gimpPalette},
-        {"C:\\views\\deep.Kfr", GradientFormat::kfrColours},
-        {"glow.gradient", GradientFormat::stops},
-        {"glow", GradientFormat::stops},
-        {"a.ggr/glow", GradientFormat::stops},
-        {"a.ggr.txt", GradientFormat::stops},
+        {"a.ggr", gimpGradient},
+        {"dir/Sunrise.GGR", gimpGradient},
+        {"Blues.gpl", gimpPalette},
+        {"C:\\views\\deep.Kfr", kfrColours},
+        {"glow.gradient", stops},
+        {"glow", stops},
+        {"a.ggr/glow", stops},
+        {"a.ggr.txt", stops},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(gradientFormatOf(c.path), c.format) << c.path;
+        EXPECT_EQ(&gradientFormatOf(c.path), &c.format) << c.path;
 }
 
 std::string repeated(const std::string& line, std::size_t times) {
@@ -97,74 +105,74 @@ const std::string firstHalf = "0 0.25 0.5 0 0 0 1 1 1 1 1 0 0\n";
 // line 0: a fault of the whole text, which names no line.
 const struct {
     const char* what;
-    GradientFormat format;
+    const GradientFormat& format;
     std::string text;
     int line;
 } badFiles[] = {
-    {"empty .ggr", GradientFormat::gimpGradient, "", 1},
-    {"wrong magic", GradientFormat::gimpGradient, "GIMP Gradiant\n1\n" + whole, 1},
-    {"count not a number", GradientFormat::gimpGradient, ggr + "one\n" + whole, 3},
-    {"no count", GradientFormat::gimpGradient, ggr, 3},
-    {"count 0", GradientFormat::gimpGradient, ggr + "0\n", 3},
-    {"count too large", GradientFormat::gimpGradient, ggr + "65537\n" + whole, 3},
-    {"fewer segments", GradientFormat::gimpGradient, ggr + "2\n" + firstHalf, 5},
-    {"more segments", GradientFormat::gimpGradient, ggr + "1\n" + whole + "\n" + whole, 6},
-    {"12 fields", GradientFormat::gimpGradient, ggr + "1\n0 0.5 1 0 0 0 1 1 1 1 1 0\n", 4},
-    {"14 fields", GradientFormat::gimpGradient, ggr + "1\n0 0.5 1 0 0 0 1 1 1 1 1 0 0 0\n", 4},
-    {"bad number", GradientFormat::gimpGradient, ggr + "1\n0 0.5 1 0 0 0x1 1 1 1 1 1 0 0\n", 4},
-    {"NaN", GradientFormat::gimpGradient, ggr + "1\n0 0.5 1 0 nan 0 1 1 1 1 1 0 0\n", 4},
-    {"infinity", GradientFormat::gimpGradient, ggr + "1\n0 0.5 1 0 0 0 1 inf 1 1 1 0 0\n", 4},
-    {"colour above 1", GradientFormat::gimpGradient, ggr + "1\n0 0.5 1 0 0 0 1 1.5 1 1 1 0 0\n", 4},
-    {"negative colour", GradientFormat::gimpGradient, ggr + "1\n0 0.5 1 -0.1 0 0 1 1 1 1 1 0 0\n",
+    {"empty .ggr", gimpGradient, "", 1},
+    {"wrong magic", gimpGradient, "GIMP Gradiant\n1\n" + whole, 1},
+    {"count not a number", gimpGradient, ggr + "one\n" + whole, 3},
+    {"no count", gimpGradient, ggr, 3},
+    {"count 0", gimpGradient, ggr + "0\n", 3},
+    {"count too large", gimpGradient, ggr + "65537\n" + whole, 3},
+    {"fewer segments", gimpGradient, ggr + "2\n" + firstHalf, 5},
+    {"more segments", gimpGradient, ggr + "1\n" + whole + "\n" + whole, 6},
+    {"12 fields", gimpGradient, ggr + "1\n0 0.5 1 0 0 0 1 1 1 1 1 0\n", 4},
+    {"14 fields", gimpGradient, ggr + "1\n0 0.5 1 0 0 0 1 1 1 1 1 0 0 0\n", 4},
+    {"bad number", gimpGradient, ggr + "1\n0 0.5 1 0 0 0x1 1 1 1 1 1 0 0\n", 4},
+    {"NaN", gimpGradient, ggr + "1\n0 0.5 1 0 nan 0 1 1 1 1 1 0 0\n", 4},
+    {"infinity", gimpGradient, ggr + "1\n0 0.5 1 0 0 0 1 inf 1 1 1 0 0\n", 4},
+    {"colour above 1", gimpGradient, ggr + "1\n0 0.5 1 0 0 0 1 1.5 1 1 1 0 0\n", 4},
+    {"negative colour", gimpGradient, ggr + "1\n0 0.5 1 -0.1 0 0 1 1 1 1 1 0 0\n",
      4},
-    {"blend 6", GradientFormat::gimpGradient, ggr + "1\n0 0.5 1 0 0 0 1 1 1 1 1 6 0\n", 4},
-    {"colouring 3", GradientFormat::gimpGradient, ggr + "1\n0 0.5 1 0 0 0 1 1 1 1 1 0 3\n", 4},
-    {"colour type 5", GradientFormat::gimpGradient, ggr + "1\n0 0.5 1 0 0 0 1 1 1 1 1 0 0 0 5\n",
+    {"blend 6", gimpGradient, ggr + "1\n0 0.5 1 0 0 0 1 1 1 1 1 6 0\n", 4},
+    {"colouring 3", gimpGradient, ggr + "1\n0 0.5 1 0 0 0 1 1 1 1 1 0 3\n", 4},
+    {"colour type 5", gimpGradient, ggr + "1\n0 0.5 1 0 0 0 1 1 1 1 1 0 0 0 5\n",
      4},
-    {"first left not 0", GradientFormat::gimpGradient, ggr + "1\n0.1 0.5 1 0 0 0 1 1 1 1 1 0 0\n",
+    {"first left not 0", gimpGradient, ggr + "1\n0.1 0.5 1 0 0 0 1 1 1 1 1 0 0\n",
      4},
-    {"gap", GradientFormat::gimpGradient,
+    {"gap", gimpGradient,
      ggr + "2\n" + firstHalf + "0.500002 0.7 1 0 0 0 1 1 1 1 1 0 0\n", 5},
-    {"overlap", GradientFormat::gimpGradient,
+    {"overlap", gimpGradient,
      ggr + "2\n" + firstHalf + "0.4 0.7 1 0 0 0 1 1 1 1 1 0 0\n", 5},
-    {"last right short of 1", GradientFormat::gimpGradient,
+    {"last right short of 1", gimpGradient,
      ggr + "2\n" + firstHalf + "0.5 0.7 0.9 0 0 0 1 1 1 1 1 0 0\n", 5},
-    {"middle outside", GradientFormat::gimpGradient, ggr + "1\n0 0.5 0.4 0 0 0 1 1 1 1 1 0 0\n", 4},
-    {"ends before it begins", GradientFormat::gimpGradient,
+    {"middle outside", gimpGradient, ggr + "1\n0 0.5 0.4 0 0 0 1 1 1 1 1 0 0\n", 4},
+    {"ends before it begins", gimpGradient,
      ggr + "2\n" + firstHalf + "0.5 0.3 0.2 0 0 0 1 1 1 1 1 0 0\n", 5},
-    {"line too long", GradientFormat::gimpGradient,
+    {"line too long", gimpGradient,
      ggr + "1\n" + std::string(maxGradientLineBytes + 1, ' ') + "\n", 4},
 
-    {"palette magic", GradientFormat::gimpPalette, "GIMP Gradient\n0 0 0\n", 1},
-    {"palette byte 256", GradientFormat::gimpPalette, "GIMP Palette\nName: x\n0 256 0\n", 3},
-    {"palette negative", GradientFormat::gimpPalette, "GIMP Palette\n-1 0 0\n", 2},
-    {"palette two numbers", GradientFormat::gimpPalette, "GIMP Palette\n0 0\n", 2},
-    {"palette fraction", GradientFormat::gimpPalette, "GIMP Palette\n0 0.5 0 name\n", 2},
-    {"palette columns", GradientFormat::gimpPalette, "GIMP Palette\nColumns: many\n0 0 0\n", 2},
-    {"palette without colours", GradientFormat::gimpPalette, "GIMP Palette\nName: x\n# only\n", 0},
-    {"palette too many", GradientFormat::gimpPalette, "GIMP Palette\n" + repeated("1 2 3\n", 65537),
+    {"palette magic", gimpPalette, "GIMP Gradient\n0 0 0\n", 1},
+    {"palette byte 256", gimpPalette, "GIMP Palette\nName: x\n0 256 0\n", 3},
+    {"palette negative", gimpPalette, "GIMP Palette\n-1 0 0\n", 2},
+    {"palette two numbers", gimpPalette, "GIMP Palette\n0 0\n", 2},
+    {"palette fraction", gimpPalette, "GIMP Palette\n0 0.5 0 name\n", 2},
+    {"palette columns", gimpPalette, "GIMP Palette\nColumns: many\n0 0 0\n", 2},
+    {"palette without colours", gimpPalette, "GIMP Palette\nName: x\n# only\n", 0},
+    {"palette too many", gimpPalette, "GIMP Palette\n" + repeated("1 2 3\n", 65537),
      65538},
 
-    {"kfr without Colors", GradientFormat::kfrColours, "Re: 0\r\nIm: 0\r\n", 0},
-    {"kfr four values", GradientFormat::kfrColours, "Re: 0\r\nColors: 1,2,3,4\r\n", 2},
-    {"kfr value 300", GradientFormat::kfrColours, "Re: 0\nColors: 1,2,300\n", 2},
-    {"kfr value negative", GradientFormat::kfrColours, "Re: 0\nColors: 1,-2,3\n", 2},
-    {"kfr empty value", GradientFormat::kfrColours, "Re: 0\nColors: 1,,3,4,5,6\n", 2},
-    {"kfr word", GradientFormat::kfrColours, "Colors: 1,2,blue\n", 1},
-    {"kfr Colors twice", GradientFormat::kfrColours, "Colors: 1,2,3\nRe: 0\nColors: 1,2,3\n", 3},
-    {"kfr Colors empty", GradientFormat::kfrColours, "Re: 0\nColors:\n", 2},
+    {"kfr without Colors", kfrColours, "Re: 0\r\nIm: 0\r\n", 0},
+    {"kfr four values", kfrColours, "Re: 0\r\nColors: 1,2,3,4\r\n", 2},
+    {"kfr value 300", kfrColours, "Re: 0\nColors: 1,2,300\n", 2},
+    {"kfr value negative", kfrColours, "Re: 0\nColors: 1,-2,3\n", 2},
+    {"kfr empty value", kfrColours, "Re: 0\nColors: 1,,3,4,5,6\n", 2},
+    {"kfr word", kfrColours, "Colors: 1,2,blue\n", 1},
+    {"kfr Colors twice", kfrColours, "Colors: 1,2,3\nRe: 0\nColors: 1,2,3\n", 3},
+    {"kfr Colors empty", kfrColours, "Re: 0\nColors:\n", 2},
 
-    {"stop at 1", GradientFormat::stops, "0 #000000\n1 #ffffff\n", 2},
-    {"stop below 0", GradientFormat::stops, "; c\n-0.1 #000000\n", 2},
-    {"stop position NaN", GradientFormat::stops, "nan #000000\n", 1},
-    {"stop position word", GradientFormat::stops, "half #000000\n", 1},
-    {"short hex", GradientFormat::stops, "0 #00000\n", 1},
-    {"bad hex digit", GradientFormat::stops, "0 #0000g0\n", 1},
-    {"three fields", GradientFormat::stops, "0 1 2\n", 1},
-    {"byte 256", GradientFormat::stops, "0 1 2 256\n", 1},
-    {"'#' does not start a comment", GradientFormat::stops, "# a title\n0 #000000\n", 1},
-    {"no stops", GradientFormat::stops, "; only a comment\n\n", 0},
-    {"too many stops", GradientFormat::stops, repeated("0.5 #102030\n", 65537), 65537},
+    {"stop at 1", stops, "0 #000000\n1 #ffffff\n", 2},
+    {"stop below 0", stops, "; c\n-0.1 #000000\n", 2},
+    {"stop position NaN", stops, "nan #000000\n", 1},
+    {"stop position word", stops, "half #000000\n", 1},
+    {"short hex", stops, "0 #00000\n", 1},
+    {"bad hex digit", stops, "0 #0000g0\n", 1},
+    {"three fields", stops, "0 1 2\n", 1},
+    {"byte 256", stops, "0 1 2 256\n", 1},
+    {"'#' does not start a comment", stops, "# a title\n0 #000000\n", 1},
+    {"no stops", stops, "; only a comment\n\n", 0},
+    {"too many stops", stops, repeated("0.5 #102030\n", 65537), 65537},
 };
 
 TEST(GradientFiles, RefusalsNameTheLine) {

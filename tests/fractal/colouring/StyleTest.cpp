@@ -1,5 +1,5 @@
 // The colour style as text, and the automatic density chosen from a picture's counts.
-#include "fractal/colouring/AutoDensity.h"
+#include "fractal/AutoDensity.h"
 #include "fractal/colouring/StyleText.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // they meet.
 #include "fractal/Engines.h"
 #include "fractal/View.h"
-#include "fractal/batch/PlainTexelData.h"
+#include "fractal/plain/PlainTexelData.h"
 #include "fractal/colouring/EscapeEnd.h"
 #include "tests/support/DeepOracle.h"
 #include "tests/support/DeepViews.h"

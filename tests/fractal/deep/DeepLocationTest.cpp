@@ -57,12 +57,12 @@ TEST_P(PublicLocation, SampledTexelsMatchTheOracle) {
     ASSERT_TRUE(parseLocation(text.str(), location, error)) << GetParam() << ": " << error;
 
     DeepRequest request;
-    request.view.centerX = location.real;
-    request.view.centerY = location.imag;
+    request.view.centerX = location.view.centerX;
+    request.view.centerY = location.view.centerY;
     request.view.viewWidth.clear();
-    request.view.zoom = location.zoom;
+    request.view.zoom = location.view.zoom;
     request.grid = GridSize{64, 64};
-    request.maxIterations = location.iterations;
+    request.maxIterations = location.view.fixedIterations;
     const std::shared_ptr<const DeepReference> reference = builtReference(request);
     ASSERT_TRUE(reference);
 

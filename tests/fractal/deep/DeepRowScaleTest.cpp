@@ -154,7 +154,7 @@ TEST(DeepRowScale, AnotherRowScaleIsAnotherReference) {
     const DeepRequest base = shortReference();
     picture.view = base.view;
     picture.grid = base.grid;
-    picture.maxIterations = base.maxIterations;
+    picture.params.maxIterations = static_cast<int>(base.maxIterations);
     picture.deep = true;
     DeepEngine engine(1);
     for (const double scale : {1.0, 0.75, 2.0}) {

@@ -1,5 +1,5 @@
 // Zooms and pans on exact decimal views keep every digit the view needs.
-#include "fractal/precise/MpfrNumber.h"
+#include "fractal/numbers/MpfrNumber.h"
 #include "fractal/precise/PreciseSteering.h"
 
 #include <gtest/gtest.h>

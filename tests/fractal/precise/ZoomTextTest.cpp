@@ -1,6 +1,6 @@
 // A saved location's zoom: the fewest digits that give the view's width back, read back as the viewer reads it.
 #include "fractal/precise/Location.h"
-#include "fractal/precise/MpfrNumber.h"
+#include "fractal/numbers/MpfrNumber.h"
 #include "fractal/precise/PreciseSteering.h"
 #include "fractal/precise/ZoomText.h"
 
@@ -55,14 +55,16 @@ TEST(ZoomText, ASavedZoomGivesTheSameWidthBackInTheFewestDigits) {
         EXPECT_LE(significantDigits(zoom), c.mostDigits) << zoom;
 
         Location saved;
-        saved.real = "-1.25";
-        saved.imag = "0";
-        saved.zoom = zoom;
+        saved.view.centerX = "-1.25";
+        saved.view.centerY = "0";
+        saved.view.zoom = zoom;
+        saved.view.viewWidth.clear();
+        saved.given.centerX = saved.given.centerY = saved.given.extent = true;
         Location read;
         std::string error;
         ASSERT_TRUE(parseLocation(locationText(saved, "saved"), read, error)) << error;
         const FloatExp want = mantissaOf(c.width);
-        const FloatExp got = mantissaOf(widthOfZoom(read.zoom, c.window));
+        const FloatExp got = mantissaOf(widthOfZoom(read.view.zoom, c.window));
         EXPECT_EQ(got.mantissa, want.mantissa) << zoom;
         EXPECT_EQ(got.exponent, want.exponent) << zoom;
 
