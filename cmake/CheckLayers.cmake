@@ -36,15 +36,17 @@ function(check_fractal_layers SOURCE_DIR)
 
   # Every layer below a layer, through the layers right below it: the table
   # lists a layer only after those below it, so one pass bottom first does.
+  set(placed "")
   foreach(name IN LISTS names)
     set(reach_${name} "")
     foreach(lower IN LISTS below_${name})
-      if(NOT lower IN_LIST names)
-        message(FATAL_ERROR "cmake/Layers.cmake: layer ${name} stands on ${lower}, which is not above it in the table")
+      if(NOT lower IN_LIST placed)
+        message(FATAL_ERROR "cmake/Layers.cmake: layer ${name} stands on ${lower}, which the table does not list before it")
       endif()
       list(APPEND reach_${name} ${lower} ${reach_${lower}})
     endforeach()
     list(REMOVE_DUPLICATES reach_${name})
+    list(APPEND placed ${name})
   endforeach()
 
   set(faults "")

@@ -6,8 +6,8 @@
 # paths from the source root, the files it holds (the first entry that
 # matches a file owns it); and, comma-separated, the layers right below
 # it. A file may include the headers of its own layer, of those below it,
-# and of every layer below them. A file that no entry matches fails the check, so that a
-# new file is placed in a layer on purpose.
+# and of every layer below them. A file that no entry matches fails the
+# check, so that a new file is placed in a layer on purpose.
 set(fractal_layers
   # Platform and numbers: what every computation stands on.
   platform "^fractal/(platform|vectors|numbers)/" ""

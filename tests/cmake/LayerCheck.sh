@@ -49,6 +49,17 @@ check core-to-display "includes display/RenderSurface.h (layer viewer" \
 check unplaced "newfolder/Thing.h belongs to no layer" \
   tool/newfolder/Thing.h
 
+# A table whose layer stands on one listed after it is refused: that
+# layer's reach would be taken before it is known.
+mkdir -p "$SCRATCH/table" "$SCRATCH/empty"
+cp "$ROOT/cmake/CheckLayers.cmake" "$SCRATCH/table/"
+sed 's|^  platform \(.*\) ""$|  platform \1 "base"|' "$ROOT/cmake/Layers.cmake" >"$SCRATCH/table/Layers.cmake"
+if out=$(cmake -DSOURCE_DIR="$SCRATCH/empty" -P "$SCRATCH/table/CheckLayers.cmake" 2>&1) ||
+   ! grep -q "layer platform stands on base" <<<"$out"; then
+  echo "FAIL a table out of order was taken: $out"
+  failures=$((failures + 1))
+fi
+
 # The project's own tree keeps to its layers.
 if ! out=$(cmake -DSOURCE_DIR="$ROOT" -P "$ROOT/cmake/CheckLayers.cmake" 2>&1); then
   echo "FAIL the source tree: $out"
