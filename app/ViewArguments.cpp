@@ -15,9 +15,7 @@ bool isWindowSide(const std::string& name) { return name == "width" || name == "
 
 // The spellings a newcomer tries first; the full-screen rule, which any
 // argument with a '-' and an 's' meets, does the rest.
-bool isFullScreen(const std::string& name) {
-    return name == "fullscreen" || name == "full-screen";
-}
+bool isFullScreen(const std::string& name) { return name == "fullscreen" || name == "full-screen"; }
 
 // Whatever the command line held, a message stays one short line.
 std::string printable(std::string s) {

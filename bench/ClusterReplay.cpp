@@ -258,8 +258,8 @@ int main(int argc, char** argv) {
                 "encoding %.2f ms a band\n",
                 plan.count, plan.rows, m.sampled.size(), *cheapest, *dearest, total,
                 encodeEach * 1e3);
-    const Network net{s.latency, static_cast<double>(plan.rows) * request.width * 4 * 8 /
-                                     s.bitsPerSecond};
+    const Network net{s.latency,
+                      static_cast<double>(plan.rows) * request.width * 4 * 8 / s.bitsPerSecond};
     std::printf("%6s %6s %8s %12s %12s %10s %14s\n", "ranks", "rows", "window", "makespan s",
                 "ideal s", "bands eff", "with prep eff");
     for (int r : s.ranks) {
@@ -267,8 +267,7 @@ int main(int argc, char** argv) {
         // is replayed with its own bands, each the sum of those it covers.
         BandPlan p = BandPlan::of(request.width, request.height, r);
         p.rows = s.rows > 0 ? s.rows : p.rows;
-        const size_t merged =
-            p.rows % plan.rows == 0 ? static_cast<size_t>(p.rows / plan.rows) : 1;
+        const size_t merged = p.rows % plan.rows == 0 ? static_cast<size_t>(p.rows / plan.rows) : 1;
         if (merged == 1 && p.rows != plan.rows)
             std::printf("(%d ranks would take bands of %d rows; replayed with %d)\n", r, p.rows,
                         plan.rows);
@@ -282,9 +281,8 @@ int main(int argc, char** argv) {
         const double makespan = replay(own, encodeEach * times, r, p.window, rankNet);
         const double ideal = total / r;
         std::printf("%6d %6d %8d %12.2f %12.2f %10.3f %14.3f\n", r,
-                    plan.rows * static_cast<int>(merged), p.window,
-                    makespan, ideal, ideal / makespan,
-                    (preparation + total) / (r * (preparation + makespan)));
+                    plan.rows * static_cast<int>(merged), p.window, makespan, ideal,
+                    ideal / makespan, (preparation + total) / (r * (preparation + makespan)));
     }
     return 0;
 }

@@ -147,8 +147,7 @@ DeepRequest requestFor(const Location& location, int size, int mode) {
 
 // Every texel of the grid in one call, a run per row; returns the share of
 // texels that stayed inside.
-double renderTexels(DeepEvaluator& evaluator, const DeepReference& reference, int size,
-                    int mode) {
+double renderTexels(DeepEvaluator& evaluator, const DeepReference& reference, int size, int mode) {
     std::vector<TexelRun> runs;
     for (int row = 0; row < size; ++row)
         runs.push_back(TexelRun{0, row, 1, size});
@@ -238,8 +237,8 @@ int main(int argc, char** argv) {
                 instructionSetName(evaluator.instructionSet()));
     const std::string colouring =
         o.colouring.empty() ? "colour mode " + std::to_string(o.mode) : o.colouring;
-    std::printf("%d x %d texels, %s, %d threads; times in seconds, the reference in MiB\n",
-                o.size, o.size, colouring.c_str(), evaluator.threadCount());
+    std::printf("%d x %d texels, %s, %d threads; times in seconds, the reference in MiB\n", o.size,
+                o.size, colouring.c_str(), evaluator.threadCount());
     std::printf("%-8s %9s %8s %8s %8s %8s %15s %13s %15s %7s %8s %8s\n", "location", "limit",
                 "orbit", "table", "texels", "total", "iterations", "stepped", "in runs", "share",
                 "ref", "inside");

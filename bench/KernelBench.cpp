@@ -37,13 +37,14 @@ const BenchView views[] = {
 EvalParams paramsFor(const BenchView& v) { return testviews::viewerParams(v.view); }
 
 void reportIterations(benchmark::State& state, long long perRun) {
-    state.counters["iterations/s"] = benchmark::Counter(
-        static_cast<double>(perRun) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate);
+    state.counters["iterations/s"] =
+        benchmark::Counter(static_cast<double>(perRun) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
 }
 
 // One batch of every stride-th texel of every stride-th row.
-void iterationRate(benchmark::State& state, const BenchView& view, InstructionSet isa, int threads) {
+void iterationRate(benchmark::State& state, const BenchView& view, InstructionSet isa,
+                   int threads) {
     const EvalParams params = paramsFor(view);
     std::vector<double> columns, rows;
     for (int row = 0; row < grid; row += view.stride)
@@ -70,7 +71,8 @@ struct Canvas {
 
 // A complete progressive render in slices of 12,000 positions, as the idle
 // calls make it, painting included.
-void completeRender(benchmark::State& state, const BenchView& view, InstructionSet isa, int threads) {
+void completeRender(benchmark::State& state, const BenchView& view, InstructionSet isa,
+                    int threads) {
     const EvalParams params = paramsFor(view);
     Canvas canvas;
     BatchEvaluator evaluator(threads, isa);
@@ -118,8 +120,8 @@ void registerAll() {
                     ->Iterations(isa == InstructionSet::scalar ? 1 : 5);
         for (InstructionSet isa : {InstructionSet::scalar, best})
             for (int threads : {1, 0})
-                benchmark::RegisterBenchmark(label("slice", view, isa, threads).c_str(),
-                                             oneSlice, view, isa, threads)
+                benchmark::RegisterBenchmark(label("slice", view, isa, threads).c_str(), oneSlice,
+                                             view, isa, threads)
                     ->Unit(benchmark::kMicrosecond)
                     ->UseRealTime();
     }
@@ -134,7 +136,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             const auto rate = run.counters.find("iterations/s");
-            if (run.run_type != Run::RT_Iteration || run.error_occurred || rate == run.counters.end())
+            if (run.run_type != Run::RT_Iteration || run.error_occurred ||
+                rate == run.counters.end())
                 continue;
             double& best = bestRates[run.run_name.function_name];
             best = std::max(best, rate->second.value);
@@ -164,8 +167,7 @@ void printSpeedUps(const RateReporter& reporter) {
             if (one <= 0.0 || scalar <= 0.0)
                 continue;
             std::printf("%-8s %-8s %10.3fG/s %9.2fx %10.3fG/s %9.2fx\n", view.name,
-                        instructionSetName(isa),
-                        one * 1e-9, one / scalar, all * 1e-9, all / one);
+                        instructionSetName(isa), one * 1e-9, one / scalar, all * 1e-9, all / one);
         }
     }
 }

@@ -112,8 +112,8 @@ void fromTheLocations(Presses& all) {
         // The file's centre, zoom and limit; the rest is the start view's.
         ViewFields startOwn = everyViewField();
         startOwn.centerX = startOwn.centerY = startOwn.extent = startOwn.fixedIterations = false;
-        for (const std::string& zoom : {place.view.zoom, std::string("1e20"),
-                                       std::string("1e100"), std::string("1e300")}) {
+        for (const std::string& zoom :
+             {place.view.zoom, std::string("1e20"), std::string("1e100"), std::string("1e300")}) {
             PreciseView start;
             layLocation(place, startOwn, start);
             // The file's limit belongs to its own zoom.

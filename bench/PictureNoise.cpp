@@ -44,7 +44,8 @@ void measure(const std::string& path) {
     for (const auto& entry : colours)
         most = entry.second > most ? entry.second : most;
     std::printf("%s: %.1f%% of neighbouring pairs jump, the commonest colour covers %.1f%%\n",
-                path.c_str(), pairs ? 100.0 * static_cast<double>(jumps) / static_cast<double>(pairs) : 0.0,
+                path.c_str(),
+                pairs ? 100.0 * static_cast<double>(jumps) / static_cast<double>(pairs) : 0.0,
                 100.0 * static_cast<double>(most) / (static_cast<double>(w) * h));
 }
 

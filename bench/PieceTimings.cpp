@@ -248,12 +248,12 @@ bool loadTimings(const std::string& path, int width, int height, int pieceTexels
     t = PieceTimings{};
     int deep = 0;
     char header[sizeof timingsHeader] = {};
-    bool ok = std::fgets(header, sizeof header, in) && std::strcmp(header, timingsHeader) == 0 &&
-              std::fscanf(in, "%d %d %d %d %d %lf %lf %lf", &t.width, &t.height, &t.pieceTexels,
-                          &t.work.bandRows, &deep, &t.preparation, &t.rowsWhole,
-                          &t.piecesAlone) == 8 &&
-              t.width == width && t.height == height && t.pieceTexels == pieceTexels &&
-              t.work.bandRows == bandRows && readRows(in, t);
+    bool ok =
+        std::fgets(header, sizeof header, in) && std::strcmp(header, timingsHeader) == 0 &&
+        std::fscanf(in, "%d %d %d %d %d %lf %lf %lf", &t.width, &t.height, &t.pieceTexels,
+                    &t.work.bandRows, &deep, &t.preparation, &t.rowsWhole, &t.piecesAlone) == 8 &&
+        t.width == width && t.height == height && t.pieceTexels == pieceTexels &&
+        t.work.bandRows == bandRows && readRows(in, t);
     t.deep = deep != 0;
     std::fclose(in);
     return ok;

@@ -9,11 +9,11 @@
 struct PieceTimings {
     RenderWork work;
     int width = 0, height = 0;
-    int pieceTexels = 0;       // a piece's texels; a row's last piece may have fewer
-    bool deep = false;         // the engine the renderer takes for the view
-    double preparation = 0.0;  // the engine's, before the first row
-    double rowsWhole = 0.0;    // every row evaluated in one call, as a slice's rows are
-    double piecesAlone = 0.0;  // the same texels, one call a piece
+    int pieceTexels = 0;      // a piece's texels; a row's last piece may have fewer
+    bool deep = false;        // the engine the renderer takes for the view
+    double preparation = 0.0; // the engine's, before the first row
+    double rowsWhole = 0.0;   // every row evaluated in one call, as a slice's rows are
+    double piecesAlone = 0.0; // the same texels, one call a piece
 };
 
 // Times the request's view on one thread: each piece of `pieceTexels`
@@ -28,8 +28,8 @@ bool timePieces(const RenderRequest& request, int pieceTexels, PieceTimings& tim
 
 // The timings a file holds, when it holds them for this width, height,
 // piece and band size; false otherwise.
-bool loadTimings(const std::string& path, int width, int height, int pieceTexels,
-                 int bandRows, PieceTimings& timings);
+bool loadTimings(const std::string& path, int width, int height, int pieceTexels, int bandRows,
+                 PieceTimings& timings);
 bool saveTimings(const std::string& path, const PieceTimings& timings);
 
 // The band writer's rows a band, for the tree's band size.

@@ -36,10 +36,9 @@ double encode(const Image& image, int threads, long& bytes) {
         std::exit(1);
     const RgbRowSource source = rowsOf(image);
     const auto start = std::chrono::steady_clock::now();
-    const bool written = threads == 0
-                             ? writeRgbPng(out, "poster.png", source, nullptr, 0, nullptr)
-                             : writeRgbPngInBands(out, "poster.png", source, nullptr, 0,
-                                                  PngBands{threads, bandBytes});
+    const bool written = threads == 0 ? writeRgbPng(out, "poster.png", source, nullptr, 0, nullptr)
+                                      : writeRgbPngInBands(out, "poster.png", source, nullptr, 0,
+                                                           PngBands{threads, bandBytes});
     const double seconds = secondsSince(start);
     bytes = std::ftell(out);
     std::fclose(out);
@@ -54,7 +53,9 @@ double encode(const Image& image, int threads, long& bytes) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: png_encode_bench POSTER.png [--rounds=R] [--band-bytes=B] [THREADS...]\n");
+        std::fprintf(
+            stderr,
+            "usage: png_encode_bench POSTER.png [--rounds=R] [--band-bytes=B] [THREADS...]\n");
         return 2;
     }
     int rounds = 5;
@@ -87,7 +88,8 @@ int main(int argc, char** argv) {
             t.threads == 0 ? "libpng" : "bands, " + std::to_string(t.threads) + " threads";
         std::printf("%-20s %7.3f s  %9ld bytes (%+.2f%% vs libpng)  x%.2f vs bands on 1\n",
                     name.c_str(), t.best, t.bytes,
-                    100.0 * (static_cast<double>(t.bytes) / static_cast<double>(timings[0].bytes) - 1),
+                    100.0 *
+                        (static_cast<double>(t.bytes) / static_cast<double>(timings[0].bytes) - 1),
                     oneThread.best / t.best);
     }
     return 0;

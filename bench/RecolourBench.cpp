@@ -25,8 +25,7 @@ constexpr int grid = renderGridSize;
 struct Scanned {
     std::unique_ptr<StagedPicture> staged = std::make_unique<StagedPicture>();
     ScanCursor cursor;
-    std::vector<unsigned char> pixels =
-        std::vector<unsigned char>(std::size_t{grid} * grid * 4);
+    std::vector<unsigned char> pixels = std::vector<unsigned char>(std::size_t{grid} * grid * 4);
     ImageView image{pixels.data(), grid * 4, grid, grid};
 };
 
@@ -58,8 +57,8 @@ Scanned& scanned(const View& view, const std::string& colouring) {
 
 // Alternates between two styles the kept data covers, so that every
 // iteration is a real change: a gradient, or a setting the colour reads.
-void recolour(benchmark::State& state, const View& view, const std::string& kept,
-              ColourStyle a, ColourStyle b) {
+void recolour(benchmark::State& state, const View& view, const std::string& kept, ColourStyle a,
+              ColourStyle b) {
     Scanned& picture = scanned(view, kept);
     std::string error;
     bool flip = false;
@@ -89,12 +88,10 @@ void registerAll() {
             ColourStyle lit = styleOf(colouring, "classic");
             lit.lightAngle = 60.0;
             lit.offset = 0.25;
-            benchmark::RegisterBenchmark(
-                (name + "/offset+light").c_str(),
-                [=](benchmark::State& s) {
-                    recolour(s, view, "relief", styleOf(colouring, "classic"), lit);
-                })
-                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((name + "/offset+light").c_str(), [=](benchmark::State&
+                                                                                   s) {
+                recolour(s, view, "relief", styleOf(colouring, "classic"), lit);
+            })->Unit(benchmark::kMillisecond);
         }
         benchmark::RegisterBenchmark((std::string(v.name) + "/phase/gradient").c_str(),
                                      [=](benchmark::State& s) {

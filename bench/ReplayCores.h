@@ -86,10 +86,10 @@ public:
 
 private:
     struct State {
-        double end = 0.0;      // of the stretch under way
-        double turnEnd = 0.0;  // of its turn on the core
-        double left = -1.0;    // of a stretch stopped at its turn's end; -1: none
-        long number = 0;       // of the stretch, so that replaced ones are ignored
+        double end = 0.0;     // of the stretch under way
+        double turnEnd = 0.0; // of its turn on the core
+        double left = -1.0;   // of a stretch stopped at its turn's end; -1: none
+        long number = 0;      // of the stretch, so that replaced ones are ignored
         bool spins = false;
     };
 

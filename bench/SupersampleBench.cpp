@@ -59,7 +59,6 @@ bool requestFor(const std::string& location, int samples, int threads, RenderReq
     return true;
 }
 
-
 // One render's evaluation: the engine prepared, every row's values.
 double timeRender(const RenderRequest& request) {
     const auto start = std::chrono::steady_clock::now();
@@ -104,9 +103,9 @@ int main(int argc, char** argv) {
     }
     if (locations.empty())
         locations = {"plain", "plain-1e-6", "1e14.txt", "1e50.txt"};
-    std::printf("%s, %s, %d x %d samples, 1024 x 1024, %s threads, %s\n",
-                processorName().c_str(), instructionSetName(bestInstructionSet()), samples,
-                samples, threads ? std::to_string(threads).c_str() : "all",
+    std::printf("%s, %s, %d x %d samples, 1024 x 1024, %s threads, %s\n", processorName().c_str(),
+                instructionSetName(bestInstructionSet()), samples, samples,
+                threads ? std::to_string(threads).c_str() : "all",
                 colouring.empty() ? "the locations' colouring" : colouring.c_str());
     std::printf("%-12s %10s %10s %8s %12s %8s\n", "location", "plain s", "sampled s", "ratio",
                 "N times s", "ratio");

@@ -29,8 +29,14 @@ Tally compare(double centerX, double centerY, double width, int samplesPerSide) 
     view.viewWidth = width;
     view.colourMode = static_cast<int>(ColourMode::countCycle);
     const EvalParams params = evalParams(view, view.geometryIn(FrameSize{1024, 1024}));
-    const ExactView exact{exactDecimal(centerX), exactDecimal(centerY), exactDecimal(width),
-                          1024, 1024, false, "0", "0"};
+    const ExactView exact{exactDecimal(centerX),
+                          exactDecimal(centerY),
+                          exactDecimal(width),
+                          1024,
+                          1024,
+                          false,
+                          "0",
+                          "0"};
     const long bits = precisionFor(exact);
     std::vector<double> ox(orbitCapacity), oy(orbitCapacity);
     const double nudge = std::ldexp(1.0, -32);

@@ -139,8 +139,7 @@ HandOut handOutFor(const Rules& r, const PieceTimings& t, const Settings& s, int
     h.poolThreads = r.engineOnEveryThread ? threads : std::max(1, threads - 1);
     h.encoderHelps = !r.engineOnEveryThread && threads > 1;
     if (!t.deep && r.plainClaimsSeveral) {
-        const int chunks =
-            chunksPerClaim(t.width * h.sliceRows, kernelChunkLength, h.poolThreads);
+        const int chunks = chunksPerClaim(t.width * h.sliceRows, kernelChunkLength, h.poolThreads);
         h.claimPieces = std::max(1, chunks * kernelChunkLength / t.pieceTexels);
     }
     h.png = r.png;
@@ -196,8 +195,7 @@ bool parse(int argc, char** argv, Settings& s, RenderRequest& request) {
 bool timings(const RenderRequest& request, const Settings& s, PieceTimings& t) {
     const int piece = s.piece > 0 ? s.piece : request.deep() ? deepClaimTexels : kernelChunkLength;
     const int bandRows = pngBandRows(request.width, request.height);
-    if (!s.times.empty() &&
-        loadTimings(s.times, request.width, request.height, piece, bandRows, t))
+    if (!s.times.empty() && loadTimings(s.times, request.width, request.height, piece, bandRows, t))
         return true;
     std::string error;
     if (!timePieces(request, piece, t, error)) {
@@ -255,9 +253,9 @@ int main(int argc, char** argv) {
     for (int threads : s.threads) {
         const HandOut h = handOutFor(*s.rules, t, s, threads);
         const Replayed r = replayRender(t.work, h);
-        std::printf("%7d %11.3f %9.3f %10.3f %9.3f %6d %5d %6d %6d\n", threads, r.makespan,
-                    r.ideal, r.ideal / r.makespan, r.makespan + t.preparation, h.cores,
-                    h.sliceRows, h.slicesHeld, r.helpedSlices);
+        std::printf("%7d %11.3f %9.3f %10.3f %9.3f %6d %5d %6d %6d\n", threads, r.makespan, r.ideal,
+                    r.ideal / r.makespan, r.makespan + t.preparation, h.cores, h.sliceRows,
+                    h.slicesHeld, r.helpedSlices);
     }
     return 0;
 }

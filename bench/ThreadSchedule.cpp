@@ -42,8 +42,8 @@ public:
           encoder(std::max(1, h.poolThreads)),
           cores(h.cores, encoder + 1 + compressorCount(), h.quantum,
                 [this](int thread) { return start(thread); }),
-          done(claims.size(), 0),
-          workers(static_cast<size_t>(encoder)), bandDone(work.bandCompress.size(), 0),
+          done(claims.size(), 0), workers(static_cast<size_t>(encoder)),
+          bandDone(work.bandCompress.size(), 0),
           compressing(static_cast<size_t>(compressorCount()), -1) {
         const int bands = (work.height() + work.bandRows - 1) / std::max(1, work.bandRows);
         if (h.png == PngWriting::bands && static_cast<int>(work.bandCompress.size()) != bands)
@@ -291,17 +291,14 @@ private:
         case Task::copy: {
             double seconds = 0.0;
             for (int r = row; r < copyEnd; ++r)
-                seconds += work.rowCopy[static_cast<size_t>(r)] +
-                           (h.png == PngWriting::libpng ? work.rowLibpng[static_cast<size_t>(r)]
-                                                        : 0.0);
+                seconds +=
+                    work.rowCopy[static_cast<size_t>(r)] +
+                    (h.png == PngWriting::libpng ? work.rowLibpng[static_cast<size_t>(r)] : 0.0);
             return seconds;
         }
-        case Task::help:
-            return sum(claims[static_cast<size_t>(helping)]);
-        case Task::compress:
-            return work.bandCompress[static_cast<size_t>(inFlight.back())];
-        case Task::none:
-            break;
+        case Task::help: return sum(claims[static_cast<size_t>(helping)]);
+        case Task::compress: return work.bandCompress[static_cast<size_t>(inFlight.back())];
+        case Task::none: break;
         }
         return 0.0;
     }
@@ -320,11 +317,8 @@ private:
             done[static_cast<size_t>(helping)] = 1;
             ++helped;
             break;
-        case Task::compress:
-            bandDone[static_cast<size_t>(inFlight.back())] = 1;
-            break;
-        case Task::none:
-            break;
+        case Task::compress: bandDone[static_cast<size_t>(inFlight.back())] = 1; break;
+        case Task::none: break;
         }
         if (task == Task::none)
             encoderStep();

@@ -30,7 +30,7 @@ struct HandOut {
     int cores = 1;
     int sliceRows = 1;
     int slicesHeld = 2;
-    int poolThreads = 1; // the engine's, the thread that runs ahead among them
+    int poolThreads = 1;       // the engine's, the thread that runs ahead among them
     bool encoderHelps = false; // evaluates a whole slice itself rather than wait for one
     int claimPieces = 1;       // pieces a pool thread claims at a time
     // Seconds a pool thread out of work keeps its core, watching for the

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char *const usage =
+const char* const usage =
     "usage: video_bench [--alone-every N] [--folder DIR] FRACTAL-RENDER-OPTIONS...\n"
     "  (with --keyframe-range=A-B, only those keyframes, and no frames)\n"
     "  The dive of fractal-render's --video, timed: every keyframe rendered with\n"
@@ -42,16 +42,16 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 
 // Takes every frame and keeps none: the composition alone.
 class DiscardingSink : public FrameSink {
-  public:
-    bool open(std::string &) override { return true; }
-    bool write(const Image &, std::string &) override { return true; }
-    bool finish(std::string &) override { return true; }
+public:
+    bool open(std::string&) override { return true; }
+    bool write(const Image&, std::string&) override { return true; }
+    bool finish(std::string&) override { return true; }
 };
 
 // Renders keyframe k into the folder, with or without the shared orbits;
 // its time in seconds, or a negative number on failure.
-double renderKeyframe(const Dive &dive, const KeyframeFolder &folder, int k,
-                      const SharedOrbits &orbits, Progress &progress) {
+double renderKeyframe(const Dive& dive, const KeyframeFolder& folder, int k,
+                      const SharedOrbits& orbits, Progress& progress) {
     RenderRequest request = dive.keyframe(k);
     request.output = folder.file(k);
     std::string error;
@@ -71,12 +71,12 @@ struct KeyframeTimes {
     double sampledAlone = 0.0;  // and alone
 };
 
-bool timeKeyframes(const Dive &dive, const KeyframeFolder &folder, int aloneEvery,
-                   TargetOrbits &target, KeyframeTimes &t) {
+bool timeKeyframes(const Dive& dive, const KeyframeFolder& folder, int aloneEvery,
+                   TargetOrbits& target, KeyframeTimes& t) {
     Progress progress(false);
     SharedOrbits orbits;
     std::string error;
-    const VideoRequest &v = dive.keyframe(0).video;
+    const VideoRequest& v = dive.keyframe(0).video;
     const int last =
         v.keyframesOnly && v.lastKeyframe >= 0 ? v.lastKeyframe : dive.keyframeCount() - 1;
     for (int k = v.keyframesOnly ? v.firstKeyframe : 0; k <= last; ++k) {
@@ -104,7 +104,7 @@ bool timeKeyframes(const Dive &dive, const KeyframeFolder &folder, int aloneEver
     return true;
 }
 
-double framesPerSecond(const Dive &dive, const KeyframeFolder &folder, FrameSink &sink,
+double framesPerSecond(const Dive& dive, const KeyframeFolder& folder, FrameSink& sink,
                        int threads) {
     Progress progress(false);
     std::string error;
@@ -119,10 +119,10 @@ double framesPerSecond(const Dive &dive, const KeyframeFolder &folder, FrameSink
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     int aloneEvery = 10;
     std::string folderPath = "video_bench.keyframes";
-    std::vector<char *> args{argv[0]};
+    std::vector<char*> args{argv[0]};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--alone-every") == 0 && i + 1 < argc)
             aloneEvery = std::atoi(argv[++i]);
@@ -133,7 +133,7 @@ int main(int argc, char **argv) {
     }
     // The frames' settings are fractal-render's: a video to the folder.
     const std::string video = "--video=" + (fs::path(folderPath) / "bench.mp4").string();
-    args.push_back(const_cast<char *>(video.c_str()));
+    args.push_back(const_cast<char*>(video.c_str()));
     RenderRequest request;
     std::string error;
     Dive dive;

@@ -69,8 +69,8 @@ bool resizeWindow() {
 }
 
 struct ViewerTimes {
-    double seconds = 0;     // from opening the view to its complete picture
-    double drawing = 0;     // of which the window's thread spent drawing frames
+    double seconds = 0; // from opening the view to its complete picture
+    double drawing = 0; // of which the window's thread spent drawing frames
 };
 
 // The program's own loop (idle call, then the window's events and frame)

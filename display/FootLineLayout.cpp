@@ -16,7 +16,8 @@ std::vector<std::string> fitFootLine(const std::string& text, int columns, int l
         }
         // The last space with which the line still fits, or a cut.
         const std::size_t space = rest.rfind(' ', room);
-        const std::size_t word = space == std::string::npos ? space : rest.find_last_not_of(' ', space);
+        const std::size_t word =
+            space == std::string::npos ? space : rest.find_last_not_of(' ', space);
         const std::size_t end = word == std::string::npos ? room : word + 1;
         fitted.push_back(rest.substr(0, end));
         rest.erase(0, std::min(rest.find_first_not_of(' ', end), rest.size()));

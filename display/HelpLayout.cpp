@@ -82,8 +82,8 @@ struct Arrangement {
 // The controls in order, each whole, down one column and then the next,
 // until one does not fit; `bottom` is the first row they may not take.
 void placeControls(HelpPage& page, Arrangement how, int columns, int firstRow, int bottom) {
-    const int width = std::min(
-        how.controlColumns == 1 ? columns : (columns - columnGap) / 2, widestColumn);
+    const int width =
+        std::min(how.controlColumns == 1 ? columns : (columns - columnGap) / 2, widestColumn);
     if (width < narrowestPage)
         return;
     int column = 0, row = firstRow;

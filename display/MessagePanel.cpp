@@ -61,8 +61,8 @@ std::string FractalViewer::footLine() {
         return huntProgressText(hunt.progress());
     if (stats.clockSeconds < messageUntil)
         return message;
-    const std::string preparing = preparationNews(engine(), picture.maxIterations(),
-                                                  stats.clockSeconds - stats.renderStart);
+    const std::string preparing =
+        preparationNews(engine(), picture.maxIterations(), stats.clockSeconds - stats.renderStart);
     if (!preparing.empty())
         return preparing;
     return refinement.started() ? antialiasingText() : std::string();

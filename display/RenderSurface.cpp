@@ -41,8 +41,8 @@ RenderSurface::~RenderSurface() {
     std::free(pixels);
 }
 
-void RenderSurface::setMotion(float sX, float eX, float sY, float eY, float sW, float eW,
-                              float sH, float eH, float sA, float eA) {
+void RenderSurface::setMotion(float sX, float eX, float sY, float eY, float sW, float eW, float sH,
+                              float eH, float sA, float eA) {
     startX = sX;
     deltaX = eX - sX;
     startY = sY;
@@ -56,8 +56,8 @@ void RenderSurface::setMotion(float sX, float eX, float sY, float eY, float sW, 
 }
 
 void RenderSurface::setMotion(const Motion& m) {
-    setMotion(m.startX, m.endX, m.startY, m.endY, m.startW, m.endW, m.startH, m.endH,
-              m.startAlpha, m.endAlpha);
+    setMotion(m.startX, m.endX, m.startY, m.endY, m.startW, m.endW, m.startH, m.endH, m.startAlpha,
+              m.endAlpha);
 }
 
 void RenderSurface::drawQuad(float x, float y, float w, float h, float alpha) {
@@ -88,7 +88,8 @@ void RenderSurface::drawAtProgress(float s, float f) {
 
 void RenderSurface::uploadRows(int firstRow, int endRow) {
     glBindTexture(GL_TEXTURE_2D, texture);
-    const std::size_t first = static_cast<std::size_t>(firstRow) * static_cast<std::size_t>(rowBytes);
+    const std::size_t first =
+        static_cast<std::size_t>(firstRow) * static_cast<std::size_t>(rowBytes);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, width, endRow - firstRow,
                     bitsPerPixel == 32 ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, pixels + first);
 }
@@ -108,9 +109,9 @@ void RenderSurface::showScaled(const RenderSurface& from, double x, double y, do
                     to[3] = 255;
                 continue;
             }
-            const std::size_t at = static_cast<std::size_t>(fromRow) *
-                                       static_cast<std::size_t>(from.rowBytes) +
-                                   static_cast<std::size_t>(fromColumn) * size;
+            const std::size_t at =
+                static_cast<std::size_t>(fromRow) * static_cast<std::size_t>(from.rowBytes) +
+                static_cast<std::size_t>(fromColumn) * size;
             std::memcpy(to, from.pixels + at, size);
         }
     }
@@ -118,4 +119,3 @@ void RenderSurface::showScaled(const RenderSurface& from, double x, double y, do
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, bytes == 4 ? GL_RGBA : GL_RGB,
                     GL_UNSIGNED_BYTE, pixels);
 }
-

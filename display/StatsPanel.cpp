@@ -59,7 +59,8 @@ void FractalViewer::drawStats() {
     // any fragment, at the texture coordinate the last quad left current. That
     // is a corner, where GL_CLAMP blends in the transparent border, and the
     // text would come out at a quarter of its strength.
-    const StatsLines lines = formatStats(stats.framesPerSecond, stats.renderSeconds, scan.blockSize);
+    const StatsLines lines =
+        formatStats(stats.framesPerSecond, stats.renderSeconds, scan.blockSize);
     ViewFacts facts;
     facts.renderSeconds = stats.renderSeconds;
     facts.blockSize = scan.blockSize;

@@ -67,11 +67,10 @@ ZoomMotions wheelMotions(int windowW, int windowH, const QuadPlace& from, double
     const QuadPlace start{from.x - to.x * scaleX, from.y - to.y * scaleY, windowW * scaleX,
                           windowH * scaleY};
     ZoomMotions m;
-    m.back = {static_cast<float>(from.x),    static_cast<float>(to.x),
-              static_cast<float>(from.y),    static_cast<float>(to.y),
-              static_cast<float>(from.w),    static_cast<float>(to.w),
-              static_cast<float>(from.h),    static_cast<float>(to.h),
-              static_cast<float>(fromAlpha), zoomingOut ? 0.0f : 1.0f};
+    m.back = {static_cast<float>(from.x), static_cast<float>(to.x),   static_cast<float>(from.y),
+              static_cast<float>(to.y),   static_cast<float>(from.w), static_cast<float>(to.w),
+              static_cast<float>(from.h), static_cast<float>(to.h),   static_cast<float>(fromAlpha),
+              zoomingOut ? 0.0f : 1.0f};
     m.front = {static_cast<float>(start.x), 0.0f,
                static_cast<float>(start.y), 0.0f,
                static_cast<float>(start.w), static_cast<float>(windowW),

@@ -11,8 +11,8 @@ struct ZoomTransition {
     RenderSurface* frontSurface = nullptr; // rendered into; drawn on top when zooming in
     RenderSurface* backSurface = nullptr;  // the image shown before the zoom
     bool transitionActive = false;
-    bool zoomingOut = false;          // the direction of the running zoom
-    double transitionStart = 0.0;     // clock seconds at its start
+    bool zoomingOut = false;      // the direction of the running zoom
+    double transitionStart = 0.0; // clock seconds at its start
     double transitionSeconds = 2.0;
     // The running transition is a wheel step's, which a further step takes
     // up where it stands.

@@ -32,8 +32,7 @@ void startZoomTransition(FractalViewer& v, bool zoomingOut, const ZoomMotions& m
 void showStandIn(FractalViewer& v, FrameSize window, double atX, double atY, double scale) {
     const RenderSurface& old = *v.transition.backSurface;
     v.transition.frontSurface->showScaled(old, atX * old.width / std::max(window.width, 1),
-                                          atY * old.height / std::max(window.height, 1),
-                                          scale);
+                                          atY * old.height / std::max(window.height, 1), scale);
 }
 
 } // namespace

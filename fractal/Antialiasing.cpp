@@ -39,9 +39,8 @@ bool FractalViewer::refinementDue() {
     if (!antialiasing || refined.finished() || refinement.started() || !scan.renderDone)
         return false;
     const MinibrotHunt::State searched = hunt.state();
-    return !transition.transitionActive && !cycling &&
-           searched != MinibrotHunt::State::found && searched != MinibrotHunt::State::none &&
-           engine().preparation() == Preparation::ready;
+    return !transition.transitionActive && !cycling && searched != MinibrotHunt::State::found &&
+           searched != MinibrotHunt::State::none && engine().preparation() == Preparation::ready;
 }
 
 void FractalViewer::startRefinement() {
@@ -57,10 +56,10 @@ void FractalViewer::startRefinement() {
     RefinementStart from;
     from.picture = picture;
     from.orbits = engines->orbits();
-    from.colours = named ? SampleColours::ofColouring(*staged.colouring(), staged.gradient(),
-                                                       staged.colourContext(),
-                                                       staged.colouring()->needs)
-                         : SampleColours::ofPalette(palette);
+    from.colours =
+        named ? SampleColours::ofColouring(*staged.colouring(), staged.gradient(),
+                                           staged.colourContext(), staged.colouring()->needs)
+              : SampleColours::ofPalette(palette);
     from.pass = refined.pass;
     from.firstRow = refined.nextRow;
     try {
@@ -77,8 +76,8 @@ void FractalViewer::startRefinement() {
 bool FractalViewer::paintRefinedBands() {
     const double due = pacing.secondsToNextFrame(FramePacing::Clock::now());
     const bool frameDue = !(due > 0);
-    const double wait = frameDue ? FramePacing::shortestPeriod
-                                 : std::min(due, FramePacing::shortestPeriod);
+    const double wait =
+        frameDue ? FramePacing::shortestPeriod : std::min(due, FramePacing::shortestPeriod);
     if (!refinement.awaitBands(wait, !frameDue))
         return false;
     std::vector<RefinedBand> bands;

@@ -79,7 +79,8 @@ double automaticDensity(Stretch stretch, const std::vector<TexelData>& lattice) 
         return 1.0;
     std::sort(positions.begin(), positions.end());
     const auto at = [&](double share) {
-        return positions[static_cast<std::size_t>(share * static_cast<double>(positions.size() - 1))];
+        return positions[static_cast<std::size_t>(share *
+                                                  static_cast<double>(positions.size() - 1))];
     };
     const double range = at(0.95) - at(0.05);
     // Counts all alike (a picture far outside the set) have no range to

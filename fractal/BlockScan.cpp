@@ -52,8 +52,7 @@ namespace {
 // Walks the cursor over up to `budget` positions and calls compute(c) for
 // each position that no coarser pass has computed, before the cursor moves
 // on; returns the band of rows that changed.
-template <class Compute>
-ScanSlice walkSlice(ScanCursor& c, int budget, Compute&& compute) {
+template <class Compute> ScanSlice walkSlice(ScanCursor& c, int budget, Compute&& compute) {
     bool rowNew = rowIsNew(c);
     ScanSlice slice{c.scanY, c.scanY + 1, false};
     for (int visited = 0; visited < budget && !c.renderDone; ++visited) {
@@ -139,9 +138,8 @@ void collectSlice(ScanCursor& c, int budget, ScanPositions& positions) {
 ScanSlice paintSlice(ScanCursor& c, int budget, const PaletteEntry* palette, ImageView& image,
                      const int* indexes) {
     std::size_t next = 0;
-    return walkSlice(c, budget, [&](const ScanCursor& at) {
-        paint(image, at, palette[indexes[next++]]);
-    });
+    return walkSlice(c, budget,
+                     [&](const ScanCursor& at) { paint(image, at, palette[indexes[next++]]); });
 }
 
 ScanSlice scanSlice(ScanCursor& c, int budget, const EvalParams& params,
@@ -165,8 +163,8 @@ ScanSlice scanSlice(ScanCursor& c, int budget, const EvalParams& params,
     return paintSlice(c, budget, palette, image, indexes.data());
 }
 
-ScanSlice paintSlice(ScanCursor& c, int budget, const PaletteEntry* colours,
-                     const TexelData* data, ImageView& image, KeptData& kept) {
+ScanSlice paintSlice(ScanCursor& c, int budget, const PaletteEntry* colours, const TexelData* data,
+                     ImageView& image, KeptData& kept) {
     std::size_t next = 0;
     return walkSlice(c, budget, [&](const ScanCursor& at) {
         paint(image, at, colours[next]);

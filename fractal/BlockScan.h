@@ -61,8 +61,8 @@ void collectSlice(ScanCursor& cursor, int budget, ScanPositions& positions);
 
 // Paints the next slice of up to `budget` scan positions with the indexes of
 // the positions collectSlice gave for the same cursor and budget, in order.
-ScanSlice paintSlice(ScanCursor& cursor, int budget, const PaletteEntry* palette,
-                     ImageView& image, const int* indexes);
+ScanSlice paintSlice(ScanCursor& cursor, int budget, const PaletteEntry* palette, ImageView& image,
+                     const int* indexes);
 
 // The same slice, with the same result and the same pixels: the positions to
 // compute are collected first, as runs along rows in scan order, and

@@ -8,14 +8,14 @@ namespace {
 
 // Short enough for the foot of a 320-pixel-wide window with the palette's.
 const char* const modeNames[colourModeCount] = {
-    "flat",                 // one colour for every escape: looks blank
-    "parity",               // odd and even counts
-    "count",                // the count through the palette
-    "smoothed count",       // without the count's bands
-    "count over limit",     // the count as a share of the limit
-    "count, evens by 4",    // the start mode
+    "flat",              // one colour for every escape: looks blank
+    "parity",            // odd and even counts
+    "count",             // the count through the palette
+    "smoothed count",    // without the count's bands
+    "count over limit",  // the count as a share of the limit
+    "count, evens by 4", // the start mode
     "count, evens by 32",
-    "distance estimate",    // the boundary alone
+    "distance estimate", // the boundary alone
 };
 
 const char* const paletteNames[paletteCount] = {"grey", "HSV", "RGB"};

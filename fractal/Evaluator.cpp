@@ -46,8 +46,7 @@ int distanceIndex(double r2, double threshold, const OrbitDerivative& d) {
 
 // Distance estimate from the stored orbit: d <- 2 z_j d + 1, then
 // est = 2 |z| ln|z| / |d| for the escaping iterate z.
-int distanceEstimateIndex(int n, double r2, double threshold, const double* ox,
-                          const double* oy) {
+int distanceEstimateIndex(int n, double r2, double threshold, const double* ox, const double* oy) {
     return distanceIndex(r2, threshold, orbitDerivative(n, ox, oy));
 }
 
@@ -107,20 +106,13 @@ OrbitDerivative orbitDerivative(int n, const double* ox, const double* oy) {
 int escapedIndex(const EvalParams& params, int n, double r2, const OrbitDerivative& derivative) {
     const bool odd = (n % 2) != 0;
     switch (static_cast<ColourMode>(params.colourMode)) {
-    case ColourMode::flat:
-        return 0;
-    case ColourMode::parity:
-        return insideIndex + n % 2;
-    case ColourMode::countCycle:
-        return n % generatedColours;
-    case ColourMode::smoothedCount:
-        return smoothedCountIndex(n, r2);
-    case ColourMode::limitShare:
-        return n * generatedColours / params.maxIterations;
-    case ColourMode::oddEvenBy4:
-        return odd ? n % generatedColours : (n + 4) % generatedColours;
-    case ColourMode::oddEvenBy32:
-        return odd ? n % generatedColours : (n + 32) % generatedColours;
+    case ColourMode::flat: return 0;
+    case ColourMode::parity: return insideIndex + n % 2;
+    case ColourMode::countCycle: return n % generatedColours;
+    case ColourMode::smoothedCount: return smoothedCountIndex(n, r2);
+    case ColourMode::limitShare: return n * generatedColours / params.maxIterations;
+    case ColourMode::oddEvenBy4: return odd ? n % generatedColours : (n + 4) % generatedColours;
+    case ColourMode::oddEvenBy32: return odd ? n % generatedColours : (n + 32) % generatedColours;
     case ColourMode::distanceEstimate:
         return distanceIndex(r2, params.distanceThreshold, derivative);
     }

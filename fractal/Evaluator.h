@@ -44,8 +44,7 @@ struct EvalParams {
 
 // x and y are the texel's column and row. orbitXs and orbitYs must hold
 // orbitCapacity entries each; only colour mode 7 uses them.
-int evaluatePoint(const EvalParams& params, double x, double y, double* orbitXs,
-                  double* orbitYs);
+int evaluatePoint(const EvalParams& params, double x, double y, double* orbitXs, double* orbitYs);
 
 // Evaluation in two steps, shared by this scalar evaluator and the vector
 // kernels: the escape-time iteration, then the colouring of its outcome.

@@ -43,8 +43,7 @@ std::string paletteModeNews(const View& view) {
 
 } // namespace
 
-FractalViewer::FractalViewer(int width, int height)
-    : engines(new Engines()) {
+FractalViewer::FractalViewer(int width, int height) : engines(new Engines()) {
     theViewer = this;
     fullScreen = false;
     // Off at start: the picture is what a new user came for.

@@ -206,7 +206,7 @@ private:
     MinibrotHunt hunt;
     WheelSteps wheelSteps;
     Refinement refinement;
-    RefinementProgress refined; // of the picture shown
+    RefinementProgress refined;           // of the picture shown
     std::vector<unsigned char> unrefined; // its pixels before the first band
     // Whether a refinement should start now: on, not yet finished, the
     // picture complete and nothing moving.

@@ -4,8 +4,8 @@
 #include <cmath>
 
 const PaletteEntry fixedColours[8] = {
-    {0, 0, 0, 0},     {0, 221, 221, 204}, {0, 255, 0, 0},   {0, 255, 255, 0},
-    {0, 0, 255, 0},   {0, 0, 255, 255},   {0, 0, 0, 255},   {0, 255, 0, 255},
+    {0, 0, 0, 0},   {0, 221, 221, 204}, {0, 255, 0, 0}, {0, 255, 255, 0},
+    {0, 0, 255, 0}, {0, 0, 255, 255},   {0, 0, 0, 255}, {0, 255, 0, 255},
 };
 
 namespace {
@@ -86,12 +86,36 @@ void hsvToRgb(const unsigned char* hsv, unsigned char* rgb) {
         const float q = static_cast<float>(v * (1.0 - s * f));
         const float t = static_cast<float>(v * (1.0 - s * (1.0 - f)));
         switch (sector) {
-        case 0: red = vf; green = t; blue = p; break;
-        case 1: red = q; green = vf; blue = p; break;
-        case 2: red = p; green = vf; blue = t; break;
-        case 3: red = p; green = q; blue = vf; break;
-        case 4: red = t; green = p; blue = vf; break;
-        default: red = vf; green = p; blue = q; break;
+        case 0:
+            red = vf;
+            green = t;
+            blue = p;
+            break;
+        case 1:
+            red = q;
+            green = vf;
+            blue = p;
+            break;
+        case 2:
+            red = p;
+            green = vf;
+            blue = t;
+            break;
+        case 3:
+            red = p;
+            green = q;
+            blue = vf;
+            break;
+        case 4:
+            red = t;
+            green = p;
+            blue = vf;
+            break;
+        default:
+            red = vf;
+            green = p;
+            blue = q;
+            break;
         }
     }
     rgb[0] = channelByte(red);

@@ -72,8 +72,8 @@ void PictureColours::toRgb(const int* values, std::size_t count, unsigned char* 
     }
 }
 
-void PictureColours::linear(const TexelData* data, std::size_t count,
-                            LinearColour* colours, bool interpolated) const {
+void PictureColours::linear(const TexelData* data, std::size_t count, LinearColour* colours,
+                            bool interpolated) const {
     ColourContext c = context;
     c.gradient = &loaded;
     c.interpolated = interpolated;

@@ -7,7 +7,9 @@
 
 namespace {
 
-std::size_t product(int a, int b) { return static_cast<std::size_t>(a) * static_cast<std::size_t>(b); }
+std::size_t product(int a, int b) {
+    return static_cast<std::size_t>(a) * static_cast<std::size_t>(b);
+}
 
 // The fine grid's estimates measured in the picture's texels: lines keep
 // the width they have unrefined.

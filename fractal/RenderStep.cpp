@@ -70,8 +70,7 @@ bool FractalViewer::renderOrWait() {
         try {
             if (view.style().staged())
                 ahead.startData(drawing, picture.params, staged.needs(),
-                                staged.needsLattice() ? staged.lattice()
-                                                      : std::vector<TexelRun>{});
+                                staged.needsLattice() ? staged.lattice() : std::vector<TexelRun>{});
             else
                 ahead.start(drawing, picture.params);
         } catch (const std::system_error&) {
@@ -106,10 +105,9 @@ ScanSlice joined(const ScanSlice& a, const ScanSlice& b) {
 void FractalViewer::renderSlice(Engine& drawing, int budget) {
     RenderSurface& front = *transition.frontSurface;
     ImageView image = front.image();
-    const ScanSlice slice =
-        view.style().staged()
-            ? staged.scanSlice(scan, budget, picture.params, drawing, image)
-            : scanSlice(scan, budget, picture.params, palette, image, drawing);
+    const ScanSlice slice = view.style().staged()
+                                ? staged.scanSlice(scan, budget, picture.params, drawing, image)
+                                : scanSlice(scan, budget, picture.params, palette, image, drawing);
     if (slice.completed)
         stats.renderSeconds = static_cast<double>(stats.clockSeconds) - stats.renderStart;
     uploadRows(front, slice);
@@ -126,8 +124,8 @@ bool FractalViewer::paintEvaluatedSlices() {
     ImageView image = front.image();
     ScanSlice painted{renderGridSize, 0, false};
     for (const EvaluatedSlice& evaluated : slices)
-        painted = joined(painted, paintSlice(scan, evaluated.budget, palette, image,
-                                             evaluated.indexes.data()));
+        painted = joined(
+            painted, paintSlice(scan, evaluated.budget, palette, image, evaluated.indexes.data()));
     if (painted.completed)
         stats.renderSeconds = static_cast<double>(stats.clockSeconds) - stats.renderStart;
     uploadRows(front, painted);

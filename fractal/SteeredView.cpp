@@ -91,15 +91,14 @@ std::optional<ZoomOutView> SteeredView::zoomOut(PixelPoint at, FrameSize frame,
         if (!doubles.zoomOutAbout(at, frame, shown))
             return std::nullopt;
         const ViewGeometry g = geometryIn(frame);
-        return ZoomOutView{oldCenterX, oldCenterY, g.originX, g.originY, doubles.viewWidth,
-                           g.viewHeight};
+        return ZoomOutView{oldCenterX, oldCenterY,        g.originX,
+                           g.originY,  doubles.viewWidth, g.viewHeight};
     }
     const PreciseView before = digits;
     const PreciseView next = zoomedAbout(digits, at, frame, false);
     // The old centre's place in the new view, in its widths: doubles
     // cannot tell deep centres apart, their difference they can.
-    const double aspect =
-        static_cast<double>(std::max(frame.height, 1)) / std::max(frame.width, 1);
+    const double aspect = static_cast<double>(std::max(frame.height, 1)) / std::max(frame.width, 1);
     const ZoomOutView place{widthsBetween(before.centerX, next.centerX, next),
                             widthsBetween(before.centerY, next.centerY, next),
                             -0.5,

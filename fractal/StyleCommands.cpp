@@ -25,8 +25,7 @@ std::string shortNumber(double value) {
 }
 
 // The foot of the window's line after a change of a named colouring.
-std::string news(const ColourStyle& style, const StagedPicture& staged,
-                 const std::string& detail) {
+std::string news(const ColourStyle& style, const StagedPicture& staged, const std::string& detail) {
     return "colouring " + style.colouring + ", gradient " + staged.gradient().name() + detail;
 }
 

@@ -72,8 +72,7 @@ struct View {
 // Into the Julia set of the centre, or back to the Mandelbrot point whose
 // Julia set was shown: the one rule for a view in doubles and for one in
 // decimal text, whose fields bear the same names.
-template <class AnyView>
-AnyView& switchJulia(AnyView& view) {
+template <class AnyView> AnyView& switchJulia(AnyView& view) {
     view.juliaMode = !view.juliaMode;
     if (view.juliaMode) {
         view.juliaX = view.centerX;

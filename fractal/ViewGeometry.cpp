@@ -6,8 +6,8 @@
 #include <cfloat>
 #include <cmath>
 
-ViewGeometry computeViewGeometry(double centerX, double centerY, double viewWidth,
-                                 int frameWidth, int frameHeight, GridSize grid) {
+ViewGeometry computeViewGeometry(double centerX, double centerY, double viewWidth, int frameWidth,
+                                 int frameHeight, GridSize grid) {
     const int w = frameWidth < 1 ? 1 : frameWidth;
     const int h = frameHeight < 1 ? 1 : frameHeight;
     ViewGeometry g;
@@ -51,7 +51,8 @@ bool isUsableView(double centerX, double centerY, double viewWidth, int windowWi
     if (!(std::fabs(centerX) <= largestCoordinate && std::fabs(centerY) <= largestCoordinate &&
           viewWidth <= largestCoordinate))
         return false;
-    const ViewGeometry g = computeViewGeometry(centerX, centerY, viewWidth, windowWidth, windowHeight);
+    const ViewGeometry g =
+        computeViewGeometry(centerX, centerY, viewWidth, windowWidth, windowHeight);
     return g.viewHeight <= largestCoordinate && isResolvableStep(g.stepX) &&
            isResolvableStep(g.stepY);
 }

@@ -29,8 +29,8 @@ struct ViewGeometry {
 // stays finite. On the 1024-texel render grid the steps are the view's
 // sizes times 2^-10, which is exactly the quotient by 1024: a 1024-pixel
 // image of a view has the viewer's texels.
-ViewGeometry computeViewGeometry(double centerX, double centerY, double viewWidth,
-                                 int frameWidth, int frameHeight, GridSize grid = renderGrid);
+ViewGeometry computeViewGeometry(double centerX, double centerY, double viewWidth, int frameWidth,
+                                 int frameHeight, GridSize grid = renderGrid);
 
 // Whether a view can be shown on the render grid: its geometry is finite,
 // every texel stands for a point of its own (the steps are normal doubles,

@@ -17,7 +17,9 @@ void useWindowToolkit(const WindowToolkit& toolkit);
 // that no geometry divides by zero while the window is minimised.
 int toolkitWindowWidth();
 int toolkitWindowHeight();
-inline FrameSize toolkitWindowSize() { return FrameSize{toolkitWindowWidth(), toolkitWindowHeight()}; }
+inline FrameSize toolkitWindowSize() {
+    return FrameSize{toolkitWindowWidth(), toolkitWindowHeight()};
+}
 
 // Draws one glyph of the 8 x 13 bitmap font at the raster position.
 void toolkitBitmapCharacter(int character);

@@ -61,13 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(read.view.fixedIterations <= maxIterationLimit,
             "the limit is one a request may ask for", text);
     const ColourStyle& style = read.view.style;
-    require(parsed.colours == !style.gradient.empty(),
-            "Colors, and they alone, name a gradient", text);
+    require(parsed.colours == !style.gradient.empty(), "Colors, and they alone, name a gradient",
+            text);
     if (parsed.colours) {
         Gradient gradient;
         std::string why;
-        require(loadGradient(style.gradient, gradient, why) ||
-                    why.rfind(scratch.path, 0) == 0,
+        require(loadGradient(style.gradient, gradient, why) || why.rfind(scratch.path, 0) == 0,
                 "a bad Colors line is refused naming the file", why);
     }
     return 0;

@@ -22,8 +22,8 @@ void checkParsed(const std::string& text, const Location& location, bool parsed,
         return;
     }
     const PreciseView& view = location.view;
-    require(isDecimalNumber(view.centerX) && isDecimalNumber(view.centerY),
-            "the centre is decimal", text);
+    require(isDecimalNumber(view.centerX) && isDecimalNumber(view.centerY), "the centre is decimal",
+            text);
     require(isPositiveDecimal(view.zoom), "the zoom is above 0", text);
     require(view.viewWidth.empty(), "a file's extent is its zoom alone", text);
     require(view.fixedIterations >= 0, "the limit is not negative", text);
@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (looksLikeKfr(text))
         return 0;
     require(ok, "the reader accepts only what the parser does", text);
-    require(read.view.centerX == parsed.view.centerX &&
-                read.view.centerY == parsed.view.centerY && read.view.zoom == parsed.view.zoom,
+    require(read.view.centerX == parsed.view.centerX && read.view.centerY == parsed.view.centerY &&
+                read.view.zoom == parsed.view.zoom,
             "decimal numbers pass through digit for digit", text);
     require(read.view.fixedIterations <= maxIterationLimit,
             "the limit is one a request may ask for", text);

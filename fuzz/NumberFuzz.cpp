@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     std::string exact, error;
     if (!option.check(option.label, text, exact, error)) {
-        require(error.rfind(std::string(option.label) + ": ", 0) == 0,
-                "a refusal names its option", error);
+        require(error.rfind(std::string(option.label) + ": ", 0) == 0, "a refusal names its option",
+                error);
         return 0;
     }
     require(isDecimalNumber(exact), "what is kept is decimal", exact);

@@ -39,8 +39,7 @@ ParseOutcome parse(std::vector<std::string> args, RenderRequest& request, std::s
 void checkRefusal(const std::string& error) {
     require(!error.empty() && error.size() <= 303, "a refusal is a short message", error);
     for (char c : error)
-        require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f, "a refusal is one line",
-                error);
+        require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f, "a refusal is one line", error);
 }
 
 void checkRequest(const RenderRequest& r) {
@@ -54,10 +53,10 @@ void checkRequest(const RenderRequest& r) {
 }
 
 bool sameParams(const EvalParams& a, const EvalParams& b) {
-    const double as[] = {a.originX, a.originY, a.stepX, a.stepY, a.juliaX, a.juliaY,
-                         a.distanceThreshold};
-    const double bs[] = {b.originX, b.originY, b.stepX, b.stepY, b.juliaX, b.juliaY,
-                         b.distanceThreshold};
+    const double as[] = {a.originX, a.originY,          a.stepX, a.stepY, a.juliaX,
+                         a.juliaY,  a.distanceThreshold};
+    const double bs[] = {b.originX, b.originY,          b.stepX, b.stepY, b.juliaX,
+                         b.juliaY,  b.distanceThreshold};
     return std::memcmp(as, bs, sizeof as) == 0 && a.juliaMode == b.juliaMode &&
            a.maxIterations == b.maxIterations && a.bailout == b.bailout &&
            a.colourMode == b.colourMode;
@@ -82,9 +81,9 @@ void checkViewText(const RenderRequest& first) {
     require(a.style.staged() ? a.style == b.style : !b.style.staged(),
             "the View text keeps a named colouring's style", command);
     // Above the switch the doubles are recorded, which renderParams compares.
-    require(!first.deep() || (a.centerX == b.centerX && a.centerY == b.centerY &&
-                              a.viewWidth == b.viewWidth && a.juliaX == b.juliaX &&
-                              a.juliaY == b.juliaY),
+    require(!first.deep() ||
+                (a.centerX == b.centerX && a.centerY == b.centerY && a.viewWidth == b.viewWidth &&
+                 a.juliaX == b.juliaX && a.juliaY == b.juliaY),
             "a deep view's text keeps every digit", command);
     require(iterationLimitFor(b, again.grid()) == iterationLimitFor(a, first.grid()),
             "the View text keeps the limit", command);

@@ -28,16 +28,14 @@ Image untouched() {
 PngTexts untouchedTexts() { return {{"before", "the read"}}; }
 
 bool same(const Image& a, const Image& b) {
-    return a.width == b.width && a.height == b.height && a.format == b.format &&
-           a.bytes == b.bytes;
+    return a.width == b.width && a.height == b.height && a.format == b.format && a.bytes == b.bytes;
 }
 
 void checkRefusal(const std::string& error, const std::string& path) {
     require(error.rfind(path + ": ", 0) == 0, "a refusal names the file first", error);
     require(error.size() > path.size() + 2, "a refusal says why", error);
     for (char c : error)
-        require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f, "a refusal is one line",
-                error);
+        require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f, "a refusal is one line", error);
 }
 
 void checkImage(const Image& image) {

@@ -22,30 +22,25 @@ struct Seed {
 const Seed seeds[] = {
     {"palette-2bit.png", 6, 4, 2, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, false},
     {"grey-1bit.png", 9, 2, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, false},
-    {"grey-alpha-16bit-adam7.png", 5, 5, 16, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_INTERLACE_ADAM7,
-     false},
+    {"grey-alpha-16bit-adam7.png", 5, 5, 16, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_INTERLACE_ADAM7, false},
     {"rgba-adam7-texts-after.png", 7, 3, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_ADAM7, true},
 };
 
 int channelsOf(int colourType) {
     switch (colourType) {
     case PNG_COLOR_TYPE_GRAY:
-    case PNG_COLOR_TYPE_PALETTE:
-        return 1;
-    case PNG_COLOR_TYPE_GRAY_ALPHA:
-        return 2;
-    case PNG_COLOR_TYPE_RGB:
-        return 3;
-    default:
-        return 4;
+    case PNG_COLOR_TYPE_PALETTE: return 1;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
+    case PNG_COLOR_TYPE_RGB: return 3;
+    default: return 4;
     }
 }
 
 // Rows of bytes that differ from their neighbours: any byte holds valid
 // samples at any depth, and 2-bit indexes only reach the palette's four.
 std::vector<std::vector<png_byte>> patternRows(const Seed& seed) {
-    const size_t bits = size_t(seed.width) * size_t(channelsOf(seed.colourType)) *
-                        size_t(seed.bitDepth);
+    const size_t bits =
+        size_t(seed.width) * size_t(channelsOf(seed.colourType)) * size_t(seed.bitDepth);
     std::vector<std::vector<png_byte>> rows(size_t(seed.height),
                                             std::vector<png_byte>((bits + 7) / 8));
     unsigned value = 17;
@@ -82,8 +77,7 @@ bool encode(std::FILE* out, const Seed& seed, std::vector<png_bytep>& rows) {
     }
     png_init_io(png, out);
     png_set_IHDR(png, info, png_uint_32(seed.width), png_uint_32(seed.height), seed.bitDepth,
-                 seed.colourType, seed.interlace, PNG_COMPRESSION_TYPE_BASE,
-                 PNG_FILTER_TYPE_BASE);
+                 seed.colourType, seed.interlace, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     if (seed.colourType == PNG_COLOR_TYPE_PALETTE)
         setPalette(png, info);
     png_text before[] = {textEntry("Title", seed.name, PNG_TEXT_COMPRESSION_NONE),

@@ -34,9 +34,8 @@ std::string trimmed(const std::string& text) {
 
 const std::vector<ExrChannelName>& exrChannelNames() {
     static const std::vector<ExrChannelName> names{
-        {"R", exrRed},         {"G", exrGreen},       {"B", exrBlue},
-        {"N", exrCount},       {"NF", exrFraction},   {"DEX", exrDistanceX},
-        {"DEY", exrDistanceY}, {"T", exrPhase},
+        {"R", exrRed},       {"G", exrGreen},       {"B", exrBlue},        {"N", exrCount},
+        {"NF", exrFraction}, {"DEX", exrDistanceX}, {"DEY", exrDistanceY}, {"T", exrPhase},
     };
     return names;
 }

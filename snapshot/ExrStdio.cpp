@@ -24,9 +24,7 @@ bool seekFile(std::FILE* file, std::int64_t position, int whence) {
 
 namespace {
 
-std::string errnoText() {
-    return errno != 0 ? std::strerror(errno) : "input/output error";
-}
+std::string errnoText() { return errno != 0 ? std::strerror(errno) : "input/output error"; }
 
 } // namespace
 

@@ -22,12 +22,9 @@ Imf::PixelType fileType(ExrChannel channel) {
     switch (channel) {
     case exrRed:
     case exrGreen:
-    case exrBlue:
-        return Imf::HALF;
-    case exrCount:
-        return Imf::UINT;
-    default:
-        return Imf::FLOAT;
+    case exrBlue: return Imf::HALF;
+    case exrCount: return Imf::UINT;
+    default: return Imf::FLOAT;
     }
 }
 
@@ -37,16 +34,11 @@ bool isColour(ExrChannel channel) {
 
 const void* field(const ExrPixel& pixel, ExrChannel channel) {
     switch (channel) {
-    case exrCount:
-        return &pixel.count;
-    case exrFraction:
-        return &pixel.fraction;
-    case exrDistanceX:
-        return &pixel.deX;
-    case exrDistanceY:
-        return &pixel.deY;
-    default:
-        return &pixel.phase;
+    case exrCount: return &pixel.count;
+    case exrFraction: return &pixel.fraction;
+    case exrDistanceX: return &pixel.deX;
+    case exrDistanceY: return &pixel.deY;
+    default: return &pixel.phase;
     }
 }
 
@@ -58,12 +50,9 @@ struct HalfColours {
 
 const half* field(const HalfColours& colours, ExrChannel channel) {
     switch (channel) {
-    case exrRed:
-        return &colours.red;
-    case exrGreen:
-        return &colours.green;
-    default:
-        return &colours.blue;
+    case exrRed: return &colours.red;
+    case exrGreen: return &colours.green;
+    default: return &colours.blue;
     }
 }
 
@@ -209,14 +198,13 @@ Imf::FrameBuffer ExrWriter::State::band(const ExrPixel* pixels, int rowCount) {
         if (!(channels & channel.bit))
             continue;
         const Imf::PixelType type = fileType(channel.bit);
-        frame.insert(channel.name,
-                     isColour(channel.bit)
-                         ? Imf::Slice::Make(type, field(colours[0], channel.bit), origin, width,
-                                            rowCount, sizeof(HalfColours),
-                                            sizeof(HalfColours) * rowPixels)
-                         : Imf::Slice::Make(type, field(*pixels, channel.bit), origin, width,
-                                            rowCount, sizeof(ExrPixel),
-                                            sizeof(ExrPixel) * rowPixels));
+        frame.insert(
+            channel.name,
+            isColour(channel.bit)
+                ? Imf::Slice::Make(type, field(colours[0], channel.bit), origin, width, rowCount,
+                                   sizeof(HalfColours), sizeof(HalfColours) * rowPixels)
+                : Imf::Slice::Make(type, field(*pixels, channel.bit), origin, width, rowCount,
+                                   sizeof(ExrPixel), sizeof(ExrPixel) * rowPixels));
     }
     return frame;
 }

@@ -66,7 +66,8 @@ std::FILE* UnnamedFile::create(const std::string& directory) {
     handle = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (handle < 0)
         return nullptr;
-    struct stat held {}, reached {};
+    struct stat held {
+    }, reached{};
     if (fstat(handle, &held) != 0 || stat(path().c_str(), &reached) != 0 ||
         !sameFile(held, reached)) {
         release();

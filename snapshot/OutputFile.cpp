@@ -99,8 +99,7 @@ bool OutputFile::open() {
     if (!resolve(target, resolved, ec))
         return fail("cannot write " + target, ec.message());
     switch (resolved.status.type()) {
-    case fs::file_type::not_found:
-        return stage(resolved.path);
+    case fs::file_type::not_found: return stage(resolved.path);
     case fs::file_type::regular:
         if (existing == Existing::keepReadOnly && !openableForWriting(resolved.path))
             return fail("cannot write " + target, systemError());
@@ -111,8 +110,7 @@ bool OutputFile::open() {
     case fs::file_type::directory:
         return fail("cannot put the finished file in place as " + target,
                     errorText(std::errc::is_a_directory));
-    default:
-        return openDirectly(resolved.path);
+    default: return openDirectly(resolved.path);
     }
 }
 
@@ -243,8 +241,7 @@ bool OutputFile::replaceTarget() {
     if (way == Way::unnamed && permissions == fs::perms::unknown &&
         unnamed.giveName(destination.string()))
         return placed();
-    if (way == Way::unnamed &&
-        !takeTemporaryName([](OutputFile& file, const std::string& name) {
+    if (way == Way::unnamed && !takeTemporaryName([](OutputFile& file, const std::string& name) {
             return file.unnamed.giveName(name);
         }))
         return fail("cannot put the finished file in place as " + target, systemError());

@@ -28,8 +28,8 @@
 class OutputFile {
 public:
     enum class Existing {
-        replace,       // any regular file may be replaced
-        keepReadOnly,  // only one that could be opened for writing
+        replace,      // any regular file may be replaced
+        keepReadOnly, // only one that could be opened for writing
         // Nothing: the name must be free at open(), and still free when
         // commit() puts the file in place. A link is not followed; it holds
         // the name as anything else would.

@@ -159,9 +159,8 @@ bool writeImageData(std::FILE* out, const RgbRowSource& image, const PngBands& b
     const std::size_t pixelBytes = static_cast<std::size_t>(image.bitDepth / 8 * 3);
     const std::size_t rowBytes = static_cast<std::size_t>(image.width) * pixelBytes;
     const PngRowShape shape{rowBytes, pixelBytes, allowedPngFilters(image.width, image.height)};
-    const int rowsPerBand =
-        static_cast<int>(std::clamp<std::size_t>(bands.bandBytes / rowBytes, 1,
-                                                 static_cast<std::size_t>(image.height)));
+    const int rowsPerBand = static_cast<int>(std::clamp<std::size_t>(
+        bands.bandBytes / rowBytes, 1, static_cast<std::size_t>(image.height)));
     BandQueue queue(out, shape, std::max(1, bands.threads));
     RowsAbove above(shape);
     for (int first = 0; first < image.height; first += rowsPerBand) {
@@ -185,8 +184,8 @@ bool writeRgbPngInBands(std::FILE* out, const char* title, const RgbRowSource& i
     if ((image.bitDepth != 8 && image.bitDepth != 16) || image.width <= 0 || image.height <= 0)
         return false;
     if (!writePngHeader(out, image.width, image.height, image.bitDepth) ||
-        !writePngTexts(out, title, extraTexts, extraCount) ||
-        !writeImageData(out, image, bands) || !writePngChunk(out, "IEND", nullptr, 0))
+        !writePngTexts(out, title, extraTexts, extraCount) || !writeImageData(out, image, bands) ||
+        !writePngChunk(out, "IEND", nullptr, 0))
         return false;
     // The tail may still sit in the stream's buffer; a full device shows only
     // when it is pushed out.

@@ -14,9 +14,8 @@ constexpr std::size_t windowBytes = std::size_t{1} << 15;
 
 // Filters `rows`, under `above`, onto the end of `filtered`; returns the
 // last row, the one above whatever follows.
-const unsigned char* filterRows(const std::vector<unsigned char>& rows,
-                                const unsigned char* above, const PngRowShape& shape,
-                                std::vector<unsigned char>& filtered) {
+const unsigned char* filterRows(const std::vector<unsigned char>& rows, const unsigned char* above,
+                                const PngRowShape& shape, std::vector<unsigned char>& filtered) {
     const std::size_t rowCount = rows.size() / shape.rowBytes;
     std::size_t at = filtered.size();
     filtered.resize(at + rowCount * (1 + shape.rowBytes));

@@ -45,8 +45,7 @@ bool writeCompressedText(std::FILE* out, const char* key, const char* text) {
 
 } // namespace
 
-bool writePngChunk(std::FILE* out, const char* type, const unsigned char* data,
-                   std::size_t size) {
+bool writePngChunk(std::FILE* out, const char* type, const unsigned char* data, std::size_t size) {
     unsigned char head[8];
     putBigEndian(static_cast<std::uint32_t>(size), head);
     for (int i = 0; i < 4; ++i)

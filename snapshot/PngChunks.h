@@ -7,8 +7,7 @@
 #include <cstdio>
 
 // One chunk: length, type, data and the CRC-32 over type and data.
-bool writePngChunk(std::FILE* out, const char* type, const unsigned char* data,
-                   std::size_t size);
+bool writePngChunk(std::FILE* out, const char* type, const unsigned char* data, std::size_t size);
 
 // The signature and IHDR of a non-interlaced RGB image.
 bool writePngHeader(std::FILE* out, int width, int height, int bitDepth);

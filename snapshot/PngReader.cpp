@@ -171,8 +171,8 @@ private:
     }
 
     bool createStructs(std::string& why) {
-        decoder_.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &decoder_, keepError,
-                                              ignoreWarning);
+        decoder_.png =
+            png_create_read_struct(PNG_LIBPNG_VER_STRING, &decoder_, keepError, ignoreWarning);
         if (decoder_.png)
             decoder_.info = png_create_info_struct(decoder_.png);
         if (!decoder_.info) {

@@ -17,8 +17,7 @@ int paethPredictor(int left, int above, int aboveLeft) {
 
 // What F predicts a byte to be from its neighbours: left, above and above
 // left. A template, so that each filter's loop has no branch on the filter.
-template <Filter F>
-int predicted(int left, int above, int aboveLeft) {
+template <Filter F> int predicted(int left, int above, int aboveLeft) {
     if (F == sub)
         return left;
     if (F == up)
@@ -83,14 +82,13 @@ struct FilterFunctions {
                  unsigned char*);
 };
 
-template <Filter F>
-constexpr FilterFunctions functionsOf() {
+template <Filter F> constexpr FilterFunctions functionsOf() {
     return {filterSum<F>, filterInto<F>};
 }
 
-constexpr FilterFunctions filterFunctions[filterCount] = {
-    functionsOf<none>(), functionsOf<sub>(), functionsOf<up>(), functionsOf<average>(),
-    functionsOf<paeth>()};
+constexpr FilterFunctions filterFunctions[filterCount] = {functionsOf<none>(), functionsOf<sub>(),
+                                                          functionsOf<up>(), functionsOf<average>(),
+                                                          functionsOf<paeth>()};
 
 } // namespace
 

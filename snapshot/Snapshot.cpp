@@ -23,8 +23,7 @@ void FractalViewer::saveSnapshot() {
     char name[64];
     snapshotFileName(name, sizeof name, windowWidth, windowHeight, snapshotCounter);
 
-    const size_t bytes =
-        static_cast<size_t>(windowWidth) * static_cast<size_t>(windowHeight) * 3;
+    const size_t bytes = static_cast<size_t>(windowWidth) * static_cast<size_t>(windowHeight) * 3;
     auto* pixels = static_cast<unsigned char*>(std::malloc(bytes));
     if (!pixels) {
         say(std::string("snapshot not saved: no memory for the pixels of ") + name, 8.0);

@@ -4,8 +4,7 @@
 #include "fractal/Engines.h"
 #include "fractal/plain/BatchEvaluator.h"
 
-RowEvaluator::RowEvaluator(Engine& engine, const PictureColours* pictureColours,
-                           PixelLayout layout)
+RowEvaluator::RowEvaluator(Engine& engine, const PictureColours* pictureColours, PixelLayout layout)
     : texels(engine), data(&engine), colours(pictureColours) {
     if (layout.linear && colours)
         sampler =

@@ -32,7 +32,6 @@ bool readsAsDouble(const std::string& text, double& value) {
     return end != text.c_str() && end == text.c_str() + text.size();
 }
 
-
 // A decimal number whose exponent has more digits than isDecimalNumber
 // takes: worth its own message, as strtod would silently make it 0.
 bool hasLongExponent(const std::string& text) {
@@ -48,8 +47,8 @@ bool hasLongExponent(const std::string& text) {
 }
 
 std::string notANumber(const std::string& text) {
-    return quoted(text) + (hasLongExponent(text) ? " has an exponent of more than 9 digits"
-                                                 : " is not a number");
+    return quoted(text) +
+           (hasLongExponent(text) ? " has an exponent of more than 9 digits" : " is not a number");
 }
 
 } // namespace

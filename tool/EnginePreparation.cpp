@@ -17,8 +17,7 @@ void showPreparation(const Engine& engine, const Picture& picture, Progress& pro
 
 } // namespace
 
-bool prepareEngine(Engine& engine, const RenderRequest& r, Progress& progress,
-                   std::string& error) {
+bool prepareEngine(Engine& engine, const RenderRequest& r, Progress& progress, std::string& error) {
     const Picture picture = pictureOf(r);
     engine.prepare(picture);
     // A deep view's line shows at once, however short its build: the rows'
@@ -33,12 +32,12 @@ bool prepareEngine(Engine& engine, const RenderRequest& r, Progress& progress,
         return true;
     if (state == Preparation::tooLarge) {
         const std::size_t needed = deepBytesNeeded(deepRequestOf(picture));
-        error = "the iteration limit " + std::to_string(picture.maxIterations()) + " needs " +
-                mebibytes(needed) + " MiB for the reference orbits, " +
-                (needed > DeepReference::defaultMemoryLimit
-                     ? "more than the " + mebibytes(DeepReference::defaultMemoryLimit) +
-                           " MiB allowed"
-                     : std::string("more than the memory at hand"));
+        error =
+            "the iteration limit " + std::to_string(picture.maxIterations()) + " needs " +
+            mebibytes(needed) + " MiB for the reference orbits, " +
+            (needed > DeepReference::defaultMemoryLimit
+                 ? "more than the " + mebibytes(DeepReference::defaultMemoryLimit) + " MiB allowed"
+                 : std::string("more than the memory at hand"));
         return false;
     }
     error = std::string("cannot prepare the deep view: ") + preparationText(state);

@@ -37,8 +37,7 @@ void exrNeeds(const RenderRequest& request, PixelLayout& layout) {
 void exrBesideNeeds(const RenderRequest& request, PixelLayout& layout) {
     const ExrChannels c = request.exrChannels;
     layout.linear = true;
-    layout.withData =
-        (c & (exrCount | exrFraction | exrDistanceX | exrDistanceY | exrPhase)) != 0;
+    layout.withData = (c & (exrCount | exrFraction | exrDistanceX | exrDistanceY | exrPhase)) != 0;
     if (c & exrFraction)
         layout.dataNeeds |= needsContinuous;
     if (c & (exrDistanceX | exrDistanceY))
@@ -47,8 +46,7 @@ void exrBesideNeeds(const RenderRequest& request, PixelLayout& layout) {
         layout.dataNeeds |= needsPhase;
 }
 
-ExrRows::ExrRows(const RenderRequest& request, const PixelLayout& rowsLayout,
-                 std::string fileName)
+ExrRows::ExrRows(const RenderRequest& request, const PixelLayout& rowsLayout, std::string fileName)
     : ExrRows(request, rowsLayout, threadsOrCores(request.threads), std::move(fileName)) {}
 
 ExrRows::ExrRows(const RenderRequest& request, const PixelLayout& rowsLayout, int threads,

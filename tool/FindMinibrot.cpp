@@ -16,11 +16,11 @@
 
 namespace {
 
-bool toStandardOutput(const RenderRequest &request) {
+bool toStandardOutput(const RenderRequest& request) {
     return request.locationOut.empty() || request.locationOut == standardOutputName;
 }
 
-std::string progressLine(const MinibrotProgress &watched, double seconds) {
+std::string progressLine(const MinibrotProgress& watched, double seconds) {
     const long long period = watched.candidatePeriod.load();
     const int tries = watched.tries.load();
     char line[160];
@@ -37,7 +37,7 @@ std::string progressLine(const MinibrotProgress &watched, double seconds) {
 
 // On a terminal the search runs on a thread of its own, so that this one
 // can show how far it has come.
-MinibrotOutcome search(const MinibrotQuery &query, FoundMinibrot &found, Progress &progress) {
+MinibrotOutcome search(const MinibrotQuery& query, FoundMinibrot& found, Progress& progress) {
     if (!progress.onTerminal())
         return findMinibrot(query, found);
     MinibrotProgress watched;
@@ -47,7 +47,7 @@ MinibrotOutcome search(const MinibrotQuery &query, FoundMinibrot &found, Progres
             const MpfrThreadCaches freedOnReturn;
             return findMinibrot(query, found, &watched);
         });
-    } catch (const std::system_error &) {
+    } catch (const std::system_error&) {
         return findMinibrot(query, found); // no thread to spare: quietly, then
     }
     while (task.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready)
@@ -56,14 +56,14 @@ MinibrotOutcome search(const MinibrotQuery &query, FoundMinibrot &found, Progres
 }
 
 // A failed write leaves the stream's error set, for commit() to report.
-bool write(OutputFile &out, const std::string &text) {
+bool write(OutputFile& out, const std::string& text) {
     std::fputs(text.c_str(), out.stream());
     return out.commit();
 }
 
 } // namespace
 
-int findMinibrotLocation(const RenderRequest &request) {
+int findMinibrotLocation(const RenderRequest& request) {
     Progress progress(isatty(STDERR_FILENO) != 0);
     // Opened first, so that a folder that is not there fails before the search.
     OutputFile out =

@@ -8,4 +8,4 @@
 // standard error. Returns the process exit status: 0, or 1 when no minibrot
 // lies within the view or the file could not be written, in which case no
 // file is left behind.
-int findMinibrotLocation(const RenderRequest &request);
+int findMinibrotLocation(const RenderRequest& request);

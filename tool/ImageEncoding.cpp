@@ -15,8 +15,8 @@ PixelLayout layoutFor(const RenderRequest& request) {
 }
 
 bool encodeImage(const RenderRequest& request, std::FILE* out, ImageRows& rows,
-                 const PictureColours& colours, const std::string& title,
-                 const std::string& view, std::string& error, std::FILE* exrBeside) {
+                 const PictureColours& colours, const std::string& title, const std::string& view,
+                 std::string& error, std::FILE* exrBeside) {
     if (!rows.allocate()) {
         error = rows.error();
         return false;

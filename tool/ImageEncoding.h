@@ -19,6 +19,5 @@ PixelLayout layoutFor(const RenderRequest& request);
 // text) and `view` is the View text. The rows go to `exrBeside` too, if
 // given, as the EXR of request.exrBeside. False with a one-line `error`.
 bool encodeImage(const RenderRequest& request, std::FILE* out, ImageRows& rows,
-                 const PictureColours& colours, const std::string& title,
-                 const std::string& view, std::string& error,
-                 std::FILE* exrBeside = nullptr);
+                 const PictureColours& colours, const std::string& title, const std::string& view,
+                 std::string& error, std::FILE* exrBeside = nullptr);

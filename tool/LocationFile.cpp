@@ -23,8 +23,9 @@ bool checkNumbers(const std::string& label, const Location& read, Location& loca
         return false;
     to.zoom.clear();
     to.viewWidth.clear();
-    if (from.viewWidth.empty() ? !checkZoom(label + ": zoom", from.zoom, to.zoom, error)
-                               : !checkWidth(label + ": width", from.viewWidth, to.viewWidth, error))
+    if (from.viewWidth.empty()
+            ? !checkZoom(label + ": zoom", from.zoom, to.zoom, error)
+            : !checkWidth(label + ": width", from.viewWidth, to.viewWidth, error))
         return false;
     if (from.fixedIterations > maxIterationLimit) {
         error = label + ": iterations " + std::to_string(from.fixedIterations) +

@@ -15,7 +15,7 @@ namespace {
 constexpr long extentBits = 64;
 
 // The height the image's grid spans: its width times rows / columns.
-void gridHeight(MpfrNumber &height, const RenderRequest &request) {
+void gridHeight(MpfrNumber& height, const RenderRequest& request) {
     const GridSize grid = request.grid();
     gridWidth(height, request.view, grid);
     mpfr_mul_si(height.get(), height.get(), grid.rows, MPFR_RNDN);
@@ -25,7 +25,7 @@ void gridHeight(MpfrNumber &height, const RenderRequest &request) {
 // arg(s) in degrees; the parts scaled to one exponent, as either may lie
 // outside the double range. Pi by acos: M_PI is not standard C++, and
 // MinGW's strict mode leaves it out.
-double rotationDegrees(const ComplexExp &size) {
+double rotationDegrees(const ComplexExp& size) {
     const std::int32_t shift = -size.sharedExponent();
     const double radians = std::atan2(size.im.scaledBy(shift), size.re.scaledBy(shift));
     return radians * 180.0 / std::acos(-1.0);
@@ -33,13 +33,13 @@ double rotationDegrees(const ComplexExp &size) {
 
 // A centre coordinate shortened for a comment line: a view's may have
 // thousands of digits.
-std::string shortCoordinate(const std::string &text, long bits) {
+std::string shortCoordinate(const std::string& text, long bits) {
     MpfrNumber x(bits);
     x.set(text);
     return decimalText(x.get(), 20);
 }
 
-std::string viewZoomText(const RenderRequest &request) {
+std::string viewZoomText(const RenderRequest& request) {
     MpfrNumber zoom(extentBits);
     gridHeight(zoom, request);
     mpfr_ui_div(zoom.get(), 4, zoom.get(), MPFR_RNDN);
@@ -48,7 +48,7 @@ std::string viewZoomText(const RenderRequest &request) {
 
 } // namespace
 
-MinibrotQuery minibrotQuery(const RenderRequest &request) {
+MinibrotQuery minibrotQuery(const RenderRequest& request) {
     MinibrotQuery query;
     query.centre = ComplexText{request.view.centerX, request.view.centerY};
     MpfrNumber extent(extentBits);
@@ -61,7 +61,7 @@ MinibrotQuery minibrotQuery(const RenderRequest &request) {
     return query;
 }
 
-Location minibrotLocation(const FoundMinibrot &found, const RenderRequest &request) {
+Location minibrotLocation(const FoundMinibrot& found, const RenderRequest& request) {
     // The limit of the minibrot's own depth, not one the request fixed for
     // its shallower view.
     PreciseView framed = request.view;
@@ -82,12 +82,13 @@ Location minibrotLocation(const FoundMinibrot &found, const RenderRequest &reque
     return location;
 }
 
-std::string minibrotComment(const FoundMinibrot &found, const RenderRequest &request) {
+std::string minibrotComment(const FoundMinibrot& found, const RenderRequest& request) {
     char rotation[32];
     std::snprintf(rotation, sizeof rotation, "%.1f", rotationDegrees(found.size));
     const long bits = referencePrecision(request.view, request.grid());
-    return "minibrot of period " + std::to_string(found.period) + ", size " + minibrotSizeText(found.size, 4) +
-           ", rotated " + rotation + " degrees\n" + "found from the view at real " +
-           shortCoordinate(request.view.centerX, bits) + ", imag " +
-           shortCoordinate(request.view.centerY, bits) + ", zoom " + viewZoomText(request);
+    return "minibrot of period " + std::to_string(found.period) + ", size " +
+           minibrotSizeText(found.size, 4) + ", rotated " + rotation + " degrees\n" +
+           "found from the view at real " + shortCoordinate(request.view.centerX, bits) +
+           ", imag " + shortCoordinate(request.view.centerY, bits) + ", zoom " +
+           viewZoomText(request);
 }

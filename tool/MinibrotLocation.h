@@ -10,13 +10,13 @@
 // The view as the search takes it: the plane the image would show, its
 // height following the image's aspect, at the precision its render would
 // use, trying periods well past its own iteration limit.
-MinibrotQuery minibrotQuery(const RenderRequest &request);
+MinibrotQuery minibrotQuery(const RenderRequest& request);
 
 // The location that frames `found` (a frame 4 |s| high) with the request's
 // mode and palette, and an iteration limit that shows it whole: at least
 // that of the request's view and that of the minibrot's own depth.
-Location minibrotLocation(const FoundMinibrot &found, const RenderRequest &request);
+Location minibrotLocation(const FoundMinibrot& found, const RenderRequest& request);
 
 // The file's comment: the minibrot's period, size and rotation, and the view
 // it was found from.
-std::string minibrotComment(const FoundMinibrot &found, const RenderRequest &request);
+std::string minibrotComment(const FoundMinibrot& found, const RenderRequest& request);

@@ -47,8 +47,8 @@ std::string optionLines(const OptionRow& row) {
     head += std::string("--") + row.name;
     if (row.takesValue())
         head += std::string("=") + row.valueName;
-    head += head.size() < descriptionColumn ? std::string(descriptionColumn - head.size(), ' ')
-                                            : "  ";
+    head +=
+        head.size() < descriptionColumn ? std::string(descriptionColumn - head.size(), ' ') : "  ";
     std::string lines = head;
     for (const char c : row.help)
         lines += c == '\n' ? "\n" + std::string(descriptionColumn, ' ') : std::string(1, c);

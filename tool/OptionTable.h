@@ -33,8 +33,8 @@ struct OptionRow {
     char letter;           // its short form, as in -o, or '\0'
     const char* valueName; // as --help shows it; nullptr for an option that takes none
     HelpSection section;
-    std::string help;      // its lines in --help, '\n' between them
-    ViewSetter setView;    // one of the two; the other is nullptr
+    std::string help;   // its lines in --help, '\n' between them
+    ViewSetter setView; // one of the two; the other is nullptr
     RequestSetter setRequest;
 
     bool takesValue() const { return valueName != nullptr; }

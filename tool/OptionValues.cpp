@@ -10,8 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 
-bool readWholeNumber(const OptionValue& value, int low, int high, int& number,
-                     std::string& error) {
+bool readWholeNumber(const OptionValue& value, int low, int high, int& number, std::string& error) {
     const char* text = value.text;
     char* end = nullptr;
     errno = 0;
@@ -130,8 +129,8 @@ bool readKeyframeRange(const OptionValue& value, VideoRequest& video, std::strin
     if (first.empty() || last.empty() ||
         !readWholeNumber({value.option, first.c_str()}, 0, 100000, a, ignored) ||
         !readWholeNumber({value.option, last.c_str()}, 0, 100000, b, ignored) || a > b) {
-        error = value.option + ": " + quoted(s) +
-                " is not A-B, two keyframe numbers with A at most B";
+        error =
+            value.option + ": " + quoted(s) + " is not A-B, two keyframe numbers with A at most B";
         return false;
     }
     video.firstKeyframe = a;

@@ -15,8 +15,7 @@ struct OptionValue {
 };
 
 // A whole number from `low` to `high`.
-bool readWholeNumber(const OptionValue& value, int low, int high, int& number,
-                     std::string& error);
+bool readWholeNumber(const OptionValue& value, int low, int high, int& number, std::string& error);
 
 // A file's name, which may not be empty.
 bool readPath(const OptionValue& value, std::string& path, std::string& error);

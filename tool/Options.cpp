@@ -97,9 +97,9 @@ bool checkOutputKind(const RenderRequest& request, const Given& given, std::stri
     if (!format && namesAStream(request.output))
         format = &streamingFormat();
     if (!format)
-        error = "--output: " + quoted(request.output) + " is " + neitherFormat() +
-                " file: give " + everyFormatsFile() + ", or - for " +
-                aKindOf(streamingFormat()) + " on standard output";
+        error = "--output: " + quoted(request.output) + " is " + neitherFormat() + " file: give " +
+                everyFormatsFile() + ", or - for " + aKindOf(streamingFormat()) +
+                " on standard output";
     else if (!format->supported())
         error = "--output: " + quoted(request.output) + ": " + format->name +
                 " files are not supported by this build";
@@ -169,8 +169,8 @@ bool checkVideo(const RenderRequest& r, const Given& given, std::string& error) 
                 "keyframes are 8-bit PNG, with --keyframes-exr an EXR of each keyframe beside";
     else if (!v.video.empty() && (r.width % 2 != 0 || r.height % 2 != 0))
         error = "--video: H.264 needs an even width and height; try --width=" +
-                std::to_string(r.width + r.width % 2) + " --height=" +
-                std::to_string(r.height + r.height % 2);
+                std::to_string(r.width + r.width % 2) +
+                " --height=" + std::to_string(r.height + r.height % 2);
     return error.empty();
 }
 
@@ -284,7 +284,6 @@ ParseOutcome parseOptions(int argc, char** argv, RenderRequest& request, std::st
         error = oneLine(error);
     return outcome;
 }
-
 
 bool ViewOptions::isViewOption(const std::string& name) {
     const OptionRow* row = findOption(name);

@@ -38,4 +38,3 @@ private:
     ViewGiven given;
     bool anyGiven = false;
 };
-

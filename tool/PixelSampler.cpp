@@ -21,7 +21,9 @@ void measureInPixels(TexelData* texels, std::size_t count, int samples) {
     }
 }
 
-std::size_t product(int a, int b) { return static_cast<std::size_t>(a) * static_cast<std::size_t>(b); }
+std::size_t product(int a, int b) {
+    return static_cast<std::size_t>(a) * static_cast<std::size_t>(b);
+}
 
 } // namespace
 
@@ -62,10 +64,9 @@ void PixelSampler::evaluateChunk(const EvalParams& params, const Chunk& chunk) {
     const std::size_t samples = product(sampleWidth, chunk.count);
     if (pictureColours.staged()) {
         texels.resize(samples);
-        dataEvaluator.evaluateData(params, runs.data(), chunk.count,
-                                   pictureColours.needs() |
-                                       (layout.withData ? layout.dataNeeds : 0),
-                                   texels.data());
+        dataEvaluator.evaluateData(
+            params, runs.data(), chunk.count,
+            pictureColours.needs() | (layout.withData ? layout.dataNeeds : 0), texels.data());
     } else {
         indexes.resize(samples);
         indexEvaluator.evaluate(params, runs.data(), chunk.count, indexes.data());

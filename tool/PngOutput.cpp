@@ -33,7 +33,8 @@ void toPngRow16(const PixelLayout& layout, const int* values, int width, unsigne
         const LinearColour c = colourOf(values + x * step);
         const std::uint16_t words[3] = {srgbWord(c.red), srgbWord(c.green), srgbWord(c.blue)};
         for (int k = 0; k < 3; ++k) {
-            rgb[x * 6 + static_cast<std::size_t>(k) * 2] = static_cast<unsigned char>(words[k] >> 8);
+            rgb[x * 6 + static_cast<std::size_t>(k) * 2] =
+                static_cast<unsigned char>(words[k] >> 8);
             rgb[x * 6 + static_cast<std::size_t>(k) * 2 + 1] =
                 static_cast<unsigned char>(words[k] & 0xff);
         }

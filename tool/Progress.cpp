@@ -3,14 +3,15 @@
 
 #include <cstdio>
 
-Progress::Progress(bool onTerminal) : start(std::chrono::steady_clock::now()), terminal(onTerminal) {}
+Progress::Progress(bool onTerminal)
+    : start(std::chrono::steady_clock::now()), terminal(onTerminal) {}
 
 void Progress::preparing(const char* stage, long long done, long long total) {
     if (!terminal || total <= 0)
         return;
     // Erases to the line's end, as one stage's line may be shorter than the last.
-    std::fprintf(stderr, "\r%s%s %3d%%  %lld of %lld iterations  %.1f s\033[K", label.c_str(), stage,
-                 static_cast<int>(done * 100 / total), done, total, elapsedSeconds());
+    std::fprintf(stderr, "\r%s%s %3d%%  %lld of %lld iterations  %.1f s\033[K", label.c_str(),
+                 stage, static_cast<int>(done * 100 / total), done, total, elapsedSeconds());
     std::fflush(stderr);
     shown = true;
 }

@@ -19,7 +19,7 @@ struct RenderRequest {
     int supersample = 1;             // samples a pixel along each side
     int pngDepth = 8;                // bits a channel of a PNG output: 8 or 16
     ExrChannels exrChannels = allExrChannels;
-    int threads = 0;                 // 0: one per core
+    int threads = 0; // 0: one per core
     std::string output = "fractal.png";
     std::string indexesPath;   // empty: no index dump
     std::string exrBeside;     // an EXR of the same pixels too (a keyframe's); empty: none

@@ -77,8 +77,8 @@ struct Outputs {
 // beside it, if any).
 bool encode(const RenderRequest& request, std::FILE* out, ImageRows& rows,
             const PictureColours& colours, std::string& error, std::FILE* exr = nullptr) {
-    return encodeImage(request, out, rows, colours, titleFor(request), viewCommand(request),
-                       error, exr);
+    return encodeImage(request, out, rows, colours, titleFor(request), viewCommand(request), error,
+                       exr);
 }
 
 // The engine the view needs, prepared (below the switch, its reference
@@ -136,9 +136,8 @@ namespace {
 
 // The rows of `request` from this process's threads, once its outputs are
 // open; `evaluator` keeps them.
-RowsMaker pipelineFor(const RenderRequest& request, const SharedOrbits& orbits,
-                      Progress& progress, PictureColours& colours,
-                      std::unique_ptr<BandEvaluator>& evaluator) {
+RowsMaker pipelineFor(const RenderRequest& request, const SharedOrbits& orbits, Progress& progress,
+                      PictureColours& colours, std::unique_ptr<BandEvaluator>& evaluator) {
     return [&](IndexDump dump, std::string& why) -> std::unique_ptr<ImageRows> {
         if (!startEvaluator(request, orbits, progress, colours, evaluator, why))
             return nullptr;
@@ -150,8 +149,8 @@ RowsMaker pipelineFor(const RenderRequest& request, const SharedOrbits& orbits,
 
 } // namespace
 
-bool renderImageFiles(const RenderRequest& request, const SharedOrbits& orbits,
-                      Progress& progress, std::string& error, std::string* engineName) {
+bool renderImageFiles(const RenderRequest& request, const SharedOrbits& orbits, Progress& progress,
+                      std::string& error, std::string* engineName) {
     std::unique_ptr<BandEvaluator> evaluator;
     PictureColours colours;
     if (!coloursFor(request.view, colours, error))
@@ -160,8 +159,8 @@ bool renderImageFiles(const RenderRequest& request, const SharedOrbits& orbits,
                          pipelineFor(request, orbits, progress, colours, evaluator), error))
         return false;
     if (engineName)
-        *engineName = std::to_string(evaluator->threadCount()) + " threads, " +
-                      evaluator->engineName();
+        *engineName =
+            std::to_string(evaluator->threadCount()) + " threads, " + evaluator->engineName();
     return true;
 }
 

@@ -47,8 +47,8 @@ bool writeImageFiles(const RenderRequest& request, const PictureColours& colours
 // The same without the report: false with a one-line `error`, and no
 // output file left behind. A deep view takes its orbits from `orbits` where
 // it can. `engineName`, if given, receives the threads and engine that drew.
-bool renderImageFiles(const RenderRequest& request, const SharedOrbits& orbits,
-                      Progress& progress, std::string& error, std::string* engineName = nullptr);
+bool renderImageFiles(const RenderRequest& request, const SharedOrbits& orbits, Progress& progress,
+                      std::string& error, std::string* engineName = nullptr);
 
 // Renders `request` as a PNG into the open stream `png` instead of its
 // output, which only names the image (its Title); no index dump. False with

@@ -91,8 +91,8 @@ std::string optionText(const char* name, const std::string& value) {
 
 std::string viewCommand(const RenderRequest& r) {
     const PreciseView v = recorded(r);
-    std::string s = "fractal-render" + optionText("center-x", v.centerX) +
-                    optionText("center-y", v.centerY);
+    std::string s =
+        "fractal-render" + optionText("center-x", v.centerX) + optionText("center-y", v.centerY);
     s += v.zoom.empty() ? optionText("view-width", v.viewWidth) : optionText("zoom", v.zoom);
     if (v.juliaMode)
         s += optionText("julia", v.juliaX + "," + v.juliaY);

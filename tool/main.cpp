@@ -10,14 +10,11 @@ int main(int argc, char** argv) {
     RenderRequest request;
     std::string error;
     switch (parseOptions(argc, argv, request, error)) {
-    case ParseOutcome::help:
-        std::fputs(usageText(), stdout);
-        return 0;
+    case ParseOutcome::help: std::fputs(usageText(), stdout); return 0;
     case ParseOutcome::error:
         std::fprintf(stderr, "fractal-render: %s (see --help)\n", error.c_str());
         return 2;
-    case ParseOutcome::render:
-        break;
+    case ParseOutcome::render: break;
     }
     if (request.findMinibrot)
         return findMinibrotLocation(request);

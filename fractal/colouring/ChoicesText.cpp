@@ -37,6 +37,6 @@ std::string gradientChoices() {
     builtins.front() += ", the default";
     for (const GradientFormat* format : gradientFormats())
         files.emplace_back(format->summary);
-    return "a built-in gradient (" + listed(builtins, ", ") + ") or a file: " +
-           listed(files, ", or ");
+    return "a built-in gradient (" + listed(builtins, ", ") +
+           ") or a file: " + listed(files, ", or ");
 }

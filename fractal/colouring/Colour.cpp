@@ -47,10 +47,10 @@ struct ByteSearch {
             float smallest;
             const auto bits = static_cast<std::uint32_t>(k << bucketShift);
             std::memcpy(&smallest, &bits, sizeof smallest);
-            start[k] = static_cast<unsigned char>(
-                std::upper_bound(thresholds.begin(), thresholds.end(),
-                                 static_cast<double>(smallest)) -
-                thresholds.begin());
+            start[k] =
+                static_cast<unsigned char>(std::upper_bound(thresholds.begin(), thresholds.end(),
+                                                            static_cast<double>(smallest)) -
+                                           thresholds.begin());
         }
     }
 };

@@ -12,13 +12,13 @@ enum class Stretch { logarithmic, linear };
 // automatic density, the gradient's table: ColourContext). A default style
 // names no colouring: the palette modes colour the picture.
 struct ColourStyle {
-    std::string colouring;         // a name from the colourings' table; empty: the palette modes
-    std::string gradient;          // a built-in gradient's name or a file's path; empty: the default
+    std::string colouring; // a name from the colourings' table; empty: the palette modes
+    std::string gradient;  // a built-in gradient's name or a file's path; empty: the default
     Stretch stretch = Stretch::logarithmic;
-    double density = 0.0;          // gradient cycles per unit (of ln mu, or of mu); 0: automatic
-    double offset = 0.0;           // in gradient cycles
-    double lightAngle = 135.0;     // degrees counter-clockwise from the picture's right: top left
-    double lightElevation = 45.0;  // degrees above the picture's plane
+    double density = 0.0;         // gradient cycles per unit (of ln mu, or of mu); 0: automatic
+    double offset = 0.0;          // in gradient cycles
+    double lightAngle = 135.0;    // degrees counter-clockwise from the picture's right: top left
+    double lightElevation = 45.0; // degrees above the picture's plane
     unsigned char interior[3] = {0, 0, 0}; // sRGB of the points that do not escape
 
     bool staged() const { return !colouring.empty(); }

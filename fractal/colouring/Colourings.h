@@ -64,8 +64,8 @@ ColourContext contextFor(const ColourStyle& style, const Gradient& gradient, dou
 // green, blue) in order: a block of texels a call of the colour function,
 // so that its colours stay in the cache.
 template <class Put>
-void colourAsBytes(const Colouring& colouring, const ColourContext& context,
-                   const TexelData* data, std::size_t count, Put put) {
+void colourAsBytes(const Colouring& colouring, const ColourContext& context, const TexelData* data,
+                   std::size_t count, Put put) {
     constexpr std::size_t block = 256;
     LinearColour colours[block];
     for (std::size_t first = 0; first < count; first += block) {

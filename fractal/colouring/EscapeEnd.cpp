@@ -49,8 +49,8 @@ TexelData texelDataOf(const EscapeEnd& end, Needs needs) {
         ++n;
         r2 = zx * zx + zy * zy;
     }
-    data.count = n >= static_cast<long long>(insideCount) ? insideCount - 1
-                                                          : static_cast<std::uint32_t>(n);
+    data.count =
+        n >= static_cast<long long>(insideCount) ? insideCount - 1 : static_cast<std::uint32_t>(n);
     // log2|z|^2, whence ln|z| / ln R = log2|z|^2 / (2 log2 R): one
     // logarithm for the fraction and the estimate both. In floats, about
     // twice as fast: their 2^-24 is far below what a colour resolves, and
@@ -60,8 +60,8 @@ TexelData texelDataOf(const EscapeEnd& end, Needs needs) {
     if ((needs & needsContinuous) != 0 && std::isfinite(lnZ)) {
         // |z| lies in (R, about R^2]: the fraction in [0, 1), held there
         // where c pushed |z| a little past R^2.
-        const double f =
-            1.0 - static_cast<double>(std::log2(static_cast<float>(bits / (2.0 * largeRadiusBits))));
+        const double f = 1.0 - static_cast<double>(
+                                   std::log2(static_cast<float>(bits / (2.0 * largeRadiusBits))));
         data.fraction = static_cast<float>(f < 0.0 ? 0.0 : f);
         if (!(data.fraction < 1.0f))
             data.fraction = std::nextafter(1.0f, 0.0f);

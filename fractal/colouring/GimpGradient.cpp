@@ -29,10 +29,8 @@ double curvedFactor(double middle, double x) {
 // The factor for x and the middle, both relative to the segment.
 double blendFactor(SegmentBlend blend, double middle, double x) {
     switch (blend) {
-    case SegmentBlend::linear:
-        return linearFactor(middle, x);
-    case SegmentBlend::curved:
-        return curvedFactor(middle, x);
+    case SegmentBlend::linear: return linearFactor(middle, x);
+    case SegmentBlend::curved: return curvedFactor(middle, x);
     case SegmentBlend::sine:
         return (std::sin(-pi / 2.0 + pi * linearFactor(middle, x)) + 1.0) / 2.0;
     case SegmentBlend::sphereIncreasing: {
@@ -43,8 +41,7 @@ double blendFactor(SegmentBlend blend, double middle, double x) {
         const double f = linearFactor(middle, x);
         return 1.0 - std::sqrt(1.0 - f * f);
     }
-    case SegmentBlend::step:
-        return x >= middle ? 1.0 : 0.0;
+    case SegmentBlend::step: return x >= middle ? 1.0 : 0.0;
     }
     return 0.0;
 }

@@ -39,8 +39,7 @@ bool parseLight(const std::string& text, double& angle, double& elevation) {
     if (comma == std::string::npos)
         return false;
     return parseNumber(text.substr(0, comma), angle) &&
-           parseNumber(text.substr(comma + 1), elevation) && elevation > 0.0 &&
-           elevation <= 90.0;
+           parseNumber(text.substr(comma + 1), elevation) && elevation > 0.0 && elevation <= 90.0;
 }
 
 // The shortest text that reads back to the same double.

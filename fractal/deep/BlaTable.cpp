@@ -78,9 +78,9 @@ Run unstored(const BlaRun& s) { return Run{s.a(), s.b(), s.r()}; }
 namespace {
 
 // The first level's runs of `length` steps, entries first .. end - 1.
-bool firstLevelRuns(const ReferenceOrbit& orbit, bool mandelbrot, FloatExp cMax,
-                    double nearBailout, long long start, long long length, std::size_t first,
-                    std::size_t end, const std::atomic<bool>* cancel, std::vector<BlaRun>& level) {
+bool firstLevelRuns(const ReferenceOrbit& orbit, bool mandelbrot, FloatExp cMax, double nearBailout,
+                    long long start, long long length, std::size_t first, std::size_t end,
+                    const std::atomic<bool>* cancel, std::vector<BlaRun>& level) {
     for (std::size_t i = first; i < end; ++i) {
         if (cancel && cancel->load(std::memory_order_relaxed))
             return false;
@@ -110,14 +110,13 @@ bool BlaTable::build(const ReferenceOrbit& orbit, bool mandelbrot, FloatExp cMax
     // runs as one thread makes.
     const std::size_t entries = static_cast<std::size_t>(steps / length);
     std::vector<BlaRun> level(entries);
-    const std::size_t parts = std::clamp<std::size_t>(
-        static_cast<std::size_t>(threads < 1 ? 1 : threads), 1,
-        std::max<std::size_t>(1, entries / minRunsPerThread));
+    const std::size_t parts =
+        std::clamp<std::size_t>(static_cast<std::size_t>(threads < 1 ? 1 : threads), 1,
+                                std::max<std::size_t>(1, entries / minRunsPerThread));
     std::vector<char> finished(parts, 0);
     const auto part = [&](std::size_t k) {
         finished[k] = firstLevelRuns(orbit, mandelbrot, cMax, nearBailout, start, length,
-                                     entries * k / parts, entries * (k + 1) / parts, cancel,
-                                     level);
+                                     entries * k / parts, entries * (k + 1) / parts, cancel, level);
     };
     std::vector<std::thread> helpers;
     std::size_t started = 1;

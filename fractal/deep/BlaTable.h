@@ -73,7 +73,7 @@ public:
             return nullptr;
         const long long i = offset >> level;
         return i < static_cast<long long>(steps.size()) ? &steps[static_cast<std::size_t>(i)]
-                                                         : nullptr;
+                                                        : nullptr;
     }
     // The highest level with a run at m: table levels are firstLevel ..
     // firstLevel + levels() - 1.
@@ -85,7 +85,7 @@ public:
     BlaArrays arrays() const;
 
 private:
-    std::vector<std::vector<BlaRun>> table; // by level - firstLevel
-    std::vector<std::vector<double>> radii2;  // the same, R^2 only
+    std::vector<std::vector<BlaRun>> table;  // by level - firstLevel
+    std::vector<std::vector<double>> radii2; // the same, R^2 only
     long long first = 0;
 };

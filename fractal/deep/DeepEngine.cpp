@@ -50,8 +50,8 @@ void DeepEngine::prepare(const Picture& picture) {
         const Preparation status =
             orbits ? DeepReference::buildSharing(building->request, *orbits, building->reference,
                                                  &building->cancel, &building->progress)
-                   : DeepReference::build(building->request, building->reference,
-                                          &building->cancel, &building->progress);
+                   : DeepReference::build(building->request, building->reference, &building->cancel,
+                                          &building->progress);
         {
             std::lock_guard<std::mutex> lock(building->mutex);
             building->status = status;
@@ -113,10 +113,9 @@ std::unique_ptr<Engine> DeepEngine::sibling(int threads) const {
 }
 
 std::string DeepEngine::description() const {
-    const long long orbit =
-        job && job->reference ? std::min(job->reference->first().orbit.last(),
-                                         job->reference->maxIterations())
-                              : 0;
+    const long long orbit = job && job->reference ? std::min(job->reference->first().orbit.last(),
+                                                             job->reference->maxIterations())
+                                                  : 0;
     return "deep engine, reference orbit of " + std::to_string(orbit) + " iterations";
 }
 

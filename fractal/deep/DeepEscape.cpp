@@ -19,8 +19,8 @@ int smoothIndex(long long n, double r2) {
 
 } // namespace
 
-DeepOutcome deepEscape(const DeepReference& reference, double column, double row,
-                       bool withDistance, DeepCounts& counts) {
+DeepOutcome deepEscape(const DeepReference& reference, double column, double row, bool withDistance,
+                       DeepCounts& counts) {
     deep::Walk walk(reference, column, row, withDistance);
     const DeepOutcome outcome = walk.run();
     counts += walk.counts;
@@ -31,12 +31,10 @@ int deepOutcomeIndex(const EvalParams& params, const DeepOutcome& outcome) {
     if (!outcome.escaped)
         return insideIndex;
     switch (static_cast<ColourMode>(params.colourMode)) {
-    case ColourMode::smoothedCount:
-        return smoothIndex(outcome.n, outcome.r2);
+    case ColourMode::smoothedCount: return smoothIndex(outcome.n, outcome.r2);
     case ColourMode::limitShare:
         return static_cast<int>(outcome.n * generatedColours / params.maxIterations);
-    case ColourMode::distanceEstimate:
-        return outcome.distance < 4.0 ? insideIndex : secondIndex;
+    case ColourMode::distanceEstimate: return outcome.distance < 4.0 ? insideIndex : secondIndex;
     default:
         return escapedIndex(params, static_cast<int>(outcome.n), outcome.r2,
                             OrbitDerivative{0.0, 0.0, false});

@@ -30,8 +30,8 @@ struct DeepCounts {
 };
 
 // The texel at grid position (column, row), which may be fractional.
-DeepOutcome deepEscape(const DeepReference& reference, double column, double row,
-                       bool withDistance, DeepCounts& counts);
+DeepOutcome deepEscape(const DeepReference& reference, double column, double row, bool withDistance,
+                       DeepCounts& counts);
 
 // The palette index of a deep outcome in the colouring mode of `params`
 // (its maxIterations the reference's limit). Modes 0 to 6 colour as the

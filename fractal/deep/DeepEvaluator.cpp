@@ -5,7 +5,6 @@
 #include "fractal/deep/DeepLaneScheduler.h"
 #include "fractal/engine/WorkerPool.h"
 
-
 DeepEvaluator::DeepEvaluator(int threads, InstructionSet isa)
     : instructionSetInUse(runnableInstructionSet(isa)),
       pool(std::make_unique<WorkerPool>(threadsOrCores(threads))),
@@ -35,9 +34,10 @@ void DeepEvaluator::walkTexels(const TexelRun* runs, int runCount, bool withDist
     const TexelBatch batch = TexelBatch::ofRuns(runs, runCount, runStarts);
     std::atomic<int> claimed{0};
     std::atomic<bool> stopped{false};
-    const DeepLaneScheduler::Shared shared{*reference, batch, claimed, cancel, stopped,
-                                           instructionSetEntry(instructionSetInUse).deepLaneKernel,
-                                           withDistance};
+    const DeepLaneScheduler::Shared shared{
+        *reference,  batch,   claimed,
+        cancel,      stopped, instructionSetEntry(instructionSetInUse).deepLaneKernel,
+        withDistance};
     pool->run([&](int worker) {
         DeepLaneScheduler lanes(shared, perWorker[static_cast<std::size_t>(worker)].counts);
         lanes.run(finishTexel);
@@ -53,12 +53,10 @@ void DeepEvaluator::evaluate(const EvalParams& params, const TexelRun* runs, int
                });
 }
 
-void DeepEvaluator::evaluateData(const EvalParams&, const TexelRun* runs, int runCount,
-                                 Needs needs, TexelData* data) {
+void DeepEvaluator::evaluateData(const EvalParams&, const TexelRun* runs, int runCount, Needs needs,
+                                 TexelData* data) {
     walkTexels(runs, runCount, (needs & needsDerivative) != 0,
                [&](long long texel, const DeepOutcome&, const deep::Walk& walk) {
                    data[texel] = texelDataOf(walk.escapeEnd(), needs);
                });
 }
-
-

@@ -2,8 +2,7 @@
 #include "fractal/deep/DeepLaneScheduler.h"
 
 DeepLaneScheduler::DeepLaneScheduler(const Shared& s, DeepCounts& workerCounts)
-    : shared(s), counts(workerCounts),
-      feed(s.batch, s.claimed, chunkLength, columns, rows) {
+    : shared(s), counts(workerCounts), feed(s.batch, s.claimed, chunkLength, columns, rows) {
     state.bailout = s.reference.bailout();
     state.markSpacing = 1LL << DeepReference::markLevel;
     state.withDerivative = s.withDistance;

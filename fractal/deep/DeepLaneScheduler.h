@@ -27,9 +27,9 @@ public:
     struct Shared {
         const DeepReference& reference;
         const TexelBatch& batch;
-        std::atomic<int>& claimed;          // the batch's texels handed out
-        const std::atomic<bool>* cancel;    // set: abandon the render
-        std::atomic<bool>& stopped;         // set once some worker abandoned it
+        std::atomic<int>& claimed;       // the batch's texels handed out
+        const std::atomic<bool>* cancel; // set: abandon the render
+        std::atomic<bool>& stopped;      // set once some worker abandoned it
         DeepLaneKernel kernel;
         bool withDistance;
     };
@@ -41,8 +41,7 @@ public:
 
     // Until the batch is done or the render abandoned. A template, not a
     // std::function: it is called once a texel.
-    template <class Finish>
-    void run(const Finish& finish);
+    template <class Finish> void run(const Finish& finish);
 
 private:
     // Texels a worker claims at a time: few, since one deep texel can take
@@ -59,12 +58,9 @@ private:
     void place(int l);
     template <class Finish>
     void finish(Lane& lane, const DeepOutcome& outcome, const Finish& finishTexel);
-    template <class Finish>
-    void walkUntilFast(Lane& lane, const Finish& finishTexel);
-    template <class Finish>
-    void startLanes(const Finish& finishTexel);
-    template <class Finish>
-    void takeDue(unsigned due, const Finish& finishTexel);
+    template <class Finish> void walkUntilFast(Lane& lane, const Finish& finishTexel);
+    template <class Finish> void startLanes(const Finish& finishTexel);
+    template <class Finish> void takeDue(unsigned due, const Finish& finishTexel);
 
     const Shared& shared;
     DeepCounts& counts;
@@ -78,8 +74,7 @@ private:
     int active = 0; // lanes with a texel
 };
 
-template <class Finish>
-void DeepLaneScheduler::run(const Finish& finishTexel) {
+template <class Finish> void DeepLaneScheduler::run(const Finish& finishTexel) {
     // Plain steps between two looks at the cancel flag: well under a
     // millisecond.
     constexpr int stepsBetweenLooks = 1 << 14;
@@ -96,8 +91,7 @@ void DeepLaneScheduler::run(const Finish& finishTexel) {
 }
 
 template <class Finish>
-void DeepLaneScheduler::finish(Lane& lane, const DeepOutcome& outcome,
-                               const Finish& finishTexel) {
+void DeepLaneScheduler::finish(Lane& lane, const DeepOutcome& outcome, const Finish& finishTexel) {
     finishTexel(lane.texel, outcome, *lane.walk);
     counts += lane.walk->counts;
     load(lane);
@@ -112,8 +106,7 @@ void DeepLaneScheduler::walkUntilFast(Lane& lane, const Finish& finishTexel) {
             finish(lane, outcome, finishTexel);
 }
 
-template <class Finish>
-void DeepLaneScheduler::startLanes(const Finish& finishTexel) {
+template <class Finish> void DeepLaneScheduler::startLanes(const Finish& finishTexel) {
     for (int l = 0; l < deepLaneCount; ++l) {
         if (load(lanes[l]))
             walkUntilFast(lanes[l], finishTexel);
@@ -124,8 +117,7 @@ void DeepLaneScheduler::startLanes(const Finish& finishTexel) {
 
 // The lanes the kernel stopped for, back to their walks and, once the
 // lanes can take them on again (a new texel where one finished), placed.
-template <class Finish>
-void DeepLaneScheduler::takeDue(unsigned due, const Finish& finishTexel) {
+template <class Finish> void DeepLaneScheduler::takeDue(unsigned due, const Finish& finishTexel) {
     for (; due != 0; due &= due - 1) {
         const int l = lowestSetBit(due);
         Lane& lane = lanes[l];

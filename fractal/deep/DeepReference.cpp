@@ -84,8 +84,7 @@ std::size_t deepBytesNeeded(const DeepRequest& request) {
     const std::size_t references = request.view.juliaMode ? 2 : 1;
     // Beside the orbits: the MPFR numbers of the computation and the
     // reference's own few small parts.
-    const std::size_t precisionBytes =
-        static_cast<std::size_t>(precisionFor(request)) / 8 + 16;
+    const std::size_t precisionBytes = static_cast<std::size_t>(precisionFor(request)) / 8 + 16;
     const std::size_t fixed = 16 * precisionBytes + 64 * 1024;
     return iterations * deepBytesPerIteration * references + fixed;
 }
@@ -96,8 +95,7 @@ std::size_t DeepReference::bytes() const {
         total += o->orbit.values.capacity() * sizeof(double) +
                  o->orbit.tiny.capacity() * sizeof(o->orbit.tiny[0]) +
                  o->orbit.nearBailout.capacity() * sizeof(o->orbit.nearBailout[0]) +
-                 o->table.bytes() +
-                 o->marks.capacity() * sizeof(double) +
+                 o->table.bytes() + o->marks.capacity() * sizeof(double) +
                  o->specials.capacity() * sizeof(long long);
     return total;
 }
@@ -150,9 +148,9 @@ Preparation DeepReference::start(const DeepRequest& request, std::size_t memoryL
 }
 
 Preparation DeepReference::build(const DeepRequest& request,
-                                std::shared_ptr<const DeepReference>& out,
-                                const std::atomic<bool>* cancel, DeepProgress* progress,
-                                std::size_t memoryLimit) {
+                                 std::shared_ptr<const DeepReference>& out,
+                                 const std::atomic<bool>* cancel, DeepProgress* progress,
+                                 std::size_t memoryLimit) {
     const MpfrThreadCaches freedOnReturn; // a build runs on a thread of its own
     std::shared_ptr<DeepReference> r;
     const Preparation started = start(request, memoryLimit, r);
@@ -232,13 +230,13 @@ bool DeepReference::canShareOrbitsWith(const DeepRequest& request) const {
            precisionFor(request) <= bits;
 }
 
-Preparation DeepReference::buildSharing(const DeepRequest& request,
-                                        const DeepReference& orbits,
+Preparation DeepReference::buildSharing(const DeepRequest& request, const DeepReference& orbits,
                                         std::shared_ptr<const DeepReference>& out,
-                                        const std::atomic<bool>* cancel,
-                                        DeepProgress* progress, std::size_t memoryLimit) {
-    const MpfrThreadCaches freedOnReturn; // a build runs on a thread of its own // the view's scale takes MPFR too
-    if (progress) // the orbits are there: only the tables are built
+                                        const std::atomic<bool>* cancel, DeepProgress* progress,
+                                        std::size_t memoryLimit) {
+    const MpfrThreadCaches
+        freedOnReturn; // a build runs on a thread of its own // the view's scale takes MPFR too
+    if (progress)      // the orbits are there: only the tables are built
         progress->stage.store(2, std::memory_order_relaxed);
     if (!orbits.canShareOrbitsWith(request))
         return Preparation::badNumber;
@@ -268,8 +266,8 @@ bool DeepReference::buildTables(const std::atomic<bool>* cancel) {
                             tableThreads))
         return false;
     // Step 0 of an orbit from 0 squares the texel's value: not linear.
-    if (julia && !critical.table.build(critical.orbit, false, cMax, escapeRadius2, 1, cancel,
-                                       tableThreads))
+    if (julia &&
+        !critical.table.build(critical.orbit, false, cMax, escapeRadius2, 1, cancel, tableThreads))
         return false;
     centre.arrays = centre.table.arrays();
     critical.arrays = critical.table.arrays();

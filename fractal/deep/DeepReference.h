@@ -98,9 +98,9 @@ public:
     // narrower than 10^deepestLog10Width; with cancelled when `cancel`
     // becomes true on the way.
     static Preparation build(const DeepRequest& request, std::shared_ptr<const DeepReference>& out,
-                            const std::atomic<bool>* cancel = nullptr,
-                            DeepProgress* progress = nullptr,
-                            std::size_t memoryLimit = defaultMemoryLimit);
+                             const std::atomic<bool>* cancel = nullptr,
+                             DeepProgress* progress = nullptr,
+                             std::size_t memoryLimit = defaultMemoryLimit);
 
     static constexpr std::size_t defaultMemoryLimit = std::size_t{8} << 30;
 

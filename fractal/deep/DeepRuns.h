@@ -33,8 +33,7 @@ inline int longestRunWhere(const BlaArrays& t, long long m, double remaining, Ho
     int best = 0;
     for (int k = 0; k < t.levels; ++k) {
         const int level = BlaTable::firstLevel + k;
-        if (static_cast<double>(1LL << level) > remaining ||
-            (offset & ((1LL << level) - 1)) != 0)
+        if (static_cast<double>(1LL << level) > remaining || (offset & ((1LL << level) - 1)) != 0)
             break;
         const long long i = offset >> level;
         if (i >= t.count[k] || !holds(k, i))

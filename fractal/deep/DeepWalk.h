@@ -26,8 +26,8 @@ inline bool finite(const ComplexExp& v) {
 // exponent e, and the sum keeps a nonzero term over 60 binades above
 // the other as it is.
 inline bool squareNegligibleBeside(const ComplexExp& z, const ComplexExp& sum) {
-    if (sum.re.isZero() || sum.im.isZero() || (z.re.isZero() && z.im.isZero()) ||
-        !finite(sum) || !finite(z))
+    if (sum.re.isZero() || sum.im.isZero() || (z.re.isZero() && z.im.isZero()) || !finite(sum) ||
+        !finite(z))
         return false;
     const std::int64_t squareTop = 2 * static_cast<std::int64_t>(z.sharedExponent()) + 2;
     return sum.re.exponent - squareTop > 60 && sum.im.exponent - squareTop > 60;
@@ -63,8 +63,8 @@ public:
         : ref(reference), orbit(&reference.first()), m(reference.first().firstIndex),
           limit(reference.maxIterations()), bailout(reference.bailout()),
           mandelbrot(!reference.juliaSet()), distance(withDistance), step(reference.step()) {
-        dc = ComplexExp{step * (column - reference.centreColumn()),
-                        step * reference.rowOffset(row)};
+        dc =
+            ComplexExp{step * (column - reference.centreColumn()), step * reference.rowOffset(row)};
         dcExponent = dc.sharedExponent();
         dcMx = dc.re.scaledBy(-dcExponent);
         dcMy = dc.im.scaledBy(-dcExponent);
@@ -346,7 +346,9 @@ private:
 
     ComplexExp derivative() const { return d.value(); }
 
-    void setDerivative(const ComplexExp& value) { d = ScaledDerivative::of(value, step, mandelbrot); }
+    void setDerivative(const ComplexExp& value) {
+        d = ScaledDerivative::of(value, step, mandelbrot);
+    }
 
     // d <- 2 (Z + z) d + one texel, in doubles while the scale allows.
     void derivativeStep() {
@@ -377,6 +379,5 @@ private:
     ComplexExp z;
     ScaledDerivative d;
 };
-
 
 } // namespace deep

@@ -13,7 +13,8 @@ namespace {
 // lanes' pace. 2 Z is exact. The texel alone and the lanes both step
 // through here, so they round alike.
 template <typename T>
-FRACTAL_ALWAYS_INLINE void perturbedStep(const T& X, const T& Y, T& x, T& y, const T& addX, const T& addY) {
+FRACTAL_ALWAYS_INLINE void perturbedStep(const T& X, const T& Y, T& x, T& y, const T& addX,
+                                         const T& addY) {
     const T u = (X + X) + x, v = (Y + Y) + y;
     const T xNew = (x * u - y * v) + addX;
     y = (x * v + y * u) + addY;
@@ -24,8 +25,8 @@ FRACTAL_ALWAYS_INLINE void perturbedStep(const T& X, const T& Y, T& x, T& y, con
 // (deep::ScaledDerivative), d <- 2 w d + one texel, with w = Z + z the
 // texel's value before the step; `two` is 2 as a T.
 template <typename T>
-FRACTAL_ALWAYS_INLINE void derivativeStep(const T& wx, const T& wy, T& x, T& y, const T& stepOverScale,
-                           const T& two) {
+FRACTAL_ALWAYS_INLINE void derivativeStep(const T& wx, const T& wy, T& x, T& y,
+                                          const T& stepOverScale, const T& two) {
     const T nextX = two * (wx * x - wy * y) + stepOverScale;
     y = two * (wx * y + wy * x);
     x = nextX;

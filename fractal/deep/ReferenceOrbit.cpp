@@ -16,17 +16,15 @@ namespace {
 // Below this binary exponent a value is kept in extended range as well.
 constexpr long tinyExponent = -1000;
 
-bool isTiny(mpfr_srcptr value) {
-    return !mpfr_zero_p(value) && mpfr_get_exp(value) < tinyExponent;
-}
+bool isTiny(mpfr_srcptr value) { return !mpfr_zero_p(value) && mpfr_get_exp(value) < tinyExponent; }
 
 // The numbers of the iteration. Each entry goes to the other half of x
 // and y, so that one thread may still read entry k while the other writes
 // entry k + 1.
 struct Registers {
     explicit Registers(long bits)
-        : x{MpfrNumber(bits), MpfrNumber(bits)}, y{MpfrNumber(bits), MpfrNumber(bits)},
-          cx(bits), cy(bits), x2(bits), y2(bits), r2(bits), gap(bits) {}
+        : x{MpfrNumber(bits), MpfrNumber(bits)}, y{MpfrNumber(bits), MpfrNumber(bits)}, cx(bits),
+          cy(bits), x2(bits), y2(bits), r2(bits), gap(bits) {}
     MpfrNumber x[2], y[2];
     MpfrNumber cx, cy, x2, y2, r2, gap;
 
@@ -82,8 +80,7 @@ constexpr double pairedShare = 0.9;
 // between looks. Returns whether it had to give the core away.
 constexpr int spinsBeforeYielding = 4096;
 
-template <class Done>
-bool spinUntil(const Done& done) {
+template <class Done> bool spinUntil(const Done& done) {
     int spins = 0;
     for (; !done(); ++spins) {
         if (spins < spinsBeforeYielding)
@@ -217,18 +214,16 @@ private:
     // imaginary parts in place.
     std::atomic<long long> realDone{0}, claimed{0}, imaginaryDone{0};
     std::atomic<bool> stopping{false}, serving{false};
-    bool trying;                // the steps alone still to be timed
+    bool trying; // the steps alone still to be timed
     Clock::time_point trialStart;
-    double aloneSeconds = 0.0;  // the timed steps alone
-    long long helperFrom = 0;   // the step the helper was started at
-    long long pairedFrom = -1;  // the first step with the helper serving
-    long long missed = 0; // products the helper left to the caller, long waits counted 8
+    double aloneSeconds = 0.0; // the timed steps alone
+    long long helperFrom = 0;  // the step the helper was started at
+    long long pairedFrom = -1; // the first step with the helper serving
+    long long missed = 0;      // products the helper left to the caller, long waits counted 8
     std::thread helper;
 };
 
-void clear(ReferenceOrbit& orbit) {
-    orbit = ReferenceOrbit();
-}
+void clear(ReferenceOrbit& orbit) { orbit = ReferenceOrbit(); }
 
 } // namespace
 
@@ -238,11 +233,9 @@ ComplexExp ReferenceOrbit::at(long long m) const {
     // both above that needs no search (most entries, on most orbits).
     const double x = re(m), y = im(m);
     if (!(std::fabs(x) >= 0x1p-1000 && std::fabs(y) >= 0x1p-1000)) {
-        const auto found = std::lower_bound(
-            tiny.begin(), tiny.end(), m,
-            [](const std::pair<long long, ComplexExp>& entry, long long index) {
-                return entry.first < index;
-            });
+        const auto found = std::lower_bound(tiny.begin(), tiny.end(), m,
+                                            [](const std::pair<long long, ComplexExp>& entry,
+                                               long long index) { return entry.first < index; });
         if (found != tiny.end() && found->first == m)
             return found->second;
     }
@@ -250,9 +243,9 @@ ComplexExp ReferenceOrbit::at(long long m) const {
 }
 
 const double* ReferenceOrbit::bailoutGap(long long m) const {
-    const auto found = std::lower_bound(
-        nearBailout.begin(), nearBailout.end(), m,
-        [](const std::pair<long long, double>& entry, long long index) { return entry.first < index; });
+    const auto found = std::lower_bound(nearBailout.begin(), nearBailout.end(), m,
+                                        [](const std::pair<long long, double>& entry,
+                                           long long index) { return entry.first < index; });
     return found != nearBailout.end() && found->first == m ? &found->second : nullptr;
 }
 

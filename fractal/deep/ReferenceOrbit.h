@@ -23,7 +23,7 @@ struct OrbitSeed {
 // a deep view), the rounded double is kept as well as the value in
 // extended range.
 struct ReferenceOrbit {
-    std::vector<double> values; // re_0, im_0, re_1, im_1, ...
+    std::vector<double> values;                         // re_0, im_0, re_1, im_1, ...
     std::vector<std::pair<long long, ComplexExp>> tiny; // by index, ascending
     // Where |Z_k|^2 lies within bailout * 2^-30 of the bailout, the
     // difference |Z_k|^2 - bailout from the full-precision value: rounded

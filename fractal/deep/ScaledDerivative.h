@@ -42,8 +42,8 @@ struct ScaledDerivative {
         ScaledDerivative s;
         if (std::isfinite(m) && addend(qx, run.br, m) && addend(qy, run.bi, m) &&
             productPlusInDoubles(run.ar, run.ai, static_cast<long long>(run.ae), qx, qy,
-                                 static_cast<long long>(run.be) + step.exponent, step,
-                                 mandelbrot, s))
+                                 static_cast<long long>(run.be) + step.exponent, step, mandelbrot,
+                                 s))
             return s;
         return afterRunInFloatExp(run, step, mandelbrot);
     }
@@ -77,8 +77,8 @@ struct ScaledDerivative {
     FRACTAL_NOINLINE ScaledDerivative afterStepInFloatExp(const ComplexExp& w, const FloatExp& step,
                                                           bool mandelbrot) const {
         const ComplexExp twoW{w.re * 2.0, w.im * 2.0};
-        return of(twoW * value() + (mandelbrot ? ComplexExp{step, FloatExp()} : ComplexExp{}),
-                  step, mandelbrot);
+        return of(twoW * value() + (mandelbrot ? ComplexExp{step, FloatExp()} : ComplexExp{}), step,
+                  mandelbrot);
     }
 
     // (ar, ai) 2^ae times this derivative, plus (qx, qy) 2^qe, as of()
@@ -93,10 +93,9 @@ struct ScaledDerivative {
     // 900 binades apart the terms are not aligned, only a term more than
     // 60 binades below the other dropped, as FloatExp drops it. False,
     // changing nothing, elsewhere.
-    FRACTAL_ALWAYS_INLINE bool productPlusInDoubles(double ar, double ai, long long ae,
-                                                    double qx, double qy, long long qe,
-                                                    const FloatExp& step, bool mandelbrot,
-                                                    ScaledDerivative& out) const {
+    FRACTAL_ALWAYS_INLINE bool productPlusInDoubles(double ar, double ai, long long ae, double qx,
+                                                    double qy, long long qe, const FloatExp& step,
+                                                    bool mandelbrot, ScaledDerivative& out) const {
         const double p1 = ar * x, p2 = ai * y, p3 = ar * y, p4 = ai * x;
         if (!(addend(p1, ar, x) && addend(p2, ai, y) && addend(p3, ar, y) && addend(p4, ai, x)))
             return false;

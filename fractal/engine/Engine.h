@@ -16,8 +16,8 @@
 // switch rule's verdict (needsDeepEngine, or the viewer's own view), which
 // picks the engine.
 struct Picture {
-    EvalParams params{};    // with the iteration limit, which both engines read
-    PreciseView view;       // every digit, with its colouring: what the deep engine reads
+    EvalParams params{}; // with the iteration limit, which both engines read
+    PreciseView view;    // every digit, with its colouring: what the deep engine reads
     GridSize grid{1024, 1024};
     bool deep = false;
     // A texel's height over its width, for the deep engine: the viewer

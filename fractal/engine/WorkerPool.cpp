@@ -13,8 +13,7 @@ namespace {
 // before it blocks; renders hand out jobs back to back.
 constexpr std::chrono::microseconds spinTime(200);
 
-template <class Done>
-bool spinUntil(Done done) {
+template <class Done> bool spinUntil(Done done) {
     const auto until = std::chrono::steady_clock::now() + spinTime;
     while (!done()) {
         spinPause();

@@ -65,8 +65,7 @@ struct Avx2 {
 
     static Vec min(Vec a, Vec b) { return _mm256_min_pd(a.v, b.v); }
     static double lowest(Vec v) {
-        const __m128d half =
-            _mm_min_pd(_mm256_castpd256_pd128(v.v), _mm256_extractf128_pd(v.v, 1));
+        const __m128d half = _mm_min_pd(_mm256_castpd256_pd128(v.v), _mm256_extractf128_pd(v.v, 1));
         return _mm_cvtsd_f64(_mm_min_sd(half, _mm_unpackhi_pd(half, half)));
     }
     static void colourByCount(int* out, unsigned lanes, Count n, const int* table) {

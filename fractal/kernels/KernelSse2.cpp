@@ -47,7 +47,9 @@ struct Sse2 {
     }
 
     static Vec min(Vec a, Vec b) { return _mm_min_pd(a.v, b.v); }
-    static double lowest(Vec v) { return _mm_cvtsd_f64(_mm_min_sd(v.v, _mm_unpackhi_pd(v.v, v.v))); }
+    static double lowest(Vec v) {
+        return _mm_cvtsd_f64(_mm_min_sd(v.v, _mm_unpackhi_pd(v.v, v.v)));
+    }
     // SSE2 has no gather.
     static void colourByCount(int* out, unsigned lanes, Count n, const int* table) {
         long long counts[width];

@@ -51,8 +51,7 @@ inline unsigned lowestLanes(unsigned lanes, int k) {
 }
 
 // What every pass needs, as vectors.
-template <class Isa>
-struct Constants {
+template <class Isa> struct Constants {
     using Vec = typename Isa::Vec;
     Vec bailout, juliaX, juliaY;
     Vec zero = Isa::broadcast(0.0);
@@ -69,16 +68,14 @@ struct Constants {
 // pass; c = (cx, cy); mode 7's derivative (dx, dy), the iterate it steps
 // with (ox, oy) and its overflow flags; the lanes holding a point; in the
 // screening the passes each has run, in the lanes the pass each started at.
-template <class Isa>
-struct Orbits {
+template <class Isa> struct Orbits {
     typename Isa::Vec x, y, d, cx, cy, dx, dy, ox, oy, start;
     typename Isa::Cmp overflow, running;
     typename Isa::Count count;
 };
 
 // `count` values from src into a vector, zeros after them.
-template <class Isa>
-inline typename Isa::Vec loadSome(const double* src, int count) {
+template <class Isa> inline typename Isa::Vec loadSome(const double* src, int count) {
     if (count >= Isa::width)
         return Isa::load(src);
     double part[Isa::width] = {};
@@ -89,8 +86,7 @@ inline typename Isa::Vec loadSome(const double* src, int count) {
 
 // Starts the lanes in `lanes` at the points re and im already in x and y.
 template <class Isa, bool withDerivative>
-FRACTAL_ALWAYS_INLINE void startLanes(Orbits<Isa>& o, unsigned lanes,
-                                      const EvalParams& params,
+FRACTAL_ALWAYS_INLINE void startLanes(Orbits<Isa>& o, unsigned lanes, const EvalParams& params,
                                       const Constants<Isa>& k) {
     if (params.juliaMode) {
         o.cx = Isa::select(o.cx, lanes, k.juliaX);
@@ -122,8 +118,7 @@ FRACTAL_ALWAYS_INLINE void startLanes(Orbits<Isa>& o, unsigned lanes,
 // in pass n the steps j = 0 .. n - 1 are done, as orbitDerivative does them;
 // a component beyond 1e9 raises a sticky flag where the reference returns.
 template <class Isa, bool freeze, bool withDerivative>
-FRACTAL_ALWAYS_INLINE typename Isa::Cmp step(Orbits<Isa>& o,
-                                             const Constants<Isa>& k) {
+FRACTAL_ALWAYS_INLINE typename Isa::Cmp step(Orbits<Isa>& o, const Constants<Isa>& k) {
     using Vec = typename Isa::Vec;
     if (withDerivative) {
         const Vec re = o.dx * o.ox - o.dy * o.oy;
@@ -132,9 +127,9 @@ FRACTAL_ALWAYS_INLINE typename Isa::Cmp step(Orbits<Isa>& o,
         const Vec dyNew = k.two * im;
         o.dx = freeze ? Isa::merge(o.dx, o.running, dxNew) : dxNew;
         o.dy = freeze ? Isa::merge(o.dy, o.running, dyNew) : dyNew;
-        o.overflow =
-            Isa::either(o.overflow, Isa::either(Isa::absAboveIn(o.running, o.dx, k.derivativeLimit),
-                                                Isa::absAboveIn(o.running, o.dy, k.derivativeLimit)));
+        o.overflow = Isa::either(o.overflow,
+                                 Isa::either(Isa::absAboveIn(o.running, o.dx, k.derivativeLimit),
+                                             Isa::absAboveIn(o.running, o.dy, k.derivativeLimit)));
     }
     // 2 * x * y as the reference computes it: (2 * x) * y.
     const Vec xNew = o.d + o.cx;
@@ -180,8 +175,7 @@ struct Survivors {
 };
 
 // What the screening of one chunk needs besides the orbits.
-template <class Isa>
-struct ScreenSetup {
+template <class Isa> struct ScreenSetup {
     using Vec = typename Isa::Vec;
     const EvalParams& params;
     const int* indexOfCount;
@@ -198,8 +192,7 @@ struct ScreenSetup {
 
 // S vectors of a chunk being screened together, and the lanes of each that
 // hold one of the chunk's points.
-template <class Isa, int S>
-struct ScreenGroup {
+template <class Isa, int S> struct ScreenGroup {
     Orbits<Isa> o[arrayLength(S)];
     unsigned valid[arrayLength(S)];
 };
@@ -207,8 +200,7 @@ struct ScreenGroup {
 // Starts the group at the chunk's points first .. first + S * W - 1; lanes
 // past the chunk's end stay empty.
 template <class Isa, int S, bool withDerivative>
-FRACTAL_ALWAYS_INLINE void loadGroup(ScreenGroup<Isa, S>& g,
-                                     const ScreenSetup<Isa>& setup,
+FRACTAL_ALWAYS_INLINE void loadGroup(ScreenGroup<Isa, S>& g, const ScreenSetup<Isa>& setup,
                                      const TexelChunk& chunk, int first) {
     constexpr int W = Isa::width;
     const Constants<Isa>& k = setup.k;
@@ -235,15 +227,14 @@ FRACTAL_ALWAYS_INLINE void loadGroup(ScreenGroup<Isa, S>& g,
 // Up to setup.passes passes over the group, freezing each lane as it
 // escapes; ends early once every lane has.
 template <class Isa, int S, bool withDerivative>
-FRACTAL_ALWAYS_INLINE void screenPasses(ScreenGroup<Isa, S>& g,
-                                        const ScreenSetup<Isa>& setup) {
+FRACTAL_ALWAYS_INLINE void screenPasses(ScreenGroup<Isa, S>& g, const ScreenSetup<Isa>& setup) {
     for (int pass = 0; pass < setup.passes; ++pass) {
         typename Isa::Cmp running = Isa::noLanes();
         FRACTAL_UNROLL_8
         for (int s = 0; s < S; ++s) {
             Orbits<Isa>& o = g.o[s];
-            o.running = Isa::without(o.running,
-                                     Isa::bits(step<Isa, true, withDerivative>(o, setup.k)));
+            o.running =
+                Isa::without(o.running, Isa::bits(step<Isa, true, withDerivative>(o, setup.k)));
             running = Isa::either(running, o.running);
         }
         if (Isa::bits(running) == 0)
@@ -337,8 +328,7 @@ FRACTAL_NOINLINE long long screenChunk(const EvalParams& params, const int* inde
 }
 
 // What the phases of runLanes read and never change: the feed's rules.
-template <class Isa>
-struct LaneSetup {
+template <class Isa> struct LaneSetup {
     using Vec = typename Isa::Vec;
     // Passes of the screening: most escapes in shallow views come earlier.
     static constexpr int screeningPasses = 8;
@@ -362,7 +352,7 @@ struct LaneSetup {
     LaneSetup(const EvalParams& p, const int* byCount)
         : params(p), k(p), cap(iterationCap(p)),
           passesToScreen(cap + 1 < screeningPasses ? (cap + 1 < 1 ? 1 : static_cast<int>(cap + 1))
-                                                : screeningPasses),
+                                                   : screeningPasses),
           lastPass(Isa::broadcast(static_cast<double>(cap + 1))),
           deadlineSlack(cap / 16 < 32 ? cap / 16 : 32), insideCount(cap < 1 ? 1 : cap + 1) {
         // The table ends at cap + 1; a cap below 1 leaves escapes past it.
@@ -372,8 +362,7 @@ struct LaneSetup {
 
 // The V vectors of lanes and where the loop stands. position[] is kept apart
 // (see runLanes): it is indexed by lane number at run time.
-template <class Isa, int V>
-struct LaneState {
+template <class Isa, int V> struct LaneState {
     Orbits<Isa> o[arrayLength(V)];
     unsigned busy[arrayLength(V)];  // lanes holding a point
     unsigned freed[arrayLength(V)]; // lanes to be given a point
@@ -400,9 +389,9 @@ FRACTAL_ALWAYS_INLINE bool pointsQueued(SurvivorQueue& queue, TexelFeed& feed,
         TexelChunk chunk;
         queue.feedOpen = nextChunk(feed, chunk);
         if (queue.feedOpen) {
-            iterations += screenChunk<Isa, S, withDerivative>(setup.params, setup.indexOfCount,
-                                                              chunk, setup.passesToScreen, indexes,
-                                                              queue.survivors);
+            iterations +=
+                screenChunk<Isa, S, withDerivative>(setup.params, setup.indexOfCount, chunk,
+                                                    setup.passesToScreen, indexes, queue.survivors);
             queue.used = 0;
         }
     }
@@ -411,10 +400,8 @@ FRACTAL_ALWAYS_INLINE bool pointsQueued(SurvivorQueue& queue, TexelFeed& feed,
 
 // Gives the freed lanes the next points; lanes left without one go idle.
 template <class Isa, int V, int S, bool withDerivative>
-FRACTAL_ALWAYS_INLINE void refillLanes(LaneState<Isa, V>& st, int* position,
-                                       SurvivorQueue& queue, TexelFeed& feed,
-                                       const LaneSetup<Isa>& setup,
-                                       int* indexes) {
+FRACTAL_ALWAYS_INLINE void refillLanes(LaneState<Isa, V>& st, int* position, SurvivorQueue& queue,
+                                       TexelFeed& feed, const LaneSetup<Isa>& setup, int* indexes) {
     constexpr int W = Isa::width;
     const Constants<Isa>& k = setup.k;
     const typename Isa::Vec now = Isa::broadcast(static_cast<double>(st.pass));
@@ -455,8 +442,7 @@ FRACTAL_ALWAYS_INLINE void refillLanes(LaneState<Isa, V>& st, int* position,
 // Passes until a lane escapes or the deadline of the earliest lane comes,
 // with one combined escape test per pass. Returns whether the deadline came.
 template <class Isa, int V, bool withDerivative>
-FRACTAL_ALWAYS_INLINE bool runPasses(LaneState<Isa, V>& st,
-                                     const LaneSetup<Isa>& setup) {
+FRACTAL_ALWAYS_INLINE bool runPasses(LaneState<Isa, V>& st, const LaneSetup<Isa>& setup) {
     typename Isa::Vec earliest = st.o[0].start;
     FRACTAL_UNROLL_8
     for (int v = 1; v < V; ++v)
@@ -478,10 +464,8 @@ FRACTAL_ALWAYS_INLINE bool runPasses(LaneState<Isa, V>& st,
 // have run past the cap; others past it wait for the next deadline. Frees
 // the lanes it coloured.
 template <class Isa, int V, bool withDerivative>
-FRACTAL_ALWAYS_INLINE void colourFinished(LaneState<Isa, V>& st,
-                                          const int* position, bool late,
-                                          const LaneSetup<Isa>& setup,
-                                          int* indexes) {
+FRACTAL_ALWAYS_INLINE void colourFinished(LaneState<Isa, V>& st, const int* position, bool late,
+                                          const LaneSetup<Isa>& setup, int* indexes) {
     using Vec = typename Isa::Vec;
     constexpr int W = Isa::width;
     const Vec end = Isa::broadcast(static_cast<double>(st.pass));

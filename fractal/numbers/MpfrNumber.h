@@ -70,4 +70,3 @@ inline std::string decimalText(mpfr_srcptr value, std::size_t digits = 0) {
     out += "e" + std::to_string(static_cast<long long>(exponent) - 1);
     return out;
 }
-

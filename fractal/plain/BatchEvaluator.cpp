@@ -36,24 +36,23 @@ BatchEvaluator::~BatchEvaluator() = default;
 int BatchEvaluator::threadCount() const { return pool->size(); }
 
 void BatchEvaluator::evaluate(const EvalParams& params, const double* columns, const double* rows,
-                             int count, int* indexes) {
+                              int count, int* indexes) {
     evaluateBatch(params, TexelBatch::ofPositions(columns, rows, count), indexes);
 }
 
 void BatchEvaluator::evaluate(const EvalParams& params, const TexelRun* runs, int runCount,
-                             int* indexes) {
+                              int* indexes) {
     evaluateBatch(params, TexelBatch::ofRuns(runs, runCount, runStarts), indexes);
 }
 
 void BatchEvaluator::evaluateBatch(const EvalParams& params, const TexelBatch& batch,
-                                  int* indexes) {
+                                   int* indexes) {
     std::atomic<int> claimed{0};
     const int claim = chunksPerClaim(batch.count, kernelChunkLength, pool->size());
     const int* byCount = indexesByCount(params);
     auto work = [&](int worker) {
         Scratch& s = scratch[static_cast<std::size_t>(worker)];
-        TexelFeed feed(batch, claimed, kernelChunkLength, s.columns.data(), s.rows.data(),
-                       claim);
+        TexelFeed feed(batch, claimed, kernelChunkLength, s.columns.data(), s.rows.data(), claim);
         const KernelWorkspace workspace{byCount, s.orbitX.data(), s.orbitY.data()};
         s.iterations = kernel(params, feed, indexes, workspace);
     };
@@ -76,8 +75,7 @@ void BatchEvaluator::evaluateData(const EvalParams& params, const TexelRun* runs
     const int claim = chunksPerClaim(batch.count, kernelChunkLength, pool->size());
     auto work = [&](int worker) {
         Scratch& s = scratch[static_cast<std::size_t>(worker)];
-        TexelFeed feed(batch, claimed, kernelChunkLength, s.columns.data(), s.rows.data(),
-                       claim);
+        TexelFeed feed(batch, claimed, kernelChunkLength, s.columns.data(), s.rows.data(), claim);
         TexelChunk chunk{nullptr, nullptr, 0, 0};
         while (feed.next(chunk))
             for (int k = 0; k < chunk.count; ++k)

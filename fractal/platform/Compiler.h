@@ -40,8 +40,7 @@ FRACTAL_ALWAYS_INLINE int setBitCount(unsigned value) {
 
 // v itself, as a value the optimiser cannot see through, so that it
 // recomputes what follows from v instead of keeping earlier results alive.
-template <class V>
-FRACTAL_ALWAYS_INLINE V opaqueToOptimiser(V v) {
+template <class V> FRACTAL_ALWAYS_INLINE V opaqueToOptimiser(V v) {
 #if defined(_MSC_VER) && !defined(__clang__)
     return v; // MSVC has no such barrier; only register pressure is at stake
 #else
@@ -54,4 +53,3 @@ FRACTAL_ALWAYS_INLINE V opaqueToOptimiser(V v) {
 
 // A hint to the processor that this thread spins, waiting.
 void spinPause();
-

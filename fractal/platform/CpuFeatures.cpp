@@ -85,7 +85,8 @@ std::string processorName() {
             const unsigned parts[4] = {r.a, r.b, r.c, r.d};
             for (unsigned p = 0; p < 4; ++p)
                 for (unsigned byte = 0; byte < 4; ++byte)
-                    brand[16 * k + 4 * p + byte] = static_cast<char>((parts[p] >> (8 * byte)) & 0xff);
+                    brand[16 * k + 4 * p + byte] =
+                        static_cast<char>((parts[p] >> (8 * byte)) & 0xff);
         }
         std::string name(brand);
         const auto first = name.find_first_not_of(' ');

@@ -26,7 +26,7 @@ struct KernelWorkspace {
 // An escape-time kernel (fractal/kernels/EscapeKernels.h) and a deep lane
 // kernel (fractal/deep/lanes/DeepLanes.h).
 using EscapeKernel = long long (*)(const EvalParams& params, TexelFeed& feed, int* indexes,
-                                  const KernelWorkspace& workspace);
+                                   const KernelWorkspace& workspace);
 using DeepLaneKernel = int (*)(DeepLaneState& state, int maxSteps, unsigned& due);
 
 // Each instruction set's entry points, which the kernels' files compiled

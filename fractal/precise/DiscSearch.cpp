@@ -23,18 +23,18 @@ constexpr long viewToleranceBits = 24;
 // a pixel of the view that frames it (4 |s| high).
 constexpr long sizeToleranceBits = 40;
 
-double log2Of(const FloatExp &value) {
+double log2Of(const FloatExp& value) {
     return std::log2(std::fabs(value.mantissa)) + value.exponent;
 }
 
-FloatExp valueOf(const std::string &text) {
+FloatExp valueOf(const std::string& text) {
     MpfrNumber x(64);
     x.set(text);
     return toFloatExp(x.get());
 }
 
 // |a - b| <= extent / 2, the three numbers decimal text.
-bool withinHalf(const std::string &a, const std::string &b, const std::string &extent, long bits) {
+bool withinHalf(const std::string& a, const std::string& b, const std::string& extent, long bits) {
     MpfrNumber x(bits), y(bits), half(bits);
     x.set(a);
     y.set(b);
@@ -45,7 +45,7 @@ bool withinHalf(const std::string &a, const std::string &b, const std::string &e
     return mpfr_lessequal_p(x.get(), half.get()) != 0;
 }
 
-bool withinView(const ComplexText &c, const MinibrotQuery &q, long bits) {
+bool withinView(const ComplexText& c, const MinibrotQuery& q, long bits) {
     if (!withinHalf(c.re, q.centre.re, q.width, bits) ||
         !withinHalf(c.im, q.centre.im, q.height, bits))
         return false;
@@ -54,7 +54,7 @@ bool withinView(const ComplexText &c, const MinibrotQuery &q, long bits) {
 }
 
 // A minibrot worth the trip: its frame (4 |s| high) at most half the view's height.
-bool deepEnough(const ComplexExp &size, const MinibrotQuery &q) {
+bool deepEnough(const ComplexExp& size, const MinibrotQuery& q) {
     const double log2Size = 0.5 * log2Of(size.norm());
     return std::isfinite(log2Size) && log2Size + 2.0 <= log2Of(valueOf(q.height)) - 1.0;
 }
@@ -81,7 +81,7 @@ std::string zoomOfSize(double log2Size) {
     return decimalText(z.get(), 6);
 }
 
-void report(MinibrotProgress *progress, MinibrotProgress::Stage stage, long long period) {
+void report(MinibrotProgress* progress, MinibrotProgress::Stage stage, long long period) {
     if (!progress)
         return;
     progress->candidatePeriod.store(period);
@@ -96,8 +96,8 @@ constexpr int maxClimb = 8;
 // hangs on, found by Newton's method at that one's period, and so up
 // through bulbs on bulbs. A person who points at a bulb of a minibrot
 // wants the minibrot.
-bool judge(Candidate &k, const MinibrotQuery &query, const std::string &tolerance, long bits,
-           const SearchStop *stop) {
+bool judge(Candidate& k, const MinibrotQuery& query, const std::string& tolerance, long bits,
+           const SearchStop* stop) {
     for (int level = 0; level < maxClimb; ++level) {
         if (!withinView(k.c, query, bits))
             return false;
@@ -120,18 +120,18 @@ bool judge(Candidate &k, const MinibrotQuery &query, const std::string &toleranc
 
 } // namespace
 
-std::string halvedText(const std::string &text, long shift, long bits) {
+std::string halvedText(const std::string& text, long shift, long bits) {
     MpfrNumber x(bits);
     x.set(text);
     mpfr_div_2si(x.get(), x.get(), shift, MPFR_RNDN);
     return decimalText(x.get(), 20);
 }
 
-MinibrotOutcome stoppedOutcome(const SearchStop &stop) {
+MinibrotOutcome stoppedOutcome(const SearchStop& stop) {
     return stop.cancelled() ? MinibrotOutcome::cancelled : MinibrotOutcome::timedOut;
 }
 
-DiscSettings::DiscSettings(const MinibrotQuery &q)
+DiscSettings::DiscSettings(const MinibrotQuery& q)
     : query(q), newtonBits(q.bits + 64),
       tolerance(halvedText(q.height, viewToleranceBits, q.bits)) {}
 
@@ -140,8 +140,8 @@ DiscSearch::DiscSearch(ComplexText centreOfDisc, std::string radiusOfDisc)
 
 bool DiscSearch::open() const { return !closed && tries < maxTries; }
 
-long long DiscSearch::nextPeriod(const DiscSettings &settings, long long last,
-                                 MinibrotProgress *progress, const SearchStop *stop) {
+long long DiscSearch::nextPeriod(const DiscSettings& settings, long long last,
+                                 MinibrotProgress* progress, const SearchStop* stop) {
     if (!open() || nextFirst > last)
         return 0;
     report(progress, MinibrotProgress::period, 0);
@@ -154,8 +154,8 @@ long long DiscSearch::nextPeriod(const DiscSettings &settings, long long last,
     return period;
 }
 
-bool DiscSearch::tryPeriod(long long period, const DiscSettings &settings, Candidate &passed,
-                           MinibrotProgress *progress, const SearchStop *stop) {
+bool DiscSearch::tryPeriod(long long period, const DiscSettings& settings, Candidate& passed,
+                           MinibrotProgress* progress, const SearchStop* stop) {
     ++tries;
     report(progress, MinibrotProgress::nucleus, period);
     Nucleus nucleus;
@@ -188,8 +188,8 @@ bool DiscSearch::tryPeriod(long long period, const DiscSettings &settings, Candi
     return true;
 }
 
-bool refineCandidate(const Candidate &candidate, const DiscSettings &settings, FoundMinibrot &found,
-                     const SearchStop *stop) {
+bool refineCandidate(const Candidate& candidate, const DiscSettings& settings, FoundMinibrot& found,
+                     const SearchStop* stop) {
     const double log2Size = 0.5 * log2Of(candidate.size.norm());
     found = FoundMinibrot{candidate.c, candidate.period, candidate.size, zoomOfSize(log2Size),
                           candidate.steps};
@@ -203,8 +203,9 @@ bool refineCandidate(const Candidate &candidate, const DiscSettings &settings, F
                        nucleus, stop))
         return false;
     found.newtonSteps += nucleus.steps;
-    const std::size_t digits = static_cast<std::size_t>(
-        std::ceil((-log2Size + sizeToleranceBits + 2) * std::log10(2.0))) + 2;
+    const std::size_t digits =
+        static_cast<std::size_t>(std::ceil((-log2Size + sizeToleranceBits + 2) * std::log10(2.0))) +
+        2;
     MpfrNumber x(refined);
     x.set(nucleus.c.re);
     found.nucleus.re = decimalText(x.get(), digits);
@@ -213,8 +214,8 @@ bool refineCandidate(const Candidate &candidate, const DiscSettings &settings, F
     return true;
 }
 
-MinibrotOutcome searchDisc(DiscSearch &disc, const DiscSettings &settings, FoundMinibrot &found,
-                           MinibrotProgress *progress, const SearchStop *stop) {
+MinibrotOutcome searchDisc(DiscSearch& disc, const DiscSettings& settings, FoundMinibrot& found,
+                           MinibrotProgress* progress, const SearchStop* stop) {
     while (disc.open()) {
         const long long period =
             disc.nextPeriod(settings, settings.query.lastPeriod, progress, stop);

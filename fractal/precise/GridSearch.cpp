@@ -28,7 +28,7 @@ std::vector<GridPoint> gridPoints(int gridCells) {
             if (dx != 0.0 || dy != 0.0)
                 points.push_back(GridPoint{dx, dy});
         }
-    std::stable_sort(points.begin(), points.end(), [](const GridPoint &a, const GridPoint &b) {
+    std::stable_sort(points.begin(), points.end(), [](const GridPoint& a, const GridPoint& b) {
         return a.dx * a.dx + a.dy * a.dy < b.dx * b.dx + b.dy * b.dy;
     });
     return points;
@@ -36,7 +36,7 @@ std::vector<GridPoint> gridPoints(int gridCells) {
 
 // Half a cell's diagonal, as decimal text: the disc about a cell's centre
 // that covers it.
-std::string cellRadius(const MinibrotQuery &q, int gridCells) {
+std::string cellRadius(const MinibrotQuery& q, int gridCells) {
     MpfrNumber w(64), h(64);
     w.set(q.width);
     h.set(q.height);
@@ -46,7 +46,7 @@ std::string cellRadius(const MinibrotQuery &q, int gridCells) {
 }
 
 // centre + (dx width, dy height) of the view.
-ComplexText offsetPoint(const MinibrotQuery &q, double dx, double dy) {
+ComplexText offsetPoint(const MinibrotQuery& q, double dx, double dy) {
     MpfrNumber x(q.bits), y(q.bits), e(q.bits);
     x.set(q.centre.re);
     e.set(q.width);
@@ -60,7 +60,7 @@ ComplexText offsetPoint(const MinibrotQuery &q, double dx, double dy) {
 }
 
 // Distance from the view's centre, in heights, for choosing between finds.
-double heightsFromCentre(const ComplexText &c, const MinibrotQuery &q) {
+double heightsFromCentre(const ComplexText& c, const MinibrotQuery& q) {
     MpfrNumber a(q.bits), b(q.bits), h(64);
     a.set(c.re);
     b.set(q.centre.re);
@@ -86,15 +86,15 @@ struct Step {
 // The lowest period first, and of equal periods the nearer disc: the order
 // in which one thread would take them.
 struct Later {
-    bool operator()(const Step &a, const Step &b) const {
+    bool operator()(const Step& a, const Step& b) const {
         return a.key != b.key ? a.key > b.key : a.disc > b.disc;
     }
 };
 
 class GridSearch {
 public:
-    GridSearch(const DiscSettings &settings, int cells, MinibrotProgress *progress,
-               const SearchStop &stop);
+    GridSearch(const DiscSettings& settings, int cells, MinibrotProgress* progress,
+               const SearchStop& stop);
     // Every disc's steps on every core, until none is worth taking.
     void run();
     // The discs' candidates, best first.
@@ -104,13 +104,13 @@ private:
     void work();
     // The next step worth taking, waiting while the steps under way may
     // add one; false when none is left or the search is stopped.
-    bool take(Step &step);
-    void perform(const Step &step);
-    void done(const Step &step, long long period, const std::optional<Candidate> &passed);
+    bool take(Step& step);
+    void perform(const Step& step);
+    void done(const Step& step, long long period, const std::optional<Candidate>& passed);
 
-    const DiscSettings &settings;
-    MinibrotProgress *progress;
-    const SearchStop &stop;
+    const DiscSettings& settings;
+    MinibrotProgress* progress;
+    const SearchStop& stop;
     std::vector<DiscSearch> discs;
     std::vector<std::optional<Candidate>> candidates;
     std::mutex guard; // over the queue, the counts and the candidates
@@ -120,12 +120,12 @@ private:
     long long shortest; // the shortest period passed so far; nothing longer can be chosen
 };
 
-GridSearch::GridSearch(const DiscSettings &discSettings, int cells, MinibrotProgress *watched,
-                       const SearchStop &searchStop)
+GridSearch::GridSearch(const DiscSettings& discSettings, int cells, MinibrotProgress* watched,
+                       const SearchStop& searchStop)
     : settings(discSettings), progress(watched), stop(searchStop),
       shortest(discSettings.query.lastPeriod) {
     const std::string radius = cellRadius(settings.query, cells);
-    for (const GridPoint &cell : gridPoints(cells)) {
+    for (const GridPoint& cell : gridPoints(cells)) {
         discs.emplace_back(offsetPoint(settings.query, cell.dx, cell.dy), radius);
         steps.push(Step{1, discs.size() - 1, true});
     }
@@ -139,15 +139,15 @@ void GridSearch::run() {
     try {
         while (helpers.size() + 1 < threads)
             helpers.emplace_back([this] { work(); });
-    } catch (const std::system_error &) {
+    } catch (const std::system_error&) {
         // Fewer threads: the ones that started share the steps.
     }
     work();
-    for (std::thread &helper : helpers)
+    for (std::thread& helper : helpers)
         helper.join();
 }
 
-bool GridSearch::take(Step &step) {
+bool GridSearch::take(Step& step) {
     std::unique_lock<std::mutex> lock(guard);
     for (;;) {
         if (stop.now())
@@ -174,8 +174,8 @@ void GridSearch::work() {
     changed.notify_all();
 }
 
-void GridSearch::perform(const Step &step) {
-    DiscSearch &disc = discs[step.disc];
+void GridSearch::perform(const Step& step) {
+    DiscSearch& disc = discs[step.disc];
     if (step.ball) {
         long long last;
         {
@@ -190,12 +190,11 @@ void GridSearch::perform(const Step &step) {
     done(step, step.key, found ? std::optional<Candidate>(passed) : std::nullopt);
 }
 
-void GridSearch::done(const Step &step, long long period,
-                      const std::optional<Candidate> &passed) {
+void GridSearch::done(const Step& step, long long period, const std::optional<Candidate>& passed) {
     {
         std::lock_guard<std::mutex> lock(guard);
         --underWay;
-        const DiscSearch &disc = discs[step.disc];
+        const DiscSearch& disc = discs[step.disc];
         if (passed) {
             candidates[step.disc] = passed;
             // A bulb's find is the minibrot it grows on, of a shorter period.
@@ -220,21 +219,21 @@ std::vector<Candidate> GridSearch::ranked() const {
         if (candidates[k])
             finds.push_back(
                 Ranked{*candidates[k], heightsFromCentre(candidates[k]->c, settings.query), k});
-    std::sort(finds.begin(), finds.end(), [](const Ranked &a, const Ranked &b) {
+    std::sort(finds.begin(), finds.end(), [](const Ranked& a, const Ranked& b) {
         if (a.candidate.period != b.candidate.period)
             return a.candidate.period < b.candidate.period;
         return a.distance != b.distance ? a.distance < b.distance : a.disc < b.disc;
     });
     std::vector<Candidate> best;
-    for (const Ranked &r : finds)
+    for (const Ranked& r : finds)
         best.push_back(r.candidate);
     return best;
 }
 
 } // namespace
 
-MinibrotOutcome searchGrid(const DiscSettings &settings, int cells, FoundMinibrot &found,
-                           MinibrotProgress *progress, const SearchStop &stop) {
+MinibrotOutcome searchGrid(const DiscSettings& settings, int cells, FoundMinibrot& found,
+                           MinibrotProgress* progress, const SearchStop& stop) {
     GridSearch grid(settings, cells, progress, stop);
     grid.run();
     if (stop.cancelled())
@@ -242,7 +241,7 @@ MinibrotOutcome searchGrid(const DiscSettings &settings, int cells, FoundMinibro
     // Past the time the finds already made still count: the refinement of
     // the one chosen is short beside the search.
     const SearchStop cancelOnly = stop.withoutTimeLimit();
-    for (const Candidate &candidate : grid.ranked())
+    for (const Candidate& candidate : grid.ranked())
         if (refineCandidate(candidate, settings, found, &cancelOnly))
             return MinibrotOutcome::found;
     if (stop.cancelled())

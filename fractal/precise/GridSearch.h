@@ -12,5 +12,5 @@
 // those could not be chosen. The choice is the same whatever the threads'
 // timing. When `stop` ends the search after a find, the best find made by
 // then, refined as long as the caller lets it (not the time).
-MinibrotOutcome searchGrid(const DiscSettings &settings, int cells, FoundMinibrot &found,
-                           MinibrotProgress *progress, const SearchStop &stop);
+MinibrotOutcome searchGrid(const DiscSettings& settings, int cells, FoundMinibrot& found,
+                           MinibrotProgress* progress, const SearchStop& stop);

@@ -8,9 +8,7 @@
 
 namespace {
 
-bool isKeyCharacter(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
+bool isKeyCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // The key of a `Key: value` line, or nothing for a line of another shape.
 std::string_view keyOf(std::string_view line) {
@@ -35,8 +33,8 @@ bool once(bool& seen, int line, std::string_view key, std::string& error) {
     return true;
 }
 
-bool decimal(const TextLine& line, std::string_view key, std::string_view value,
-             std::string& field, std::string& error) {
+bool decimal(const TextLine& line, std::string_view key, std::string_view value, std::string& field,
+             std::string& error) {
     field = std::string(value);
     return isDecimalNumber(field) ||
            lineError(line.number, "'" + std::string(key) + "' is not a decimal number", error);
@@ -56,8 +54,8 @@ bool mandelbrotOnly(const TextLine& line, std::string_view key, std::string_view
                      error);
 }
 
-bool applyKey(const TextLine& line, std::string_view key, std::string_view value,
-              KfrLocation& out, std::string& error) {
+bool applyKey(const TextLine& line, std::string_view key, std::string_view value, KfrLocation& out,
+              std::string& error) {
     PreciseView& l = out.location.view;
     ViewFields& seen = out.location.given;
     if (key == "Re")

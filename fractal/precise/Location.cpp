@@ -88,8 +88,8 @@ bool applyField(const std::string& key, const std::string& value, int line, Loca
             return fail(error, line, "'" + key + "' given twice");
         flag = true;
         return parseSmall(value, 0, high, field) ||
-               fail(error, line, "'" + key + "' is not a whole number from 0 to " +
-                                     std::to_string(high));
+               fail(error, line,
+                    "'" + key + "' is not a whole number from 0 to " + std::to_string(high));
     };
     if (key == "mode")
         return small(seen.colourMode, 7, view.colourMode);
@@ -213,7 +213,10 @@ bool parseLocation(const std::string& text, Location& location, std::string& err
     const ViewFields& seen = read.given;
     if (!seen.centerX || !seen.centerY || !seen.extent) {
         error = std::string("missing '") +
-                (!seen.centerX ? "real" : !seen.centerY ? "imag" : "zoom") + "'";
+                (!seen.centerX   ? "real"
+                 : !seen.centerY ? "imag"
+                                 : "zoom") +
+                "'";
         return false;
     }
     location = read;

@@ -4,13 +4,13 @@
 
 #include "fractal/precise/MpfrComplex.h"
 
-SearchStop::SearchStop(const std::atomic<bool> *cancelFlag, double seconds)
+SearchStop::SearchStop(const std::atomic<bool>* cancelFlag, double seconds)
     : cancel(cancelFlag), timed(seconds > 0.0),
       deadline(Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                   std::chrono::duration<double>(seconds))) {}
 
-long long ballPeriod(const ComplexText &centre, const std::string &radius, PeriodRange periods,
-                     long bits, const SearchStop *stop) {
+long long ballPeriod(const ComplexText& centre, const std::string& radius, PeriodRange periods,
+                     long bits, const SearchStop* stop) {
     const MpfrThreadCaches freedOnReturn; // a search runs on a thread of its own
     MpfrComplex c(bits), z(bits), dz(bits);
     MpfrNumber r2(bits), z2(bits), dz2(bits), scratch(bits);
@@ -35,8 +35,8 @@ long long ballPeriod(const ComplexText &centre, const std::string &radius, Perio
     return 0;
 }
 
-bool newtonNucleus(const ComplexText &guess, long long period, const std::string &tolerance,
-                   long bits, Nucleus &out, const SearchStop *stop) {
+bool newtonNucleus(const ComplexText& guess, long long period, const std::string& tolerance,
+                   long bits, Nucleus& out, const SearchStop* stop) {
     const MpfrThreadCaches freedOnReturn; // a search runs on a thread of its own
     MpfrComplex c(bits), z(bits), dz(bits), delta(bits);
     MpfrNumber tol2(bits), d2(bits), denominator(bits), scratch(bits);
@@ -74,8 +74,8 @@ bool newtonNucleus(const ComplexText &guess, long long period, const std::string
     return false;
 }
 
-long long truePeriod(const ComplexText &nucleus, long long period, const std::string &tolerance,
-                     long bits, const SearchStop *stop) {
+long long truePeriod(const ComplexText& nucleus, long long period, const std::string& tolerance,
+                     long bits, const SearchStop* stop) {
     const MpfrThreadCaches freedOnReturn; // a search runs on a thread of its own
     MpfrComplex c(bits), z(bits), dz(bits);
     MpfrNumber tol2(bits), z2(bits), dz2(bits), scratch(bits);
@@ -103,8 +103,8 @@ long long truePeriod(const ComplexText &nucleus, long long period, const std::st
     return period;
 }
 
-ComplexExp minibrotSize(const ComplexText &nucleus, long long period, long bits,
-                        const SearchStop *stop) {
+ComplexExp minibrotSize(const ComplexText& nucleus, long long period, long bits,
+                        const SearchStop* stop) {
     const MpfrThreadCaches freedOnReturn; // a search runs on a thread of its own
     MpfrComplex c(bits), z(bits);
     Scratch s(bits);

@@ -19,7 +19,7 @@ class SearchStop {
 public:
     using Clock = std::chrono::steady_clock;
     // No time limit when `seconds` is 0.
-    explicit SearchStop(const std::atomic<bool> *cancelFlag = nullptr, double seconds = 0.0);
+    explicit SearchStop(const std::atomic<bool>* cancelFlag = nullptr, double seconds = 0.0);
     bool now() const { return cancelled() || timeIsUp(); }
     bool cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
     bool timeIsUp() const { return timed && Clock::now() >= deadline; }
@@ -27,12 +27,12 @@ public:
     SearchStop withoutTimeLimit() const { return SearchStop(cancel); }
 
 private:
-    const std::atomic<bool> *cancel;
+    const std::atomic<bool>* cancel;
     bool timed;
     Clock::time_point deadline;
 };
 
-inline bool stopsNow(const SearchStop *stop) { return stop && stop->now(); }
+inline bool stopsNow(const SearchStop* stop) { return stop && stop->now(); }
 
 // The periods a search considers, first and last included.
 struct PeriodRange {
@@ -44,8 +44,8 @@ struct PeriodRange {
 // the disc of orbit values z_n(c), |c - centre| <= radius, holds 0 to first
 // order (|z_n| < radius |dz_n/dc|). 0 when there is none in the range, or
 // when `stop` says so. Computed with `bits` of precision.
-long long ballPeriod(const ComplexText &centre, const std::string &radius, PeriodRange periods,
-                     long bits, const SearchStop *stop = nullptr);
+long long ballPeriod(const ComplexText& centre, const std::string& radius, PeriodRange periods,
+                     long bits, const SearchStop* stop = nullptr);
 
 struct Nucleus {
     ComplexText c;     // where z_p(c) = 0
@@ -57,15 +57,15 @@ struct Nucleus {
 // with `bits` of precision, until a step is smaller than `tolerance`
 // (decimal text): true with the nucleus, or false when 64 steps do not get
 // there, a step is not a number, or `stop` says so.
-bool newtonNucleus(const ComplexText &guess, long long period, const std::string &tolerance,
-                   long bits, Nucleus &out, const SearchStop *stop = nullptr);
+bool newtonNucleus(const ComplexText& guess, long long period, const std::string& tolerance,
+                   long bits, Nucleus& out, const SearchStop* stop = nullptr);
 
 // The period that a nucleus found by Newton's method for `period` really
 // has: Newton's method for p converges to nuclei of p's divisors too. The
 // first divisor n of p at which Newton's step for period n, |z_n / z_n'|,
 // is below `tolerance`; `period` itself when no smaller one is.
-long long truePeriod(const ComplexText &nucleus, long long period, const std::string &tolerance,
-                     long bits, const SearchStop *stop = nullptr);
+long long truePeriod(const ComplexText& nucleus, long long period, const std::string& tolerance,
+                     long bits, const SearchStop* stop = nullptr);
 
 // The size and orientation of the minibrot of period `period` at
 // `nucleus`: s = 1 / (beta lambda^2), with lambda_j the product of 2 z_k
@@ -73,5 +73,5 @@ long long truePeriod(const ComplexText &nucleus, long long period, const std::st
 // = 1 + the sum of 1 / lambda_j for j = 1 .. p - 1. |s| is the size (the
 // minibrot is the whole set scaled by about |s|), arg(s) its rotation.
 // Zero when `stop` says so.
-ComplexExp minibrotSize(const ComplexText &nucleus, long long period, long bits,
-                        const SearchStop *stop = nullptr);
+ComplexExp minibrotSize(const ComplexText& nucleus, long long period, long bits,
+                        const SearchStop* stop = nullptr);

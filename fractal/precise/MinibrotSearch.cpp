@@ -20,8 +20,8 @@ constexpr int gridSizes[] = {5, 9};
 
 } // namespace
 
-MinibrotOutcome findMinibrot(const MinibrotQuery &query, FoundMinibrot &found,
-                             MinibrotProgress *progress, const std::atomic<bool> *cancel) {
+MinibrotOutcome findMinibrot(const MinibrotQuery& query, FoundMinibrot& found,
+                             MinibrotProgress* progress, const std::atomic<bool>* cancel) {
     const SearchStop stop(cancel, query.seconds);
     const DiscSettings settings(query);
     DiscSearch centre(query.centre, halvedText(query.width, 1, query.bits));
@@ -41,7 +41,7 @@ long long minibrotIterations(long long period, long long ownLimit) {
     return std::min(std::max(ownLimit, perPeriod), maxIterationLimit);
 }
 
-std::string halfwayZoom(const std::string &viewHeight, const std::string &zoom) {
+std::string halfwayZoom(const std::string& viewHeight, const std::string& zoom) {
     MpfrNumber a(64), b(64);
     a.set(viewHeight);
     b.set(zoom);
@@ -51,11 +51,9 @@ std::string halfwayZoom(const std::string &viewHeight, const std::string &zoom) 
     return decimalText(a.get(), 6);
 }
 
-long long lastPeriodFor(long long iterationLimit) {
-    return std::max(4 * iterationLimit, 10000LL);
-}
+long long lastPeriodFor(long long iterationLimit) { return std::max(4 * iterationLimit, 10000LL); }
 
-std::string minibrotSizeText(const ComplexExp &size, int digits) {
+std::string minibrotSizeText(const ComplexExp& size, int digits) {
     const FloatExp norm = size.norm();
     MpfrNumber x(64);
     mpfr_set_d(x.get(), norm.mantissa, MPFR_RNDN);

@@ -46,9 +46,9 @@ enum class MinibrotOutcome { found, none, cancelled, timedOut };
 // nothing, discs over a grid of cells, on every core. Past the query's
 // `seconds` the search ends: with the best find on the grid by then, or
 // timedOut.
-MinibrotOutcome findMinibrot(const MinibrotQuery &query, FoundMinibrot &found,
-                             MinibrotProgress *progress = nullptr,
-                             const std::atomic<bool> *cancel = nullptr);
+MinibrotOutcome findMinibrot(const MinibrotQuery& query, FoundMinibrot& found,
+                             MinibrotProgress* progress = nullptr,
+                             const std::atomic<bool>* cancel = nullptr);
 
 // The longest period a search from a view drawn with `iterationLimit`
 // tries: a minibrot the view shows whole has a period well within its
@@ -56,12 +56,12 @@ MinibrotOutcome findMinibrot(const MinibrotQuery &query, FoundMinibrot &found,
 long long lastPeriodFor(long long iterationLimit);
 
 // |s| to `digits` significant digits, "4.125e-20", whatever its exponent.
-std::string minibrotSizeText(const ComplexExp &size, int digits);
+std::string minibrotSizeText(const ComplexExp& size, int digits);
 
 // The zoom halfway in depth from a view `viewHeight` high (a zoom of 4 /
 // viewHeight) to one of `zoom`: their geometric mean, where a minibrot's
 // embedded Julia set shows.
-std::string halfwayZoom(const std::string &viewHeight, const std::string &zoom);
+std::string halfwayZoom(const std::string& viewHeight, const std::string& zoom);
 
 // The iteration limit that shows a minibrot of period `period` whole: at
 // least `ownLimit`, and at least minibrotIterationsPerPeriod periods, at

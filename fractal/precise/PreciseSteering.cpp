@@ -10,7 +10,6 @@
 
 namespace {
 
-
 // A decimal number as its digits (no leading zeros) and the power of ten of
 // the last one.
 struct DecimalDigits {
@@ -190,4 +189,3 @@ PreciseView byWidth(const PreciseView& view, FrameSize frame) {
     next.zoom.clear();
     return next;
 }
-

@@ -43,4 +43,3 @@ bool withinDeepLimit(const PreciseView& view);
 // given by its width, for a frame of this size; a view given by its width
 // as it is.
 PreciseView byWidth(const PreciseView& view, FrameSize frame);
-

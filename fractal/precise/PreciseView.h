@@ -19,7 +19,7 @@ struct PreciseView {
     std::string juliaX = "0", juliaY = "0";
     int colourMode = static_cast<int>(ColourMode::oddEvenBy4);
     int paletteIndex = 1;
-    ColourStyle style; // a named colouring, where it replaces the palette modes
+    ColourStyle style;             // a named colouring, where it replaces the palette modes
     long long fixedIterations = 0; // 0: the limit follows the width
     int iterationScale = 160;
     int bailout = 4;

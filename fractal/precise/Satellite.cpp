@@ -29,9 +29,9 @@ std::vector<long long> properDivisors(long long period) {
 }
 
 // For each divisor d, the mean of z_0, z_d, ... z_(period - d).
-std::vector<std::unique_ptr<MpfrComplex>> clusterMeans(const MpfrComplex &c, long long period,
-                                                       const std::vector<long long> &divisors,
-                                                       long bits, const SearchStop *stop) {
+std::vector<std::unique_ptr<MpfrComplex>> clusterMeans(const MpfrComplex& c, long long period,
+                                                       const std::vector<long long>& divisors,
+                                                       long bits, const SearchStop* stop) {
     std::vector<std::unique_ptr<MpfrComplex>> sums;
     for (std::size_t k = 0; k < divisors.size(); ++k) {
         sums.push_back(std::make_unique<MpfrComplex>(bits));
@@ -61,8 +61,8 @@ std::vector<std::unique_ptr<MpfrComplex>> clusterMeans(const MpfrComplex &c, lon
 
 // The multiplier of the d-cycle through w: the product of 2 f^j(w), j < d.
 // Also f^d(w) into `image`.
-void cycleMultiplier(const MpfrComplex &w, const MpfrComplex &c, long long d, MpfrComplex &mu,
-                     MpfrComplex &image, Scratch &s) {
+void cycleMultiplier(const MpfrComplex& w, const MpfrComplex& c, long long d, MpfrComplex& mu,
+                     MpfrComplex& image, Scratch& s) {
     mpfr_set(image.re.get(), w.re.get(), MPFR_RNDN);
     mpfr_set(image.im.get(), w.im.get(), MPFR_RNDN);
     mpfr_set_ui(mu.re.get(), 1, MPFR_RNDN);
@@ -75,8 +75,8 @@ void cycleMultiplier(const MpfrComplex &w, const MpfrComplex &c, long long d, Mp
 
 // Newton's method on f^d(w) - w = 0 from `w`, which ends on the cycle;
 // its multiplier into `mu`. False when it does not settle.
-bool settleOnCycle(MpfrComplex &w, const MpfrComplex &c, long long d, MpfrComplex &mu,
-                   long tolerance, long bits, const SearchStop *stop) {
+bool settleOnCycle(MpfrComplex& w, const MpfrComplex& c, long long d, MpfrComplex& mu,
+                   long tolerance, long bits, const SearchStop* stop) {
     MpfrComplex image(bits), g(bits), dg(bits), delta(bits);
     MpfrNumber n2(bits);
     Scratch s(bits);
@@ -105,7 +105,7 @@ bool settleOnCycle(MpfrComplex &w, const MpfrComplex &c, long long d, MpfrComple
 // angle within a thousandth of a turn of k / m times m; for m = 2 (the
 // period-2 disc) |mu| - 1 is 0.236. A large m with a loose test would
 // let chance pass.
-bool nearPrimitiveRoot(const MpfrComplex &mu, long long m) {
+bool nearPrimitiveRoot(const MpfrComplex& mu, long long m) {
     const double re = mpfr_get_d(mu.re.get(), MPFR_RNDN), im = mpfr_get_d(mu.im.get(), MPFR_RNDN);
     const double mm = static_cast<double>(m) * static_cast<double>(m);
     if (!(std::fabs(std::hypot(re, im) - 1.0) < 2.0 / mm))
@@ -122,8 +122,8 @@ bool nearPrimitiveRoot(const MpfrComplex &mu, long long m) {
 
 } // namespace
 
-long long satelliteParent(const ComplexText &nucleus, long long period, double log2Size,
-                          long bits, const SearchStop *stop) {
+long long satelliteParent(const ComplexText& nucleus, long long period, double log2Size, long bits,
+                          const SearchStop* stop) {
     const MpfrThreadCaches freedOnReturn; // a search runs on a thread of its own
     MpfrComplex c(bits);
     if (period < 2 || !c.set(nucleus))

@@ -17,5 +17,5 @@
 // settled to far below it. Iterating d steps loses up to as many bits again,
 // so `bits` needs about twice -log2Size, plus a margin.
 // 0 too when `stop` says so.
-long long satelliteParent(const ComplexText &nucleus, long long period, double log2Size,
-                          long bits, const SearchStop *stop = nullptr);
+long long satelliteParent(const ComplexText& nucleus, long long period, double log2Size, long bits,
+                          const SearchStop* stop = nullptr);

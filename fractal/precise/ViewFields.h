@@ -9,4 +9,3 @@ struct ViewFields {
     bool colourMode = false, paletteIndex = false, juliaMode = false;
     unsigned style = 0;
 };
-

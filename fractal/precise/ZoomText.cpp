@@ -26,8 +26,7 @@ bool sameMantissa(const FloatExp& a, const FloatExp& b) {
 } // namespace
 
 std::string zoomForWidth(const std::string& width, FrameSize window) {
-    MpfrNumber given(workingBits), zoom(workingBits), candidate(workingBits),
-        back(workingBits);
+    MpfrNumber given(workingBits), zoom(workingBits), candidate(workingBits), back(workingBits);
     given.set(width);
     reciprocal(zoom, given, window);
     const FloatExp target = toFloatExp(given.get());

@@ -19,8 +19,7 @@
 
 namespace {
 
-template <int n>
-struct LaneArray {
+template <int n> struct LaneArray {
     static constexpr int width = n;
     double lane[static_cast<std::size_t>(n)];
 
@@ -46,13 +45,13 @@ struct LaneArray {
     }
 
 // Loops written out, with no function call per lane.
-#define FRACTAL_LANE_OPERATOR(op)                                                          \
-    friend FRACTAL_ALWAYS_INLINE LaneArray operator op(const LaneArray& a, const LaneArray& b) { \
-        LaneArray r;                                                                       \
-        FRACTAL_UNROLL_8                                                                   \
-        for (int i = 0; i < n; ++i)                                                        \
-            r.lane[i] = a.lane[i] op b.lane[i];                                            \
-        return r;                                                                          \
+#define FRACTAL_LANE_OPERATOR(op)                                                                  \
+    friend FRACTAL_ALWAYS_INLINE LaneArray operator op(const LaneArray& a, const LaneArray& b) {   \
+        LaneArray r;                                                                               \
+        FRACTAL_UNROLL_8                                                                           \
+        for (int i = 0; i < n; ++i)                                                                \
+            r.lane[i] = a.lane[i] op b.lane[i];                                                    \
+        return r;                                                                                  \
     }
     FRACTAL_LANE_OPERATOR(+)
     FRACTAL_LANE_OPERATOR(-)
@@ -132,8 +131,7 @@ struct LaneArray {
 // Each lane as a value the optimiser cannot see through (opaqueToOptimiser
 // in Compiler.h, which takes one register, not an array); elsewhere than
 // x86 with GCC or Clang, the array itself, seen through.
-template <int n>
-FRACTAL_ALWAYS_INLINE LaneArray<n> opaqueToOptimiser(LaneArray<n> a) {
+template <int n> FRACTAL_ALWAYS_INLINE LaneArray<n> opaqueToOptimiser(LaneArray<n> a) {
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
     FRACTAL_UNROLL_8
     for (int i = 0; i < n; ++i)
@@ -145,11 +143,9 @@ FRACTAL_ALWAYS_INLINE LaneArray<n> opaqueToOptimiser(LaneArray<n> a) {
 // Native, an instruction set's vector, or with FRACTAL_PORTABLE_VECTORS
 // the plain arrays of as many lanes.
 #if defined(FRACTAL_PORTABLE_VECTORS)
-template <class Native>
-using NativeOrPortable = LaneArray<Native::width>;
+template <class Native> using NativeOrPortable = LaneArray<Native::width>;
 #else
-template <class Native>
-using NativeOrPortable = Native;
+template <class Native> using NativeOrPortable = Native;
 #endif
 
 } // namespace

@@ -25,8 +25,8 @@ struct F64x8 {
 
     // Lane i from p[i][at].
     FRACTAL_ALWAYS_INLINE static F64x8 loadEach(const double* const* p, std::size_t at) {
-        return _mm512_set_pd(p[7][at], p[6][at], p[5][at], p[4][at], p[3][at], p[2][at],
-                             p[1][at], p[0][at]);
+        return _mm512_set_pd(p[7][at], p[6][at], p[5][at], p[4][at], p[3][at], p[2][at], p[1][at],
+                             p[0][at]);
     }
 
     // From lane i's pair at pairs[i] + at, the first values into re and the

@@ -12,16 +12,25 @@ const struct {
     int key;
     KeyCommand command;
 } rows[] = {
-    {'c', KeyCommand::nextColouring},         {'C', KeyCommand::nextColouring},
-    {'g', KeyCommand::nextGradient},          {'G', KeyCommand::nextGradient},
-    {']', KeyCommand::denser},                {'[', KeyCommand::sparser},
-    {'.', KeyCommand::offsetOn},              {',', KeyCommand::offsetBack},
-    {'y', KeyCommand::toggleCycling},         {'Y', KeyCommand::toggleCycling},
-    {'\'', KeyCommand::lightCounterClockwise}, {';', KeyCommand::lightClockwise},
+    {'c', KeyCommand::nextColouring},
+    {'C', KeyCommand::nextColouring},
+    {'g', KeyCommand::nextGradient},
+    {'G', KeyCommand::nextGradient},
+    {']', KeyCommand::denser},
+    {'[', KeyCommand::sparser},
+    {'.', KeyCommand::offsetOn},
+    {',', KeyCommand::offsetBack},
+    {'y', KeyCommand::toggleCycling},
+    {'Y', KeyCommand::toggleCycling},
+    {'\'', KeyCommand::lightCounterClockwise},
+    {';', KeyCommand::lightClockwise},
     // Their shifted neighbours stay free.
-    {'{', KeyCommand::none},                  {'}', KeyCommand::none},
-    {'<', KeyCommand::none},                  {'>', KeyCommand::none},
-    {':', KeyCommand::none},                  {'"', KeyCommand::none},
+    {'{', KeyCommand::none},
+    {'}', KeyCommand::none},
+    {'<', KeyCommand::none},
+    {'>', KeyCommand::none},
+    {':', KeyCommand::none},
+    {'"', KeyCommand::none},
 };
 
 TEST(ColouringKeys, EveryRowGivesItsCommand) {

@@ -24,8 +24,16 @@ struct Observed {
 };
 
 Observed observe(const FractalViewer& v) {
-    return Observed{v.fullScreen, v.view.plain().juliaMode,  v.showStats, v.antialiasing, snapshotCounter, v.view.plain().colourMode,
-                    v.view.plain().paletteIndex, v.view.plain().centerX, v.view.plain().centerY,   v.view.plain().viewWidth};
+    return Observed{v.fullScreen,
+                    v.view.plain().juliaMode,
+                    v.showStats,
+                    v.antialiasing,
+                    snapshotCounter,
+                    v.view.plain().colourMode,
+                    v.view.plain().paletteIndex,
+                    v.view.plain().centerX,
+                    v.view.plain().centerY,
+                    v.view.plain().viewWidth};
 }
 
 void expectSame(const Observed& actual, const Observed& expected) {
@@ -52,7 +60,8 @@ void finishRender(FractalViewer& v) {
 }
 
 bool renderRestarted(const FractalViewer& v) {
-    return !v.scan.renderDone && v.scan.blockSize == 8 && v.scan.blockStep == 8 && v.scan.skipMask == 0;
+    return !v.scan.renderDone && v.scan.blockSize == 8 && v.scan.blockStep == 8 &&
+           v.scan.skipMask == 0;
 }
 
 class Input : public testing::Test {
@@ -72,18 +81,18 @@ struct KeyCase {
 };
 
 const KeyCase keyCases[] = {
-    {'f', Effect::fullScreen, true}, {'F', Effect::fullScreen, true},
-    {'j', Effect::julia, true},      {'J', Effect::julia, true},
-    {'p', Effect::snapshot, false},  {'P', Effect::snapshot, false},
-    {'s', Effect::stats, false},     {'S', Effect::stats, false},
+    {'f', Effect::fullScreen, true},    {'F', Effect::fullScreen, true},
+    {'j', Effect::julia, true},         {'J', Effect::julia, true},
+    {'p', Effect::snapshot, false},     {'P', Effect::snapshot, false},
+    {'s', Effect::stats, false},        {'S', Effect::stats, false},
     {'a', Effect::antialiasing, false}, {'A', Effect::antialiasing, false},
-    {'b', Effect::nothing, false},   {'q', Effect::nothing, false},
-    {'x', Effect::nothing, false},   {'Z', Effect::nothing, false},
-    {'1', Effect::nothing, false},   {' ', Effect::nothing, false},
-    {'\r', Effect::nothing, false},  {0, Effect::nothing, false},
-    {3, Effect::nothing, false}, // Ctrl-C and Escape end the program in
+    {'b', Effect::nothing, false},      {'q', Effect::nothing, false},
+    {'x', Effect::nothing, false},      {'Z', Effect::nothing, false},
+    {'1', Effect::nothing, false},      {' ', Effect::nothing, false},
+    {'\r', Effect::nothing, false},     {0, Effect::nothing, false},
+    {3, Effect::nothing, false},  // Ctrl-C and Escape end the program in
     {27, Effect::nothing, false}, // onKeyboard; the viewer ignores them
-    {200, Effect::nothing, false},   {255, Effect::nothing, false},
+    {200, Effect::nothing, false},      {255, Effect::nothing, false},
 };
 
 TEST_F(Input, EachOrdinaryKeyGivesItsCommand) {

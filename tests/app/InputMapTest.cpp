@@ -61,14 +61,21 @@ TEST(MouseMapping, EveryRowGivesItsCommand) {
 // keypad both deliver them; anything else does nothing.
 TEST(KeyMapping, EveryKeyGivesItsCommand) {
     const std::pair<int, KeyCommand> cases[] = {
-        {'f', KeyCommand::toggleFullScreen}, {'J', KeyCommand::toggleJulia},
-        {'p', KeyCommand::saveSnapshot},     {'S', KeyCommand::toggleStats},
-        {'+', KeyCommand::moreIterations},   {'=', KeyCommand::moreIterations},
-        {'-', KeyCommand::fewerIterations},  {'_', KeyCommand::none},
-        {'n', KeyCommand::findMinibrot},     {'L', KeyCommand::saveLocation},
-        {'h', KeyCommand::toggleHelp},       {'a', KeyCommand::toggleAntialiasing},
+        {'f', KeyCommand::toggleFullScreen},
+        {'J', KeyCommand::toggleJulia},
+        {'p', KeyCommand::saveSnapshot},
+        {'S', KeyCommand::toggleStats},
+        {'+', KeyCommand::moreIterations},
+        {'=', KeyCommand::moreIterations},
+        {'-', KeyCommand::fewerIterations},
+        {'_', KeyCommand::none},
+        {'n', KeyCommand::findMinibrot},
+        {'L', KeyCommand::saveLocation},
+        {'h', KeyCommand::toggleHelp},
+        {'a', KeyCommand::toggleAntialiasing},
         {'A', KeyCommand::toggleAntialiasing},
-        {'x', KeyCommand::none},             {' ', KeyCommand::none},
+        {'x', KeyCommand::none},
+        {' ', KeyCommand::none},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(1, static_cast<char>(c.first)));

@@ -60,7 +60,8 @@ TEST_F(ViewerWindow, ConstructionGivesTheDefaultView) {
 TEST_F(ViewerWindow, ReshapeRaisesTheWidthToAMultipleOfFour) {
     const struct {
         int width, height, viewport;
-    } cases[] = {{800, 600, 800}, {801, 601, 804}, {802, 600, 804}, {803, 599, 804}, {804, 600, 804}};
+    } cases[] = {
+        {800, 600, 800}, {801, 601, 804}, {802, 600, 804}, {803, 599, 804}, {804, 600, 804}};
     for (const auto& c : cases) {
         onReshape(c.width, c.height);
         EXPECT_EQ(v.windowWidth, c.viewport) << c.width;
@@ -135,7 +136,8 @@ TEST_F(ViewerWindow, JuliaModeRoundTripReturnsToTheSameView) {
 
 TEST_F(ViewerWindow, LeavingJuliaModeAfterZoomsCentresOnTheConstant) {
     v.pan(0.1, 0.1);
-    const double cx = v.view.plain().centerX, cy = v.view.plain().centerY, w = v.view.plain().viewWidth;
+    const double cx = v.view.plain().centerX, cy = v.view.plain().centerY,
+                 w = v.view.plain().viewWidth;
     v.toggleJulia();
     v.zoomIn(100, 100);
     v.zoomIn(700, 500);
@@ -235,10 +237,10 @@ TEST(CommandLine, AnyDashArgumentWithAnSAsksForFullScreen) {
         std::vector<std::string> args;
         bool fullScreen;
     } cases[] = {
-        {{"-s"}, true},         {{"-S"}, true},        {{"-xs"}, true},
-        {{"-fullscreen"}, true}, {{"s"}, false},        {{"-f"}, false},
-        {{"x"}, false},         {{}, false},           {{"-f", "x", "-Ss"}, true},
-        {{"-"}, false},         {{"--size"}, true},
+        {{"-s"}, true},          {{"-S"}, true},     {{"-xs"}, true},
+        {{"-fullscreen"}, true}, {{"s"}, false},     {{"-f"}, false},
+        {{"x"}, false},          {{}, false},        {{"-f", "x", "-Ss"}, true},
+        {{"-"}, false},          {{"--size"}, true},
     };
     for (const auto& c : cases) {
         std::vector<char*> argv{const_cast<char*>("viewer")};
@@ -250,7 +252,8 @@ TEST(CommandLine, AnyDashArgumentWithAnSAsksForFullScreen) {
 }
 
 TEST(CommandLine, ViewportWidthIsTheNextMultipleOfFour) {
-    for (auto [w, expected] : {std::pair{800, 800}, {801, 804}, {802, 804}, {803, 804}, {1, 4}, {0, 0}})
+    for (auto [w, expected] :
+         {std::pair{800, 800}, {801, 804}, {802, 804}, {803, 804}, {1, 4}, {0, 0}})
         EXPECT_EQ(viewportWidth(w), expected) << w;
 }
 

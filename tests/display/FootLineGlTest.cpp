@@ -115,8 +115,8 @@ TEST_F(FootLine, ADeepViewsPreparationIsShownWhileItLasts) {
     EXPECT_TRUE(boxShown());
     const std::string said = v.footLine();
     const std::string prefix = "computing the reference orbit, ";
-    const bool percent = said.size() > prefix.size() + 1 && said.compare(0, prefix.size(), prefix) == 0 &&
-                         said.back() == '%' &&
+    const bool percent = said.size() > prefix.size() + 1 &&
+                         said.compare(0, prefix.size(), prefix) == 0 && said.back() == '%' &&
                          said.find_first_not_of("0123456789", prefix.size()) == said.size() - 1;
     EXPECT_TRUE(percent) << said;
     ASSERT_EQ(v.engine().preparation(), Preparation::underWay) << "the view prepared too fast";
@@ -131,8 +131,8 @@ TEST_F(FootLine, AViewThatCannotBePreparedSaysWhy) {
     v.openAt(tooDeep);
     ASSERT_TRUE(v.engine().awaitPreparation(60.0));
     fakeclock::advance(10000);
-    EXPECT_EQ(v.footLine(), std::string("cannot draw this view: ") +
-                                preparationText(Preparation::tooDeep));
+    EXPECT_EQ(v.footLine(),
+              std::string("cannot draw this view: ") + preparationText(Preparation::tooDeep));
     EXPECT_TRUE(boxShown());
 }
 

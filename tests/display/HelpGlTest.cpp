@@ -70,16 +70,16 @@ struct WindowCase {
 };
 
 const WindowCase windows[] = {
-    {320, 240, false}, {320, 240, true},  {400, 300, false},  {400, 300, true},
-    {640, 480, true},  {800, 300, false}, {800, 600, false},  {800, 600, true},
+    {320, 240, false},   {320, 240, true},   {400, 300, false}, {400, 300, true},
+    {640, 480, true},    {800, 300, false},  {800, 600, false}, {800, 600, true},
     {1024, 1024, false}, {1024, 1024, true},
 };
 
 TEST_F(HelpOverlay, FitsEveryWindowWithAMarginAndKeepsItsTextOffTheBoxEdges) {
     FractalViewer& v = testwindow::viewer();
     for (const WindowCase& c : windows) {
-        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height
-                                        << (c.stats ? " with the panel" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << c.width << " x " << c.height << (c.stats ? " with the panel" : ""));
         testwindow::resizeTo(c.width, c.height);
         v.showStats = c.stats;
         const auto without = frame(false);
@@ -142,8 +142,7 @@ TEST_F(HelpOverlay, DrawsEachLineInItsCells) {
                     continue;
                 const int column = (x - box.textLeft) / helpGlyphWidth;
                 const int row = (y - box.textTop) / helpLineHeight;
-                ASSERT_TRUE(x >= box.textLeft && y >= box.textTop && row < rows &&
-                            column < columns)
+                ASSERT_TRUE(x >= box.textLeft && y >= box.textTop && row < rows && column < columns)
                     << "ink outside the page at " << x << ", " << y;
                 ++ink[static_cast<std::size_t>(row * columns + column)];
             }

@@ -81,7 +81,7 @@ struct Room {
 };
 
 TEST(HelpLayout, EveryPageKeepsToItsRoomAndItsWords) {
-    const Room rooms[] = {{8, 40}, {12, 12}, {34, 12}, {35, 15}, {45, 17}, {59, 28},
+    const Room rooms[] = {{8, 40},  {12, 12}, {34, 12}, {35, 15},  {45, 17}, {59, 28},
                           {74, 23}, {93, 17}, {95, 43}, {123, 73}, {200, 6}};
     for (const Room room : rooms) {
         SCOPED_TRACE(testing::Message() << room.columns << " x " << room.rows);

@@ -41,7 +41,8 @@ TEST(ZoomInMotions, OddWindowUsesIntegerHalves) {
 // Where the window point (x, y) lies in the quad of `m` at eased progress
 // `s`, as a fraction of its width and height.
 std::pair<double, double> fractionAt(const Motion& m, double s, double x, double y) {
-    const double left = m.startX + s * (m.endX - m.startX), top = m.startY + s * (m.endY - m.startY);
+    const double left = m.startX + s * (m.endX - m.startX),
+                 top = m.startY + s * (m.endY - m.startY);
     const double w = m.startW + s * (m.endW - m.startW), h = m.startH + s * (m.endH - m.startH);
     return {(x - left) / w, (y - top) / h};
 }
@@ -100,13 +101,10 @@ TEST(TransitionFrame, ProgressEasingAndEnd) {
         float eased, fade;
         bool ended;
     } cases[] = {
-        {10.0f, 10.0, 0.0f, 0.0f, false},
-        {10.5f, 10.0, 0.15625f, 0.0625f, false},
-        {11.0f, 10.0, 0.5f, 0.25f, false},
-        {11.5f, 10.0, 0.84375f, 0.5625f, false},
+        {10.0f, 10.0, 0.0f, 0.0f, false},  {10.5f, 10.0, 0.15625f, 0.0625f, false},
+        {11.0f, 10.0, 0.5f, 0.25f, false}, {11.5f, 10.0, 0.84375f, 0.5625f, false},
         {12.0f, 10.0, 1.0f, 1.0f, false}, // exactly 1 still draws the transition
-        {12.001f, 10.0, 1.0f, 1.0f, true},
-        {500.0f, 10.0, 1.0f, 1.0f, true},
+        {12.001f, 10.0, 1.0f, 1.0f, true}, {500.0f, 10.0, 1.0f, 1.0f, true},
     };
     for (const auto& c : cases) {
         const TransitionFrame f = transitionFrame(c.clock, c.start, 2.0);

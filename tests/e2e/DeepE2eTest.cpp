@@ -34,7 +34,7 @@ bool parseView(const std::string& view, RenderRequest& request, std::string& err
 }
 
 class Deep : public ViewerTest {
-  protected:
+protected:
     // A location file in the working directory.
     std::string location(const char* real, const char* imag, const char* zoom) {
         const std::string path = workFile("place.txt");
@@ -49,12 +49,11 @@ class Deep : public ViewerTest {
 // View text names, and the renderer makes the snapshot again from that text,
 // pixel for pixel (with the window 1024 x 1024, texel for pixel).
 TEST_F(Deep, ClicksPastTheSwitchShowTheDeepPictureThatTheViewTextRemakes) {
-    ASSERT_NO_FATAL_FAILURE(launch({"--location=" + location("-0.7436438870371587",
-                                                              "0.1318259042053119", "1e8")}));
+    ASSERT_NO_FATAL_FAILURE(
+        launch({"--location=" + location("-0.7436438870371587", "0.1318259042053119", "1e8")}));
     viewer().resize(1024, 1024);
     ASSERT_TRUE(settledScreenshot());
-    for (const auto& [x, y] : {std::pair{600, 420}, {430, 600}, {512, 512}, {700, 300},
-                               {380, 390}})
+    for (const auto& [x, y] : {std::pair{600, 420}, {430, 600}, {512, 512}, {700, 300}, {380, 390}})
         viewer().click(1, x, y);
     ASSERT_TRUE(settledScreenshot(120.0));
     // Snapshots until one shows the finished picture of the view its View
@@ -92,8 +91,8 @@ TEST_F(Deep, ClicksPastTheSwitchShowTheDeepPictureThatTheViewTextRemakes) {
 // On the needle, 1e-300 wide with a limit of five million: the reference
 // alone takes seconds of MPFR work.
 const std::vector<std::string> slowReference = {
-    "--center-x=-1.99999999913827011875827476290869498831", "--center-y=0",
-    "--view-width=1e-300", "--iterations=5000000"};
+    "--center-x=-1.99999999913827011875827476290869498831", "--center-y=0", "--view-width=1e-300",
+    "--iterations=5000000"};
 
 // While a long reference is computed the window goes on drawing: the
 // panel's frame rate and the reference's progress change from one

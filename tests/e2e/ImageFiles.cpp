@@ -43,8 +43,8 @@ std::string pngText(const std::string& path, const std::string& key) {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (size_t at = 8; at + 12 <= bytes.size();) {
         const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
-        const size_t length = (size_t{byte(0)} << 24) | (size_t{byte(1)} << 16) |
-                              (size_t{byte(2)} << 8) | byte(3);
+        const size_t length =
+            (size_t{byte(0)} << 24) | (size_t{byte(1)} << 16) | (size_t{byte(2)} << 8) | byte(3);
         const std::string type = bytes.substr(at + 4, 4);
         if (type == "tEXt" && at + 8 + length <= bytes.size()) {
             const std::string chunk = bytes.substr(at + 8, length);

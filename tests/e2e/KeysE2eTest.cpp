@@ -8,7 +8,7 @@ namespace e2e {
 namespace {
 
 class Keys : public ViewerTest {
-  protected:
+protected:
     void SetUp() override {
         ViewerTest::SetUp();
         if (HasFatalFailure())

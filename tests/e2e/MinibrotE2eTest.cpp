@@ -104,7 +104,8 @@ TEST_F(FindingTheWay, NTwiceLandsOnTheNearestMinibrotAndLKeepsThePlace) {
     std::string error;
     ASSERT_TRUE(parseLocation(text, saved, error)) << error;
     EXPECT_GT(std::stod(saved.view.zoom), 1e15);
-    EXPECT_TRUE(staysBounded({saved.view.centerX, saved.view.centerY}, saved.view.fixedIterations, 256))
+    EXPECT_TRUE(
+        staysBounded({saved.view.centerX, saved.view.centerY}, saved.view.fixedIterations, 256))
         << saved.view.centerX << " " << saved.view.centerY;
 
     // The renderer reads the file back to the view the viewer shows: the
@@ -155,8 +156,8 @@ TEST_F(FindingTheWay, HelpOpensAndCloses) {
     ASSERT_TRUE(eventually(
         [&] {
             const std::optional<Image> after = settledScreenshot();
-            return after && differingPixels(*before, *after, 0, 0, before->width,
-                                            before->height) == 0;
+            return after &&
+                   differingPixels(*before, *after, 0, 0, before->width, before->height) == 0;
         },
         30));
 }

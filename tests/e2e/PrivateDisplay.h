@@ -9,7 +9,7 @@
 namespace e2e {
 
 class PrivateDisplay {
-  public:
+public:
     static constexpr int screenWidth = 1280;
     static constexpr int screenHeight = 1024;
 
@@ -23,7 +23,7 @@ class PrivateDisplay {
     // ":N", the value of DISPLAY for its clients.
     const std::string& name() const { return name_; }
 
-  private:
+private:
     ChildProcess server_;
     std::string name_;
 };

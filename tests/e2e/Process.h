@@ -26,7 +26,7 @@ int exitCodeOf(int waitStatus);
 // failing test leaves no process behind. Children also die with the test
 // process itself.
 class ChildProcess {
-  public:
+public:
     ChildProcess() = default;
     // inheritedFd, when given, is descriptor 3 of the child.
     ChildProcess(const std::vector<std::string>& argv, const ChildSetup& setup,
@@ -45,7 +45,7 @@ class ChildProcess {
     // SIGTERM, then SIGKILL if it does not end within a few seconds.
     void stop();
 
-  private:
+private:
     void reap(int status);
 
     pid_t pid_ = -1;

@@ -12,7 +12,7 @@ namespace {
 std::string outputDir;
 
 class ReadmeScreenshots : public ViewerTest {
-  protected:
+protected:
     // Zooms in `steps` times, each click on the pixel nearest to (x, y).
     void zoomToward(ExpectedView& view, double x, double y, int steps) {
         for (int i = 0; i < steps; ++i) {

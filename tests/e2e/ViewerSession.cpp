@@ -90,9 +90,9 @@ void ViewerSession::click(int button, int x, int y, bool withShift) {
     // click at the same place (a wheel's step back) moves it twice.
     const int besideX = x > 0 ? x - 1 : x + 1;
     std::vector<std::string> argv{
-        "xdotool",         "mousemove",     "--window", window_,       "--sync",
-        std::to_string(besideX), std::to_string(y), "mousemove", "--window", window_,
-        "--sync",          std::to_string(x), std::to_string(y)};
+        "xdotool",         "mousemove", "--window", window_, "--sync", std::to_string(besideX),
+        std::to_string(y), "mousemove", "--window", window_, "--sync", std::to_string(x),
+        std::to_string(y)};
     const std::vector<std::string> press{"click", std::to_string(button)};
     if (withShift) {
         argv.insert(argv.end(), {"keydown", "shift"});

@@ -22,7 +22,7 @@ struct WindowGeometry {
 };
 
 class ViewerSession {
-  public:
+public:
     // Starts `viewerPath` with `args` in `workDir` on `display`; screenshots
     // go to screenDir. Check findWindow() before driving it.
     ViewerSession(const std::string& viewerPath, const std::vector<std::string>& args,
@@ -52,7 +52,7 @@ class ViewerSession {
     }
     const std::string& workDir() const { return workDir_; }
 
-  private:
+private:
     CommandResult tool(const std::vector<std::string>& argv);
     void focus();
 

@@ -16,7 +16,7 @@
 namespace e2e {
 
 class ViewerTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -37,7 +37,7 @@ class ViewerTest : public testing::Test {
     ViewerSession& viewer() { return *viewer_; }
     std::string workFile(const std::string& name) const { return workDir_ + "/" + name; }
 
-  private:
+private:
     std::string rootDir_, workDir_, screenDir_;
     std::unique_ptr<PrivateDisplay> display_;
     std::unique_ptr<ViewerSession> viewer_;

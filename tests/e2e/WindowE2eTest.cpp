@@ -6,7 +6,7 @@ namespace e2e {
 namespace {
 
 class Window : public ViewerTest {
-  protected:
+protected:
     testing::AssertionResult hasGeometry(int x, int y, int width, int height) {
         std::optional<WindowGeometry> g;
         if (eventually(
@@ -97,8 +97,8 @@ TEST_F(Window, FullScreenAfterAResizeAndAgainCoversTheScreen) {
 // A zoom spans the height of the window asked for, as in the renderer's
 // picture whose View text this is.
 TEST_F(Window, WidthAndHeightSizeTheWindowTheViewOpensIn) {
-    ASSERT_NO_FATAL_FAILURE(launch({"--center-x=-0.75", "--center-y=0.1", "--zoom=2",
-                                    "--width=400", "--height=320"}));
+    ASSERT_NO_FATAL_FAILURE(
+        launch({"--center-x=-0.75", "--center-y=0.1", "--zoom=2", "--width=400", "--height=320"}));
     ASSERT_TRUE(hasGeometry(100, 100, 400, 320));
     ExpectedView opened;
     opened.windowWidth = 400;

@@ -77,8 +77,8 @@ protected:
     // Render calls, each frame they ask for drawn, until the refinement has
     // painted `pass` (0: all of them); false past a guard.
     bool refineUntil(int pass) {
-        const auto guard = Clock::now() + std::chrono::seconds(
-                                              std::getenv("FRACTAL_SANITIZED") ? 900 : 180);
+        const auto guard =
+            Clock::now() + std::chrono::seconds(std::getenv("FRACTAL_SANITIZED") ? 900 : 180);
         const auto done = [&] {
             const RefinementProgress& p = v.refinementProgress();
             return p.finished() || (pass != 0 && p.pass > pass);
@@ -251,8 +251,8 @@ TEST_F(Antialiasing, DeepTexelsBecomeTheMeansOfTheirSamples) {
            Clock::now() < guard)
         v.renderStep();
     v.abandonRefinement();
-    const int rows = v.refinementProgress().pass == 2 ? v.refinementProgress().nextRow
-                                                      : renderGridSize;
+    const int rows =
+        v.refinementProgress().pass == 2 ? v.refinementProgress().nextRow : renderGridSize;
     ASSERT_GE(rows, 12);
     DeepRequest request;
     request.view = v.view.precise();
@@ -263,8 +263,8 @@ TEST_F(Antialiasing, DeepTexelsBecomeTheMeansOfTheirSamples) {
     const EvalParams params = v.picture.params;
     const SampleColour sample = [&](int x, int y) {
         DeepCounts counts;
-        const DeepOutcome o = deepEscape(*reference, (x + 0.5) / 2 - 0.5, (y + 0.5) / 2 - 0.5,
-                                         false, counts);
+        const DeepOutcome o =
+            deepEscape(*reference, (x + 0.5) / 2 - 0.5, (y + 0.5) / 2 - 0.5, false, counts);
         const PaletteEntry& e = v.palette[deepOutcomeIndex(params, o)];
         return linearOfBytes(e.red, e.green, e.blue);
     };
@@ -306,8 +306,8 @@ TEST_F(Antialiasing, FramesKeepComingWhileThePassesRun) {
     while (!v.refinementProgress().finished() && Clock::now() < guard) {
         const auto began = Clock::now();
         const bool drawn = v.renderStep();
-        longestCall = std::max(
-            longestCall, std::chrono::duration<double>(Clock::now() - began).count());
+        longestCall =
+            std::max(longestCall, std::chrono::duration<double>(Clock::now() - began).count());
         if (drawn) {
             testwindow::displayFrame();
             frames += !v.refinementProgress().finished();

@@ -41,7 +41,7 @@ EvalParams defaultView(int colourMode = 5) {
 // updateView leaves it. The buffer starts with a colour no palette entry
 // made opaque can have (alpha 0), so untouched texels show.
 class Render {
-  public:
+public:
     explicit Render(const EvalParams& p)
         : params(p), palette(paletteSize), pixels(rowBytes * grid, 0) {
         generatePalette(1, palette.data());
@@ -336,7 +336,7 @@ TEST(BlockScan, FinishedRenderShowsEveryTexelsOwnColour) {
 // every index into a colour of its own, so the pixels show which position's
 // index each texel was painted with.
 class PositionEvaluator : public TexelEvaluator {
-  public:
+public:
     static int indexAt(int column, int row) { return (column * 31 + row * 17) % paletteSize; }
 
     void evaluate(const EvalParams&, const TexelRun* runs, int runCount, int* indexes) override {

@@ -15,7 +15,7 @@
 namespace {
 
 class DeepViewer : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         testwindow::reset();
         // Just above the switch, in the seahorse valley.

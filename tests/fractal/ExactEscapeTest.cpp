@@ -13,8 +13,8 @@ namespace {
 // A texel is well-conditioned when its exact count does not change as the
 // point moves by 2^-32 of a texel: only there can any evaluator be held to
 // the exact count.
-bool wellConditioned(const ExactView& view, double column, double row, long long limit,
-                     long bits, const ExactEscape& exact) {
+bool wellConditioned(const ExactView& view, double column, double row, long long limit, long bits,
+                     const ExactEscape& exact) {
     const double nudge = std::ldexp(1.0, -32);
     const ExactEscape moved = exactEscape(view, column + nudge, row + nudge, limit, bits);
     return moved.escaped == exact.escaped && moved.n == exact.n;
@@ -33,8 +33,10 @@ TEST(ExactEscape, AgreesWithThePlainEvaluatorWhereDoublesSuffice) {
         ExactView exact;
     } cases[] = {
         {"seahorse", testviews::seahorse(),
-         ExactView{"-0.743643887037151", "0.131825904205330", "0.003", 1024, 1024, false, "0", "0"}},
-        {"julia", testviews::juliaSet(), ExactView{"0", "0", "3.2", 1024, 1024, true, "-0.8", "0.156"}},
+         ExactView{"-0.743643887037151", "0.131825904205330", "0.003", 1024, 1024, false, "0",
+                   "0"}},
+        {"julia", testviews::juliaSet(),
+         ExactView{"0", "0", "3.2", 1024, 1024, true, "-0.8", "0.156"}},
     };
     std::vector<double> ox(orbitCapacity), oy(orbitCapacity);
     for (Case& c : cases) {
@@ -50,7 +52,8 @@ TEST(ExactEscape, AgreesWithThePlainEvaluatorWhereDoublesSuffice) {
                     continue;
                 const EscapeOutcome plain = escapeTime(params, column, row, ox.data(), oy.data());
                 ++compared;
-                ASSERT_EQ(plain.escaped, exact.escaped) << c.what << " at " << column << ", " << row;
+                ASSERT_EQ(plain.escaped, exact.escaped)
+                    << c.what << " at " << column << ", " << row;
                 if (exact.escaped) {
                     ASSERT_EQ(plain.n, exact.n) << c.what << " at " << column << ", " << row;
                     // Hundreds of rounded double steps move r2 by up to about
@@ -73,15 +76,16 @@ TEST(ExactEscape, FollowsTheEvaluatorsCountingAndLimit) {
         bool escaped;
         long long n;
     } cases[] = {
-        {"1", 100, true, 1},     // 1 -> 2: |z|^2 = 4 escapes, equality included
-        {"-2", 100, true, 1},    // -2 -> 2
+        {"1", 100, true, 1},       // 1 -> 2: |z|^2 = 4 escapes, equality included
+        {"-2", 100, true, 1},      // -2 -> 2
         {"0.25", 500, false, 501}, // the cusp: converges to 1/2, never escapes
-        {"-1", 50, false, 51},   // the 2-cycle 0, -1
-        {"0.5", 100, true, 4},   // 0.5, 0.75, 1.0625, 1.6289, 3.15...
+        {"-1", 50, false, 51},     // the 2-cycle 0, -1
+        {"0.5", 100, true, 4},     // 0.5, 0.75, 1.0625, 1.6289, 3.15...
     };
     for (const auto& c : cases) {
         // Centre c + 1 and width 2 put texel (0, 0) exactly at c.
-        const ExactView view{std::to_string(std::stod(c.corner) + 1.0), "1", "2", 1, 1, false, "0", "0"};
+        const ExactView view{
+            std::to_string(std::stod(c.corner) + 1.0), "1", "2", 1, 1, false, "0", "0"};
         const ExactEscape e = exactEscape(view, 0, 0, c.limit, 256);
         EXPECT_EQ(e.escaped, c.escaped) << c.corner;
         EXPECT_EQ(e.n, c.n) << c.corner;
@@ -91,12 +95,14 @@ TEST(ExactEscape, FollowsTheEvaluatorsCountingAndLimit) {
 TEST(ExactEscape, PrecisionCoversTheTexelsAndTheGivenDigits) {
     const ExactView deep{"-1.75", "0.01", "1e-300", 1024, 1024, false, "0", "0"};
     EXPECT_GE(precisionFor(deep), 997 + 10 + 64); // 2^-997 > 1e-300 > 2^-998
-    const ExactView manyDigits{"-1." + std::string(600, '3'), "0", "4", 1024, 1024, false, "0", "0"};
+    const ExactView manyDigits{
+        "-1." + std::string(600, '3'), "0", "4", 1024, 1024, false, "0", "0"};
     EXPECT_GE(precisionFor(manyDigits), 1993 + 64); // 600 digits need 1993 bits
     // A Julia orbit through the critical point squares its texel offsets.
     const ExactView deepJulia{"0.5", "0", "1e-300", 1024, 1024, true, "0", "1"};
     EXPECT_GE(precisionFor(deepJulia), 2 * (997 + 10) + 64);
-    const ExactView longConstant{"0", "0", "4", 1024, 1024, true, "-0." + std::string(600, '3'), "0"};
+    const ExactView longConstant{"0", "0", "4", 1024, 1024, true, "-0." + std::string(600, '3'),
+                                 "0"};
     EXPECT_GE(precisionFor(longConstant), 1993 + 64);
 }
 
@@ -109,12 +115,10 @@ TEST(ExactEscape, DistanceEstimateMatchesClosedForms) {
     const struct {
         const char* corner; // the point on the real axis
         bool julia;
-        double expected;    // in units of the plane (the texel is 1 wide)
+        double expected; // in units of the plane (the texel is 1 wide)
     } cases[] = {
-        {"1.5", true, 2 * 1.5 * std::log(1.5)},
-        {"1.01", true, 2 * 1.01 * std::log(1.01)},
-        {"1.0001", true, 2 * 1.0001 * std::log(1.0001)},
-        {"3", false, 2 * 12 * std::log(12.0) / 7},
+        {"1.5", true, 2 * 1.5 * std::log(1.5)},          {"1.01", true, 2 * 1.01 * std::log(1.01)},
+        {"1.0001", true, 2 * 1.0001 * std::log(1.0001)}, {"3", false, 2 * 12 * std::log(12.0) / 7},
         {"-3.5", false, 2 * 8.75 * std::log(8.75) / 6},
     };
     for (const auto& c : cases) {

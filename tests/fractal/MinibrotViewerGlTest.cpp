@@ -15,7 +15,7 @@
 namespace {
 
 class MinibrotViewer : public testing::Test {
-  protected:
+protected:
     void SetUp() override { testwindow::reset(); }
 
     // n, then render calls until its search is taken up; the line at the

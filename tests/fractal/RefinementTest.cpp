@@ -66,7 +66,8 @@ Painted refineWholly(RefinementStart from) {
         std::vector<RefinedBand> bands;
         last = refinement.take(bands);
         for (RefinedBand& band : bands) {
-            EXPECT_EQ(band.pixels.size(), static_cast<std::size_t>(band.rowCount * grid.columns) * 4);
+            EXPECT_EQ(band.pixels.size(),
+                      static_cast<std::size_t>(band.rowCount * grid.columns) * 4);
             std::copy(band.pixels.begin(), band.pixels.end(),
                       image.begin() + band.firstRow * grid.columns * 4);
             if (band.pass == 2 && band.firstRow + band.rowCount == grid.rows)
@@ -175,7 +176,8 @@ TEST(Refinement, NamedColouringsColourTheSamplesInThePicturesContext) {
         const Painted painted = refineWholly(from);
         ASSERT_EQ(painted.failure, nullptr);
         const SampleColour sample = [&](int k, int x, int y) {
-            TexelData t = plainTexelData(samplesView(from.picture.params, k), x, y, colouring->needs);
+            TexelData t =
+                plainTexelData(samplesView(from.picture.params, k), x, y, colouring->needs);
             t.deX /= static_cast<float>(k);
             t.deY /= static_cast<float>(k);
             LinearColour c;
@@ -267,9 +269,7 @@ TEST(Refinement, DeepTexelsAreTheMeansOfTheirSamplesAtTheirPositions) {
 TEST(Refinement, BandsCoverEachPassInOrderFromWhereItIsTakenUp) {
     PaletteEntry palette[paletteSize];
     generatePalette(1, palette);
-    const struct {
-        int pass, row;
-    } starts[] = {{2, 0}, {2, 13}, {4, 0}, {4, 31}};
+    const struct { int pass, row; } starts[] = {{2, 0}, {2, 13}, {4, 0}, {4, 31}};
     for (const auto& s : starts) {
         SCOPED_TRACE(testing::Message() << s.pass << " from row " << s.row);
         RefinementStart from;

@@ -62,7 +62,7 @@ void expectUploadedRows(const RenderSurface* s, int first, int end) {
 }
 
 class Renderer : public testing::Test {
-  protected:
+protected:
     void SetUp() override { testwindow::reset(); }
 
     // Runs renderStep until the render completes; returns the number of calls.
@@ -217,7 +217,8 @@ TEST_F(Renderer, SquareWindowShowsEveryTexelExactly) {
     ASSERT_EQ(height, grid);
     long mismatches = 0;
     for (size_t texel = 0; texel < size_t{grid} * grid; ++texel)
-        mismatches += std::memcmp(&frame[texel * 3], v.transition.frontSurface->pixels + texel * 4, 3) != 0;
+        mismatches +=
+            std::memcmp(&frame[texel * 3], v.transition.frontSurface->pixels + texel * 4, 3) != 0;
     EXPECT_EQ(mismatches, 0);
     // The picture is the set's: the centre (-0.5, 0.000001) is black.
     EXPECT_EQ(std::memcmp(&frame[(512 * grid + 512) * 3], "\0\0\0", 3), 0);

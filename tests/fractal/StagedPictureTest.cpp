@@ -144,7 +144,8 @@ TEST(StagedPicture, RecolouringEvaluatesNothingAndGivesTheNewStylesPicture) {
     changed("distance: the same needs", [](ColourStyle& s) { s.colouring = "distance"; });
     changed("smooth: fewer needs", [](ColourStyle& s) { s.colouring = "smooth"; });
     changed("outline: fewer needs", [](ColourStyle& s) { s.colouring = "outline"; });
-    changed("phase: the phase, not kept", [](ColourStyle& s) { s.colouring = "phase"; }, false);
+    changed(
+        "phase: the phase, not kept", [](ColourStyle& s) { s.colouring = "phase"; }, false);
 
     StagedPicture staged;
     use(staged, first);

@@ -51,8 +51,8 @@ protected:
     }
 
     bool saysItsColouring() const {
-        const std::string named = "colouring " + v.view.style().colouring + ", gradient " +
-                                  v.staged.gradient().name();
+        const std::string named =
+            "colouring " + v.view.style().colouring + ", gradient " + v.staged.gradient().name();
         return v.message.rfind(named, 0) == 0 && v.stats.clockSeconds < v.messageUntil;
     }
 
@@ -68,8 +68,8 @@ TEST_F(StagedViewer, RecolouringKeysEvaluateNothing) {
     const struct {
         int key;
         const char* what;
-    } keys[] = {{'g', "gradient"},     {']', "density up"},   {'[', "density down"},
-                {'.', "offset on"},    {',', "offset back"},  {'\'', "light turned"},
+    } keys[] = {{'g', "gradient"},  {']', "density up"},  {'[', "density down"},
+                {'.', "offset on"}, {',', "offset back"}, {'\'', "light turned"},
                 {';', "light back"}};
     std::vector<unsigned char> before = frontPixels(v);
     for (const auto& k : keys) {
@@ -155,8 +155,8 @@ TEST_F(StagedViewer, ColouringsNeedingMoreScanAgain) {
     }
     steps.push_back({"", true});
     // Both ways are taken: distance's data serves relief and outline.
-    ASSERT_TRUE(std::any_of(steps.begin(), steps.end(),
-                            [](const Step& s) { return !s.scannedAgain; }));
+    ASSERT_TRUE(
+        std::any_of(steps.begin(), steps.end(), [](const Step& s) { return !s.scannedAgain; }));
     for (const auto& step : steps) {
         SCOPED_TRACE(step.colouring);
         const long long taken = v.staged.texelsTaken();

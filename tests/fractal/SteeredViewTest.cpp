@@ -61,7 +61,8 @@ TEST(SteeredView, AboveTheSwitchEveryCommandGivesViewsOwnDoubles) {
             break;
         }
         case 2:
-            EXPECT_EQ(steered.pan(0.25, -0.25, window, shown), plain.pan(0.25, -0.25, window, shown));
+            EXPECT_EQ(steered.pan(0.25, -0.25, window, shown),
+                      plain.pan(0.25, -0.25, window, shown));
             break;
         case 3:
             steered.toggleJulia();
@@ -228,7 +229,7 @@ TEST(SteeredView, AJumpRaisesTheLimitToShowTheMinibrotAtEveryDepth) {
         {"-1.759817130804847813610825010561798238244", "-0.012593310799749865383746631843264858450",
          "2.42414e19", 252 * 64, 0, true, 0},
     };
-    for (const Jump &j : jumps) {
+    for (const Jump& j : jumps) {
         SCOPED_TRACE(std::string(j.zoom) + " after " + std::to_string(j.doublingsBefore));
         SteeredView v;
         for (int k = 0; k < j.doublingsBefore; ++k)

@@ -39,10 +39,9 @@ TEST(IterationLimit, FollowsTheZoomDepth) {
         double viewWidth;
         int expected;
     } cases[] = {
-        {4.0, 256},         {1.0, 256},          {1e6, 256},      {0.03125, 256},
-        {0.015625, 288},    {0.001953125, 433},  {1e-20, 3200},   {2.5e-26, 4096},
-        {1e-300, 4096},     {0.0, 4096},         {inf, 256},      {-1.0, 256},
-        {std::nan(""), 256},
+        {4.0, 256},         {1.0, 256},    {1e6, 256},          {0.03125, 256}, {0.015625, 288},
+        {0.001953125, 433}, {1e-20, 3200}, {2.5e-26, 4096},     {1e-300, 4096}, {0.0, 4096},
+        {inf, 256},         {-1.0, 256},   {std::nan(""), 256},
     };
     for (const auto& c : cases)
         EXPECT_EQ(iterationLimit(c.viewWidth, 160), c.expected) << c.viewWidth;

@@ -86,9 +86,13 @@ TEST(View, CommandsPastTheDoubleRangeAreRefusedAndChangeNothing) {
         bool (*command)(View&);
     } cases[] = {
         {"zoom in below normal steps", narrow,
-         [](View& v) { return v.zoomInAbout(PixelPoint{400, 300}, window, shownIn(v)); }},
+         [](View& v) {
+             return v.zoomInAbout(PixelPoint{400, 300}, window, shownIn(v));
+         }},
         {"zoom out past 1e306", wide,
-         [](View& v) { return v.zoomOutAbout(PixelPoint{400, 300}, window, shownIn(v)); }},
+         [](View& v) {
+             return v.zoomOutAbout(PixelPoint{400, 300}, window, shownIn(v));
+         }},
         {"pan past 1e306", far, [](View& v) { return v.pan(0.25, 0.0, window, shownIn(v)); }},
     };
     for (Case& c : cases) {
@@ -182,9 +186,12 @@ TEST(ZoomClick, IsClampedToTheInnerHalfOfTheWindow) {
     const struct {
         int w, h, x, y, expectedX, expectedY;
     } cases[] = {
-        {800, 600, 0, 0, 200, 150},       {800, 600, 799, 599, 600, 450},
-        {800, 600, 400, 300, 400, 300},   {800, 600, -50, 1000, 200, 450},
-        {801, 603, 0, 0, 200, 150},       {801, 603, 800, 602, 600, 452},
+        {800, 600, 0, 0, 200, 150},
+        {800, 600, 799, 599, 600, 450},
+        {800, 600, 400, 300, 400, 300},
+        {800, 600, -50, 1000, 200, 450},
+        {801, 603, 0, 0, 200, 150},
+        {801, 603, 800, 602, 600, 452},
         {1, 1, 5, 5, 0, 0},
     };
     for (const auto& c : cases) {

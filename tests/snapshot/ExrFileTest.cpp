@@ -38,10 +38,7 @@ TEST(ExrWriter, BandsOfAnyHeightMakeOneFileThatOpenExrReadsPixelForPixel) {
 
 TEST(ExrWriter, OnlyTheChannelsAskedForAreWritten) {
     const ExrChannels subsets[] = {
-        exrRed | exrGreen | exrBlue,
-        exrCount | exrFraction,
-        exrDistanceY,
-        exrCount,
+        exrRed | exrGreen | exrBlue,        exrCount | exrFraction, exrDistanceY, exrCount,
         exrGreen | exrDistanceX | exrPhase,
     };
     for (ExrChannels channels : subsets) {
@@ -76,10 +73,8 @@ TEST(ExrWriter, MisuseIsRefusedAndAbandonsTheFile) {
         const char* what;
         bool (*steps)(ExrWriter&, std::FILE*, const ExrPixel*, std::string&);
     } cases[] = {
-        {"rows before start",
-         [](ExrWriter& w, std::FILE*, const ExrPixel* p, std::string& e) {
-             return w.writeRows(p, 1, e);
-         }},
+        {"rows before start", [](ExrWriter& w, std::FILE*, const ExrPixel* p,
+                                 std::string& e) { return w.writeRows(p, 1, e); }},
         {"finish before start",
          [](ExrWriter& w, std::FILE*, const ExrPixel*, std::string& e) { return w.finish(e); }},
         {"no stream",
@@ -90,10 +85,8 @@ TEST(ExrWriter, MisuseIsRefusedAndAbandonsTheFile) {
          [](ExrWriter& w, std::FILE* f, const ExrPixel*, std::string& e) {
              return w.start(f, 0, 8, allExrChannels, "", e);
          }},
-        {"no channels",
-         [](ExrWriter& w, std::FILE* f, const ExrPixel*, std::string& e) {
-             return w.start(f, 10, 8, 0, "", e);
-         }},
+        {"no channels", [](ExrWriter& w, std::FILE* f, const ExrPixel*,
+                           std::string& e) { return w.start(f, 10, 8, 0, "", e); }},
         {"an unknown channel",
          [](ExrWriter& w, std::FILE* f, const ExrPixel*, std::string& e) {
              return w.start(f, 10, 8, exrRed | 0x100u, "", e);
@@ -286,8 +279,9 @@ TEST(ExrViewText, ComesBackFromTheHeaderAloneEvenWhenTheRowsAreCutOff) {
 TEST(ExrViewText, AFileWithoutOneGivesOneLineNamingTheFile) {
     ScratchDir dir;
     writeBytes("empty.exr", {});
-    writeBytes("picture.png", {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n', 0, 0, 0, 13,
-                               'I', 'H', 'D', 'R', 0, 0, 0, 1, 0, 0, 0, 1, 8, 2, 0, 0, 0});
+    writeBytes("picture.png",
+               {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n', 0, 0, 0, 13, 'I', 'H', 'D',
+                'R',    0,   0,   0,   1,    0,    0,      0,    1, 8, 2, 0,  0,   0});
     writePlainExr("plain.exr");
     std::string error;
     ASSERT_TRUE(writePatternFile("good.exr", 5, {5}, exrRed, error)) << error;
@@ -358,12 +352,9 @@ TEST(ExrChannels, ListsAreReadByTheCommunitysNames) {
         const char* list;
         ExrChannels channels;
     } good[] = {
-        {"R,G,B", exrRed | exrGreen | exrBlue},
-        {"N", exrCount},
-        {"R,G,B,N,NF,DEX,DEY,T", allExrChannels},
-        {"T,DEY,DEX,NF,N,B,G,R", allExrChannels},
-        {"NF,N", exrFraction | exrCount},
-        {"N,N,N", exrCount},
+        {"R,G,B", exrRed | exrGreen | exrBlue},   {"N", exrCount},
+        {"R,G,B,N,NF,DEX,DEY,T", allExrChannels}, {"T,DEY,DEX,NF,N,B,G,R", allExrChannels},
+        {"NF,N", exrFraction | exrCount},         {"N,N,N", exrCount},
         {"R, G, B", exrRed | exrGreen | exrBlue},
     };
     for (const auto& c : good) {
@@ -395,6 +386,5 @@ TEST(ExrChannels, ListsAreReadByTheCommunitysNames) {
         EXPECT_EQ(channels, exrPhase) << c.list;
     }
 }
-
 
 } // namespace

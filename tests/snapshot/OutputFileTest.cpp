@@ -149,9 +149,9 @@ TEST_P(OutputFileStaging, TheTargetShowsOnlyTheWholeFileAndOnlyAtCommit) {
         EXPECT_EQ(tree(), with(before, {c.finalTarget}));
         EXPECT_TRUE(readBytes(c.finalTarget) == bytes);
         EXPECT_EQ(permissionBits(c.finalTarget), c.bits != 0 ? c.bits : newFileBits());
-        EXPECT_EQ(fs::symlink_status("out.bin").type(),
-                  std::string(c.finalTarget) == "out.bin" ? fs::file_type::regular
-                                                          : fs::file_type::symlink);
+        EXPECT_EQ(fs::symlink_status("out.bin").type(), std::string(c.finalTarget) == "out.bin"
+                                                            ? fs::file_type::regular
+                                                            : fs::file_type::symlink);
     }
 }
 
@@ -188,7 +188,7 @@ TEST_P(OutputFileStaging, AStaleTemporaryIsPassedOverAndLeftAsItIs) {
 struct Refusal {
     const char* what;
     OutputFile::Existing existing;
-    void (*before)();  // ahead of open()
+    void (*before)();    // ahead of open()
     void (*meanwhile)(); // between open() and commit()
     bool opens;
     std::string message;
@@ -209,8 +209,8 @@ TEST_P(OutputFileStaging, WhatMayNotBeReplacedIsLeftAsItIs) {
          [] { std::ofstream("out.bin") << "another's"; }, [] {}, false,
          "cannot write out.bin: File exists", true},
         {"a new name, taken by a dangling link", OutputFile::Existing::keep,
-         [] { symlink("nowhere", "out.bin"); }, [] {}, false,
-         "cannot write out.bin: File exists", true},
+         [] { symlink("nowhere", "out.bin"); }, [] {}, false, "cannot write out.bin: File exists",
+         true},
         {"a new name, taken meanwhile", OutputFile::Existing::keep, [] {},
          [] { std::ofstream("out.bin") << "another's"; }, true,
          "cannot put the finished file in place as out.bin: File exists", true},
@@ -261,8 +261,7 @@ TEST_P(OutputFileStaging, AFileNeverCommittedLeavesWhatWasThere) {
 INSTANTIATE_TEST_SUITE_P(Ways, OutputFileStaging,
                          testing::Values(Staging::unnamedWherePossible, Staging::named),
                          [](const testing::TestParamInfo<Staging>& test) {
-                             return std::string(test.param == Staging::named ? "Named"
-                                                                             : "Unnamed");
+                             return std::string(test.param == Staging::named ? "Named" : "Unnamed");
                          });
 
 // Killed outright, as SIGKILL, the OOM killer or mpirun after its SIGTERM

@@ -70,7 +70,8 @@ TEST(WriteRgbPngInBands, MatchesLibpngPixelForPixelAndRowFilterForRowFilter) {
         EXPECT_EQ(image.interlace, PNG_INTERLACE_NONE);
         EXPECT_TRUE(image.rgb == expected.rgb);
         EXPECT_TRUE(image.rgb16 == expected.rgb16);
-        EXPECT_EQ(image.rgb.size() + image.rgb16.size(), static_cast<size_t>(c.width * c.height * 3));
+        EXPECT_EQ(image.rgb.size() + image.rgb16.size(),
+                  static_cast<size_t>(c.width * c.height * 3));
 
         std::vector<pngfile::Text> texts = pngfile::snapshotTexts("bands.png");
         texts.push_back({PNG_TEXT_COMPRESSION_NONE, "View", pngpattern::viewText.text});
@@ -80,8 +81,8 @@ TEST(WriteRgbPngInBands, MatchesLibpngPixelForPixelAndRowFilterForRowFilter) {
         EXPECT_TRUE(check.passed) << check.output;
 
         // The same filter on every row as libpng's heuristic picks.
-        const size_t dataSize = static_cast<size_t>(c.height) *
-                                (1 + static_cast<size_t>(c.width * c.bitDepth / 8 * 3));
+        const size_t dataSize =
+            static_cast<size_t>(c.height) * (1 + static_cast<size_t>(c.width * c.bitDepth / 8 * 3));
         const std::vector<uint8_t> filtered = inflated("bands.png", dataSize);
         EXPECT_EQ(filtered.size(), dataSize);
         EXPECT_TRUE(filtered == inflated("libpng.png", dataSize));
@@ -118,8 +119,7 @@ TEST(WriteRgbPngInBands, BandsFindMatchesInTheRowsAboveThem) {
         ASSERT_TRUE(pngpattern::write("bands.png", rows, 3, bandRows * rowBytes));
         // A repeat of the rows costs a few bytes; a band that forgot them
         // would pay for a whole period of noise again.
-        EXPECT_LT(pngfile::imageStream("bands.png").size(),
-                  oneStream + 96 / bandRows * 20 + 100);
+        EXPECT_LT(pngfile::imageStream("bands.png").size(), oneStream + 96 / bandRows * 20 + 100);
     }
 }
 

@@ -26,9 +26,9 @@ struct Image {
     bool read = false; // false when libpng could not read the file
     uint32_t width = 0, height = 0;
     int bitDepth = 0, colourType = 0, interlace = 0;
-    std::vector<uint8_t> rgb;     // an 8-bit image: top row first, 3 bytes per pixel
-    std::vector<uint16_t> rgb16;  // a 16-bit image: top row first, 3 samples per pixel
-    std::vector<Text> texts;      // in file order
+    std::vector<uint8_t> rgb;    // an 8-bit image: top row first, 3 bytes per pixel
+    std::vector<uint16_t> rgb16; // a 16-bit image: top row first, 3 samples per pixel
+    std::vector<Text> texts;     // in file order
 };
 
 Image read(const std::string& path);

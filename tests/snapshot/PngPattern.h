@@ -72,10 +72,10 @@ inline bool write(const std::string& name, Rows rows, int threads, size_t bandBy
     if (!out)
         return false;
     const RgbRowSource source = rows.source();
-    const bool written =
-        threads == 0 ? writeRgbPng(out, name.c_str(), source, &viewText, 1, nullptr)
-                     : writeRgbPngInBands(out, name.c_str(), source, &viewText, 1,
-                                          PngBands{threads, bandBytes});
+    const bool written = threads == 0
+                             ? writeRgbPng(out, name.c_str(), source, &viewText, 1, nullptr)
+                             : writeRgbPngInBands(out, name.c_str(), source, &viewText, 1,
+                                                  PngBands{threads, bandBytes});
     return std::fclose(out) == 0 && written;
 }
 

@@ -278,8 +278,7 @@ TEST_F(Snapshot, FaultsLeaveNoBrokenFileAndTheNextRequestWorks) {
         std::function<void()> request;
         std::function<void(const std::string& name)> check;
     } faults[] = {
-        {"the device fills up part way",
-         [](const std::string&) {},
+        {"the device fills up part way", [](const std::string&) {},
          [this] {
              FileSizeLimit limit(20000);
              v.saveSnapshot();

@@ -98,11 +98,21 @@ private:
     }
 
     void specialKey() {
-        static const int keys[] = {GLUT_KEY_F1,      GLUT_KEY_F5,        GLUT_KEY_F12,
-                                   GLUT_KEY_LEFT,    GLUT_KEY_UP,        GLUT_KEY_RIGHT,
-                                   GLUT_KEY_DOWN,    GLUT_KEY_PAGE_UP,   GLUT_KEY_PAGE_DOWN,
-                                   GLUT_KEY_HOME,    GLUT_KEY_END,       GLUT_KEY_INSERT,
-                                   0,                -1,                 1000};
+        static const int keys[] = {GLUT_KEY_F1,
+                                   GLUT_KEY_F5,
+                                   GLUT_KEY_F12,
+                                   GLUT_KEY_LEFT,
+                                   GLUT_KEY_UP,
+                                   GLUT_KEY_RIGHT,
+                                   GLUT_KEY_DOWN,
+                                   GLUT_KEY_PAGE_UP,
+                                   GLUT_KEY_PAGE_DOWN,
+                                   GLUT_KEY_HOME,
+                                   GLUT_KEY_END,
+                                   GLUT_KEY_INSERT,
+                                   0,
+                                   -1,
+                                   1000};
         onSpecial(keys[pick(0, sizeof keys / sizeof keys[0] - 1)], 0, 0);
     }
 

@@ -143,7 +143,8 @@ DecimalPoint juliaRepeller(const DecimalPoint& k, long bits) {
         mpfr_sub(z.re.get(), z.re.get(), kk.re.get(), MPFR_RNDN);
         mpfr_sub(z.im.get(), z.im.get(), kk.im.get(), MPFR_RNDN);
         squareRoot(z, bits);
-        if (mpfr_equal_p(z.re.get(), previous.re.get()) && mpfr_equal_p(z.im.get(), previous.im.get()))
+        if (mpfr_equal_p(z.re.get(), previous.re.get()) &&
+            mpfr_equal_p(z.im.get(), previous.im.get()))
             break;
     }
     return decimal(z);

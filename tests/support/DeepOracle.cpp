@@ -34,9 +34,7 @@ std::string describe(const ExactEscape& e) {
     return s.str();
 }
 
-std::string describe(const DeepOutcome& o) {
-    return describe(ExactEscape{o.escaped, o.n, o.r2});
-}
+std::string describe(const DeepOutcome& o) { return describe(ExactEscape{o.escaped, o.n, o.r2}); }
 
 bool sameFate(const DeepOutcome& o, const ExactEscape& e) {
     return o.escaped == e.escaped && (!e.escaped || o.n == e.n);
@@ -47,8 +45,8 @@ bool sameFate(const DeepOutcome& o, const ExactEscape& e) {
 ExactView exactViewOf(const DeepRequest& request) {
     const PreciseView& v = request.view;
     const std::string width = v.zoom.empty() ? v.viewWidth : widthFromZoom(request);
-    return ExactView{v.centerX, v.centerY, width, request.grid.columns, request.grid.rows,
-                     v.juliaMode, v.juliaX, v.juliaY};
+    return ExactView{v.centerX,         v.centerY,   width,    request.grid.columns,
+                     request.grid.rows, v.juliaMode, v.juliaX, v.juliaY};
 }
 
 std::shared_ptr<const DeepReference> builtReference(const DeepRequest& request) {

@@ -30,10 +30,10 @@ std::vector<TexelPosition> sampledTexels(GridSize grid, int perSide);
 // What the comparison of a set of texels came to.
 struct OracleTally {
     int sampled = 0;
-    int agreed = 0;     // same fate and count as the oracle
-    int excused = 0;    // disagreed, but the oracle's own count moves with a 2^-32 texel nudge
-    int inside = 0;     // agreed, and inside
-    DeepCounts counts;  // the engine's iterations over the sampled texels
+    int agreed = 0;    // same fate and count as the oracle
+    int excused = 0;   // disagreed, but the oracle's own count moves with a 2^-32 texel nudge
+    int inside = 0;    // agreed, and inside
+    DeepCounts counts; // the engine's iterations over the sampled texels
 };
 
 // The engine's outcome of each texel against the oracle's, with `bits` of

@@ -25,7 +25,9 @@ DeepRequest deepBesideMinibrot() {
     return mandelbrotRequest(shifted(nucleus, "1.25e-14", "0", 320), "4e-60", 20000);
 }
 
-DeepRequest misiurewiczSpirals() { return mandelbrotRequest(DecimalPoint{"0", "1"}, "1e-120", 10000); }
+DeepRequest misiurewiczSpirals() {
+    return mandelbrotRequest(DecimalPoint{"0", "1"}, "1e-120", 10000);
+}
 
 DeepRequest besideMinibrot() {
     // 192 bits place the nucleus far closer than the minibrot's size.

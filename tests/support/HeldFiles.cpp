@@ -64,10 +64,8 @@ size_t heldBy(int pid, const std::string& dir, bool byChild) {
 
 } // namespace
 
-bool waitUntilHeld(int pid, const std::string& dir, size_t count, double seconds,
-                   bool byChild) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+bool waitUntilHeld(int pid, const std::string& dir, size_t count, double seconds, bool byChild) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (heldBy(pid, dir, byChild) < count) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

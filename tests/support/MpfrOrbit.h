@@ -10,7 +10,7 @@
 
 // |z_n(c)| for n = 1 .. count, z_0 = 0, by plain MPFR arithmetic of its own
 // at `bits`: the checks do not share the code they check.
-inline std::vector<double> orbitLog10Moduli(const ComplexText &c, long long count, long bits) {
+inline std::vector<double> orbitLog10Moduli(const ComplexText& c, long long count, long bits) {
     mpfr_t cr, ci, zr, zi, t, u;
     for (mpfr_ptr v : {cr, ci, zr, zi, t, u})
         mpfr_init2(v, bits);
@@ -38,7 +38,7 @@ inline std::vector<double> orbitLog10Moduli(const ComplexText &c, long long coun
 }
 
 // Whether c's orbit stays within |z| <= 2 for `count` iterations.
-inline bool staysBounded(const ComplexText &c, long long count, long bits) {
+inline bool staysBounded(const ComplexText& c, long long count, long bits) {
     for (double m : orbitLog10Moduli(c, count, bits))
         if (!(m <= std::log10(2.0)))
             return false;

@@ -77,8 +77,8 @@ void colourIndices(long samples) {
         const int n = 1 + draw.below(4095);
         const double r2 = draw.escapeRadius2();
         const long long deepN = n + (static_cast<long long>(draw.below(1 << 20)) << 10);
-        std::printf("mode 3, %d, %016llx: %d; %lld: %d\n", n, bits(r2), smoothedCountIndex(n, r2), deepN,
-                    deepOutcomeIndex(smooth, DeepOutcome{deepN, r2, true, 0.0}));
+        std::printf("mode 3, %d, %016llx: %d; %lld: %d\n", n, bits(r2), smoothedCountIndex(n, r2),
+                    deepN, deepOutcomeIndex(smooth, DeepOutcome{deepN, r2, true, 0.0}));
     }
     double orbitX[16], orbitY[16];
     for (long i = 0; i < samples / 4; ++i) {

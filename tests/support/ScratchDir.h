@@ -17,7 +17,8 @@ public:
         std::mt19937_64 names(seed());
         const std::filesystem::path base = std::filesystem::temp_directory_path();
         for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-            const std::filesystem::path candidate = base / ("fractal-test-" + std::to_string(names()));
+            const std::filesystem::path candidate =
+                base / ("fractal-test-" + std::to_string(names()));
             std::error_code ec;
             if (std::filesystem::create_directory(candidate, ec))
                 path_ = candidate.string();

@@ -30,8 +30,7 @@ void reset();
 
 // The viewer's view, held in doubles, changed by `change`; the caller then
 // calls updateView as every command does.
-template <class Change>
-void changePlainView(Change change) {
+template <class Change> void changePlainView(Change change) {
     View plain = viewer().view.plain();
     change(plain);
     viewer().view = SteeredView::of(plain);

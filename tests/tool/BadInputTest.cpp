@@ -61,14 +61,17 @@ const BadInput refusedOptions[] = {
     {{"--height=0"}, usageStatus, "--height: '0' is out of range 1 to 1000000"},
     {{"--width=-5"}, usageStatus, "--width: '-5' is out of range"},
     {{"--width=1000001"}, usageStatus, "--width: '1000001' is out of range"},
-    {{"--height=99999999999999999999"}, usageStatus, "--height: '99999999999999999999' is out of range"},
+    {{"--height=99999999999999999999"},
+     usageStatus,
+     "--height: '99999999999999999999' is out of range"},
     {{"--width=12.5"}, usageStatus, "--width: '12.5' is not a whole number"},
     {{"--height=1e3"}, usageStatus, "--height: '1e3' is not a whole number"},
     {{"--mode=8"}, usageStatus, "--mode: '8' is out of range 0 to 7"},
     {{"--mode=-1"}, usageStatus, "--mode: '-1' is out of range 0 to 7"},
     {{"--palette=3"}, usageStatus, "--palette: '3' is out of range 0 to 2"},
     {{"--iterations=0"}, usageStatus, "--iterations: '0' is out of range 1 to 1000000000"},
-    {{"--iterations=1000000001"}, usageStatus,
+    {{"--iterations=1000000001"},
+     usageStatus,
      "--iterations: '1000000001' is out of range 1 to 1000000000"},
     {{"--threads=0"}, usageStatus, "--threads: '0' is out of range"},
     {{"--zoom=0"}, usageStatus, "--zoom: must be greater than 0, not '0'"},
@@ -76,9 +79,11 @@ const BadInput refusedOptions[] = {
     {{"--zoom=0x10"}, usageStatus, "--zoom: '0x10' is not a number"},
     {{"--zoom=1e5x"}, usageStatus, "--zoom: '1e5x' is not a number"},
     {{"--zoom", ""}, usageStatus, "--zoom: '' is not a number"},
-    {{"--view-width=1e-1000000000"}, usageStatus,
+    {{"--view-width=1e-1000000000"},
+     usageStatus,
      "--view-width: '1e-1000000000' has an exponent of more than 9 digits"},
-    {{"--zoom=1e+1000000000"}, usageStatus,
+    {{"--zoom=1e+1000000000"},
+     usageStatus,
      "--zoom: '1e+1000000000' has an exponent of more than 9 digits"},
     {{"--center-x=1e5.5"}, usageStatus, "--center-x: '1e5.5' is not a number"},
     {{"--julia=0.3,-0.01,2"}, usageStatus, "--julia: '-0.01,2' is not a number"},
@@ -90,22 +95,28 @@ const BadInput refusedOptions[] = {
     {{"--zoom=1e-306", "--width=1000", "--height=1"}, usageStatus, "the view is too wide"},
     // One digit too many: refused at once, before anything reads the digits
     // (the system takes arguments of up to 128 KiB; files bring longer ones).
-    {{"--center-x=" + std::string(100001, '7')}, usageStatus,
+    {{"--center-x=" + std::string(100001, '7')},
+     usageStatus,
      "--center-x: a number of 100001 characters is too long (at most 100000)"},
-    {{"--view-width=0." + std::string(99999, '0')}, usageStatus,
+    {{"--view-width=0." + std::string(99999, '0')},
+     usageStatus,
      "--view-width: a number of 100001 characters is too long"},
     {{"--zoom=" + std::string(100001, '9')}, usageStatus, "--zoom: a number of 100001 characters"},
-    {{"--julia=0,-" + std::string(100000, '1')}, usageStatus,
+    {{"--julia=0,-" + std::string(100000, '1')},
+     usageStatus,
      "--julia: a number of 100001 characters"},
     {{"--location="}, usageStatus, "--location: the file name is empty"},
-    {{"--location=/nonexistent/spot.txt"}, usageStatus,
+    {{"--location=/nonexistent/spot.txt"},
+     usageStatus,
      "--location: cannot read /nonexistent/spot.txt: No such file or directory"},
     {{"--location=/"}, usageStatus, "--location: cannot read /: Is a directory"},
-    {{"--location=/dev/zero"}, usageStatus,
+    {{"--location=/dev/zero"},
+     usageStatus,
      "--location: /dev/zero is larger than 4 MiB, too large for a location"},
     {{"--output="}, usageStatus, "--output: the file name is empty"},
     {{"--indexes=-"}, usageStatus, "--indexes: standard output is only for the image"},
-    {{"--output=-", "--indexes=-"}, usageStatus,
+    {{"--output=-", "--indexes=-"},
+     usageStatus,
      "--indexes: standard output is only for the image"},
     // Samples, depths and channels, and the kinds of file an output may be.
     {{"--supersample=0"}, usageStatus, "--supersample: '0' is out of range 1 to 16"},
@@ -113,35 +124,44 @@ const BadInput refusedOptions[] = {
     {{"--supersample=2x"}, usageStatus, "--supersample: '2x' is not a whole number"},
     {{"--png-depth=12"}, usageStatus, "--png-depth: '12' is not 8 or 16"},
     {{"--png-depth=16", "--output=a.exr"}, usageStatus, "--png-depth is for a PNG output"},
-    {{"--exr-channels=R,G,Q", "--output=a.exr"}, usageStatus,
+    {{"--exr-channels=R,G,Q", "--output=a.exr"},
+     usageStatus,
      "--exr-channels: unknown EXR channel 'Q'"},
     {{"--exr-channels=", "--output=a.exr"}, usageStatus, "--exr-channels:"},
-    {{"--exr-channels=N", "--output=-"}, usageStatus,
+    {{"--exr-channels=N", "--output=-"},
+     usageStatus,
      "--exr-channels: an EXR needs a file to seek in, not standard output"},
     {{"--exr-channels=N", "--output=a.png"}, usageStatus, "--exr-channels is for an EXR output"},
-    {{"--output=a.jpg"}, usageStatus,
+    {{"--output=a.jpg"},
+     usageStatus,
      "--output: 'a.jpg' is neither a .png nor an .exr file: give FILE.png, FILE.exr, or -"},
     {{"--output=picture"}, usageStatus, "--output: 'picture' is neither a .png nor an .exr"},
     {{"--output=dir.png/picture"}, usageStatus, "is neither a .png nor an .exr"},
-    {{"--supersample=2", "--indexes=a.idx"}, usageStatus,
+    {{"--supersample=2", "--indexes=a.idx"},
+     usageStatus,
      "--indexes goes with an 8-bit PNG of one sample a pixel"},
     {{"--output=a.exr", "--indexes=a.idx"}, usageStatus, "--indexes goes with an 8-bit PNG"},
-    {{"--png-depth=16", "--frames=frames"}, usageStatus,
+    {{"--png-depth=16", "--frames=frames"},
+     usageStatus,
      "--png-depth and --exr-channels are for a still image"},
-    {{"--exr-channels=N", "--frames=frames"}, usageStatus,
+    {{"--exr-channels=N", "--frames=frames"},
+     usageStatus,
      "--png-depth and --exr-channels are for a still image"},
-    {{"--keyframes-exr", "--frames=frames"}, usageStatus,
-     "--keyframes-exr needs --keyframes=DIR"},
+    {{"--keyframes-exr", "--frames=frames"}, usageStatus, "--keyframes-exr needs --keyframes=DIR"},
     // A search writes a location, of the Mandelbrot set only.
     {{"--location-out=mini.txt"}, usageStatus, "--location-out is for --find-minibrot"},
-    {{"--find-minibrot", "--julia=0.3,0.1"}, usageStatus,
+    {{"--find-minibrot", "--julia=0.3,0.1"},
+     usageStatus,
      "--find-minibrot: minibrots belong to the Mandelbrot set, not to a Julia set"},
     {{"--find-minibrot", "--location-out="}, usageStatus, "--location-out: the file name is empty"},
-    {{"--find-minibrot", "--output=a.png"}, usageStatus,
+    {{"--find-minibrot", "--output=a.png"},
+     usageStatus,
      "--find-minibrot writes a location, not a picture"},
-    {{"--find-minibrot", "--indexes=a.idx"}, usageStatus,
+    {{"--find-minibrot", "--indexes=a.idx"},
+     usageStatus,
      "--find-minibrot writes a location, not a picture"},
-    {{"--find-minibrot", "--video=a.mp4"}, usageStatus,
+    {{"--find-minibrot", "--video=a.mp4"},
+     usageStatus,
      "--find-minibrot writes a location, not a picture"},
 };
 
@@ -160,7 +180,8 @@ TEST(RenderToolBadInput, RefusedOptionsLeaveNoFile) {
 
 TEST(RenderToolBadInput, IndexesOntoTheImageItselfAreRefused) {
     OutputDir dir;
-    const ToolRun run = runTool({"--output=" + dir.path("a.png"), "--indexes=" + dir.path("a.png")});
+    const ToolRun run =
+        runTool({"--output=" + dir.path("a.png"), "--indexes=" + dir.path("a.png")});
     expectOneLineError(run, {{}, usageStatus, "--indexes and --output name the same file"});
     EXPECT_TRUE(dir.entries().empty());
 }
@@ -169,7 +190,8 @@ TEST(RenderToolBadInput, OutputIntoAMissingDirectory) {
     OutputDir dir;
     const std::string target = dir.path("missing/out.png");
     const ToolRun run = runTool({"--output=" + target, "--width=64", "--height=64"});
-    expectOneLineError(run, {{}, failureStatus,
+    expectOneLineError(run, {{},
+                             failureStatus,
                              "cannot write " + target + ": the folder " + dir.path("missing") +
                                  " does not exist"});
     EXPECT_TRUE(dir.entries().empty());
@@ -177,9 +199,9 @@ TEST(RenderToolBadInput, OutputIntoAMissingDirectory) {
 
 TEST(RenderToolBadInput, IndexesIntoAMissingDirectoryLeaveNoImageEither) {
     OutputDir dir;
-    const ToolRun run = runTool({"--output=" + dir.path("out.png"),
-                                 "--indexes=" + dir.path("missing/out.idx"), "--width=64",
-                                 "--height=64"});
+    const ToolRun run =
+        runTool({"--output=" + dir.path("out.png"), "--indexes=" + dir.path("missing/out.idx"),
+                 "--width=64", "--height=64"});
     expectOneLineError(run, {{}, failureStatus, "missing/out.idx"});
     EXPECT_TRUE(dir.entries().empty());
 }
@@ -188,7 +210,9 @@ TEST(RenderToolBadInput, OutputOntoADirectoryIsRefusedAndLeftAlone) {
     OutputDir dir;
     ASSERT_EQ(mkdir(dir.path("taken.png").c_str(), 0755), 0);
     const ToolRun run = runTool({"--output=" + dir.path("taken.png"), "--width=64", "--height=64"});
-    expectOneLineError(run, {{}, failureStatus, "cannot put the finished file in place as " + dir.path("taken.png")});
+    expectOneLineError(
+        run,
+        {{}, failureStatus, "cannot put the finished file in place as " + dir.path("taken.png")});
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"taken.png"});
     struct stat info {};
     ASSERT_EQ(stat(dir.path("taken.png").c_str(), &info), 0);
@@ -234,9 +258,9 @@ TEST(RenderToolBadInput, AnInterruptedRenderLeavesNoFile) {
         SCOPED_TRACE(signalNumber);
         OutputDir dir;
         // Long enough to be interrupted: a minute or more on this machine.
-        const int pid = startTool({"--output=" + dir.path("out.png"),
-                                   "--indexes=" + dir.path("out.idx"), "--width=16384",
-                                   "--height=16384", "--threads=1"});
+        const int pid =
+            startTool({"--output=" + dir.path("out.png"), "--indexes=" + dir.path("out.idx"),
+                       "--width=16384", "--height=16384", "--threads=1"});
         ASSERT_GT(pid, 0);
         // Wait until both outputs are open, then interrupt.
         EXPECT_TRUE(waitUntilHeld(pid, dir.root(), 2, 10.0));
@@ -254,9 +278,9 @@ TEST(RenderToolBadInput, AnIgnoredHangUpLetsTheRenderFinish) {
     OutputDir dir;
     ToolRunOptions options;
     options.hangUpIgnored = true;
-    const int pid = startTool({"--output=" + dir.path("out.png"), "--width=3000",
-                               "--height=3000", "--threads=1"},
-                              options);
+    const int pid = startTool(
+        {"--output=" + dir.path("out.png"), "--width=3000", "--height=3000", "--threads=1"},
+        options);
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(waitUntilHeld(pid, dir.root(), 1, 10.0)) << "the image was never opened";
     kill(pid, SIGHUP);

@@ -37,9 +37,9 @@ ToolRunOptions threeRanks(const std::string& directory) {
     // The sanitizers' other options stay as the suite set them; a later
     // option wins over an earlier one.
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    options.extraEnvironment = {
-        "OMPI_ALLOW_RUN_AS_ROOT=1", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1",
-        std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") + ":detect_leaks=0"};
+    options.extraEnvironment = {"OMPI_ALLOW_RUN_AS_ROOT=1", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1",
+                                std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") +
+                                    ":detect_leaks=0"};
     return options;
 }
 
@@ -88,8 +88,12 @@ ToolRunOptions oneProcess(const std::string& directory) {
 
 // The 1e14 location's dive: 48 keyframes, the deepest ones the dearest.
 std::vector<std::string> deepDive(const std::string& width, const std::string& height) {
-    return {"--location=" FRACTAL_LOCATIONS_DIR "/1e14.txt", "--width=" + width,
-            "--height=" + height, "--fps=2", "--threads=1", "--keyframes=keys"};
+    return {"--location=" FRACTAL_LOCATIONS_DIR "/1e14.txt",
+            "--width=" + width,
+            "--height=" + height,
+            "--fps=2",
+            "--threads=1",
+            "--keyframes=keys"};
 }
 
 std::vector<std::string> with(std::vector<std::string> args, const std::string& more) {
@@ -106,8 +110,7 @@ TEST(Cluster, ThreeRanksWriteTheFilesOneProcessWrites) {
         {"--width=640", "--height=480"},
         {"--center-x=-1.759817130804847813610825010561798238243999999999999999999800",
          "--center-y=-0.012593310799749865383746631843264858450340000000000000000000",
-         "--zoom=1e14", "--iterations=4036", "--width=320", "--height=200",
-         "--indexes=out.idx"},
+         "--zoom=1e14", "--iterations=4036", "--width=320", "--height=200", "--indexes=out.idx"},
         {"--center-x=-0.74364388703715870475219150611477", "--center-y=0.13182590420531197049",
          "--view-width=2e-25", "--mode=7", "--palette=2", "--width=257", "--height=131"},
     };
@@ -137,8 +140,8 @@ TEST(Cluster, ThreeRanksWriteTheFilesOneProcessWrites) {
 // writes them.
 TEST(Cluster, ThreeRanksColourTheStageAsOneProcess) {
     const std::vector<std::vector<std::string>> renders = {
-        {"--location=" FRACTAL_LOCATIONS_DIR "/5e113.txt", "--colouring=relief",
-         "--gradient=ocean", "--width=200", "--height=150", "--output=out.png"},
+        {"--location=" FRACTAL_LOCATIONS_DIR "/5e113.txt", "--colouring=relief", "--gradient=ocean",
+         "--width=200", "--height=150", "--output=out.png"},
         {"--location=" FRACTAL_LOCATIONS_DIR "/1e50.txt", "--colouring=distance",
          "--stretch=linear", "--width=160", "--height=90", "--output=out.png"},
         with(with(deepDive("64", "48"), "--colouring=smooth"), "--video=dive.mp4"),
@@ -146,8 +149,8 @@ TEST(Cluster, ThreeRanksColourTheStageAsOneProcess) {
         // bands too.
         {"--location=" FRACTAL_LOCATIONS_DIR "/1e14.txt", "--supersample=3", "--png-depth=16",
          "--width=120", "--height=90", "--output=out.png"},
-        {"--location=" FRACTAL_LOCATIONS_DIR "/5e113.txt", "--colouring=smooth",
-         "--supersample=2", "--width=100", "--height=80", "--output=out.exr"},
+        {"--location=" FRACTAL_LOCATIONS_DIR "/5e113.txt", "--colouring=smooth", "--supersample=2",
+         "--width=100", "--height=80", "--output=out.exr"},
     };
     for (const std::vector<std::string>& render : renders) {
         SCOPED_TRACE(render[0] + " " + render[1]);
@@ -170,9 +173,9 @@ TEST(Cluster, FailuresEndTheRunAsOneProcessWould) {
     EXPECT_NE(bad.standardError.find("fractal-render: --width: '0' is out of range"),
               std::string::npos)
         << bad.standardError;
-    const ToolRun exr = runTool({"--keyframes-exr", "--keyframes=" + dir.path("kf"),
-                                 "--keyframes-only"},
-                                threeRanks(dir.root()));
+    const ToolRun exr =
+        runTool({"--keyframes-exr", "--keyframes=" + dir.path("kf"), "--keyframes-only"},
+                threeRanks(dir.root()));
     EXPECT_EQ(exr.exitStatus, 2);
     EXPECT_NE(exr.standardError.find("--keyframes-exr is for fractal-render"), std::string::npos)
         << exr.standardError;
@@ -180,9 +183,8 @@ TEST(Cluster, FailuresEndTheRunAsOneProcessWould) {
     // A rank whose node does not see the --location file: rank 0 reads
     // another command line here, which it does not see either.
     ToolRunOptions split = threeRanks(dir.root());
-    split.launcher = {FRACTAL_MPIEXEC, "--oversubscribe", "-np",          "1",
-                      split.program,   "--width=64",      "--output=out.png", ":",
-                      "-np",           "2"};
+    split.launcher = {FRACTAL_MPIEXEC, "--oversubscribe",  "-np", "1",   split.program,
+                      "--width=64",    "--output=out.png", ":",   "-np", "2"};
     const ToolRun unread =
         runTool({"--location=" + dir.path("absent.txt"), "--output=out.png"}, split);
     EXPECT_EQ(unread.exitStatus, 2);
@@ -230,12 +232,15 @@ TEST(Cluster, AKilledRankEndsTheRunWithNothingLeftBehind) {
         if (pid != 0)
             kill(pid, SIGKILL);
     });
-    const ToolRun run = runTool(
-        {"--center-x=-0.0494700290631040937516922267273536301187457124882248793181049402326421947726869034279915499747594190000000000000000000",
-         "--center-y=-0.6747875758446753640113920531305976563347707068224034806979997947909941983454845111514208499540310299999999999999999880",
-         "--zoom=1e50", "--iterations=263010", "--width=1024", "--height=1024", "--threads=1",
-         "--output=out.png"},
-        threeRanks(dir.root()));
+    const ToolRun run = runTool({"--center-x=-0."
+                                 "04947002906310409375169222672735363011874571248822487931810494023"
+                                 "26421947726869034279915499747594190000000000000000000",
+                                 "--center-y=-0."
+                                 "67478757584467536401139205313059765633477070682240348069799979479"
+                                 "09941983454845111514208499540310299999999999999999880",
+                                 "--zoom=1e50", "--iterations=263010", "--width=1024",
+                                 "--height=1024", "--threads=1", "--output=out.png"},
+                                threeRanks(dir.root()));
     killer.join();
     EXPECT_NE(run.exitStatus, 0);
     EXPECT_NE(run.standardError.find("rank 2"), std::string::npos) << run.standardError;
@@ -251,9 +256,9 @@ TEST(Cluster, ThreeRanksMakeTheVideoOneProcessMakes) {
     const std::vector<std::string> dive = with(deepDive("96", "64"), "--video=dive.mp4");
     const ToolRun alone = runTool(dive, oneProcess(single.root()));
     ASSERT_EQ(alone.exitStatus, 0) << alone.standardError;
-    const ToolRun some = runTool(
-        with(with(deepDive("96", "64"), "--keyframes-only"), "--keyframe-range=0-5"),
-        threeRanks(ranks.root()));
+    const ToolRun some =
+        runTool(with(with(deepDive("96", "64"), "--keyframes-only"), "--keyframe-range=0-5"),
+                threeRanks(ranks.root()));
     ASSERT_EQ(some.exitStatus, 0) << some.standardError;
     EXPECT_EQ(pngsIn(ranks.path("keys")), 6u);
     const ToolRun rest = runTool(dive, threeRanks(ranks.root()));

@@ -87,13 +87,14 @@ TEST(ColouringTool, TheViewTextMakesTheSamePictureAgain) {
 
 TEST(ColouringTool, APaletteModesNameIsItsMode) {
     OutputDir dir;
-    const ToolRun byName =
-        runTool({"--colouring=parity", "--width=64", "--height=64", "--output=" + dir.path("a.png")});
+    const ToolRun byName = runTool(
+        {"--colouring=parity", "--width=64", "--height=64", "--output=" + dir.path("a.png")});
     const ToolRun byNumber =
         runTool({"--mode=1", "--width=64", "--height=64", "--output=" + dir.path("b.png")});
     ASSERT_EQ(byName.exitStatus, 0) << byName.standardError;
     ASSERT_EQ(byNumber.exitStatus, 0) << byNumber.standardError;
-    const RenderedPng a = readRenderedPng(dir.path("a.png")), b = readRenderedPng(dir.path("b.png"));
+    const RenderedPng a = readRenderedPng(dir.path("a.png")),
+                      b = readRenderedPng(dir.path("b.png"));
     EXPECT_EQ(a.rgb, b.rgb);
     ASSERT_NE(a.text("View"), nullptr);
     EXPECT_EQ(a.text("View")->text.find("--colouring"), std::string::npos);
@@ -106,21 +107,23 @@ TEST(ColouringTool, LocationFilesCarryTheStyle) {
                         "gradient = ocean\nlight = 200,30\n");
     const ToolRun fromFile = runTool({"--location=" + location, "--width=64", "--height=64",
                                       "--output=" + dir.path("file.png")});
-    const ToolRun given = runTool({"--center-x=-0.75", "--center-y=0.1", "--zoom=20",
-                                   "--colouring=relief", "--gradient=ocean", "--light=200,30",
-                                   "--width=64", "--height=64", "--output=" + dir.path("given.png")});
+    const ToolRun given =
+        runTool({"--center-x=-0.75", "--center-y=0.1", "--zoom=20", "--colouring=relief",
+                 "--gradient=ocean", "--light=200,30", "--width=64", "--height=64",
+                 "--output=" + dir.path("given.png")});
     // The command line overrides the file field by field.
-    const ToolRun overridden =
-        runTool({"--location=" + location, "--light=20,30", "--width=64", "--height=64",
-                 "--output=" + dir.path("other.png")});
+    const ToolRun overridden = runTool({"--location=" + location, "--light=20,30", "--width=64",
+                                        "--height=64", "--output=" + dir.path("other.png")});
     // A mode on the command line stands over the file's colouring.
     const ToolRun moded = runTool({"--location=" + location, "--mode=3", "--width=64",
                                    "--height=64", "--output=" + dir.path("moded.png")});
-    const ToolRun plain = runTool({"--center-x=-0.75", "--center-y=0.1", "--zoom=20", "--mode=3",
-                                   "--width=64", "--height=64", "--output=" + dir.path("plain.png")});
+    const ToolRun plain =
+        runTool({"--center-x=-0.75", "--center-y=0.1", "--zoom=20", "--mode=3", "--width=64",
+                 "--height=64", "--output=" + dir.path("plain.png")});
     ASSERT_EQ(moded.exitStatus, 0) << moded.standardError;
     ASSERT_EQ(plain.exitStatus, 0) << plain.standardError;
-    EXPECT_EQ(readRenderedPng(dir.path("moded.png")).rgb, readRenderedPng(dir.path("plain.png")).rgb);
+    EXPECT_EQ(readRenderedPng(dir.path("moded.png")).rgb,
+              readRenderedPng(dir.path("plain.png")).rgb);
     ASSERT_EQ(fromFile.exitStatus, 0) << fromFile.standardError;
     ASSERT_EQ(given.exitStatus, 0) << given.standardError;
     ASSERT_EQ(overridden.exitStatus, 0) << overridden.standardError;

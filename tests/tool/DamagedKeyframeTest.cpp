@@ -20,14 +20,14 @@ const std::vector<std::string> keyframesKept = {
     "--center-x=-0.5", "--center-y=0.000001",  "--view-width=0.5", "--width=96",
     "--height=64",     "--seconds-per-zoom=1", "--fps=6",          "--keyframes=keys"};
 
-std::vector<std::string> with(std::vector<std::string> args, const std::string &more) {
+std::vector<std::string> with(std::vector<std::string> args, const std::string& more) {
     args.push_back(more);
     return args;
 }
 
 // The reason in "fractal-render: NAME is damaged (REASON); rendering it
 // again", or empty when the line is not that.
-std::string damageReason(const std::string &line, const std::string &name) {
+std::string damageReason(const std::string& line, const std::string& name) {
     const std::string before = "fractal-render: " + name + " is damaged (";
     const std::string after = "); rendering it again";
     if (line.size() <= before.size() + after.size() || line.rfind(before, 0) != 0 ||
@@ -39,11 +39,11 @@ std::string damageReason(const std::string &line, const std::string &name) {
 enum class Harm { cutInHeader, cutInImageData, imageDataOverwritten };
 
 struct Damage {
-    const char *file;
+    const char* file;
     Harm harm;
     // The reader's own words for a file cut short; libpng's for data
     // overwritten depend on where the damage falls, so none is expected.
-    const char *reason;
+    const char* reason;
 };
 
 const Damage damages[] = {
@@ -52,17 +52,13 @@ const Damage damages[] = {
     {"keys/keyframe_0002.png", Harm::imageDataOverwritten, nullptr},
 };
 
-void damage(const std::string &path, Harm harm) {
+void damage(const std::string& path, Harm harm) {
     switch (harm) {
     case Harm::cutInHeader:
         fs::resize_file(path, 40); // the signature, the header and a little
         break;
-    case Harm::cutInImageData:
-        fs::resize_file(path, fs::file_size(path) / 2);
-        break;
-    case Harm::imageDataOverwritten:
-        ASSERT_TRUE(corruptImageData(path, 16)) << path;
-        break;
+    case Harm::cutInImageData: fs::resize_file(path, fs::file_size(path) / 2); break;
+    case Harm::imageDataOverwritten: ASSERT_TRUE(corruptImageData(path, 16)) << path; break;
     }
     ASSERT_FALSE(readRenderedPng(path).ok) << path << " is not damaged";
 }
@@ -76,7 +72,7 @@ TEST(DamagedKeyframes, AreToldAndRenderedAgain) {
     const ToolRun first = runTool(with(keyframesKept, "--keyframes-only"), options);
     ASSERT_EQ(first.exitStatus, 0) << first.standardError;
     std::vector<RenderedPng> originals;
-    for (const Damage &d : damages) {
+    for (const Damage& d : damages) {
         SCOPED_TRACE(d.file);
         originals.push_back(readRenderedPng(dir.path(d.file)));
         ASSERT_TRUE(originals.back().ok);

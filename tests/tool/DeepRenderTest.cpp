@@ -21,8 +21,12 @@ namespace {
 const std::string spotX = "-1.759817130804847813610825010561798238243999999999999999999800";
 const std::string spotY = "-0.012593310799749865383746631843264858450340000000000000000000";
 const std::string spotFile = "# a minibrot\n"
-                             "real = " + spotX + "\n"
-                             "imag = " + spotY + "\n"
+                             "real = " +
+                             spotX +
+                             "\n"
+                             "imag = " +
+                             spotY +
+                             "\n"
                              "zoom = 1.00E14\n"
                              "iterations = 4036\n";
 
@@ -57,9 +61,7 @@ std::vector<int> dumpedIndexes(const std::string& path) {
 
 class DeepRender : public testing::Test {
 protected:
-    DeepRender() {
-        std::ofstream(spot, std::ios::binary) << spotFile;
-    }
+    DeepRender() { std::ofstream(spot, std::ios::binary) << spotFile; }
 
     OutputDir files;
     const std::string spot = files.path("spot.txt");
@@ -146,10 +148,10 @@ TEST_F(DeepRender, IndexesAreTheEnginesOwnOnAnyThreadCount) {
     for (int threads : {1, 2, 3}) {
         SCOPED_TRACE(threads);
         OutputDir dir;
-        const ToolRun run = runTool({"--location=" + spot, "--mode=4", "--width=40", "--height=32",
-                                     "--threads=" + std::to_string(threads),
-                                     "--output=" + dir.path("deep.png"),
-                                     "--indexes=" + dir.path("deep.idx")});
+        const ToolRun run =
+            runTool({"--location=" + spot, "--mode=4", "--width=40", "--height=32",
+                     "--threads=" + std::to_string(threads), "--output=" + dir.path("deep.png"),
+                     "--indexes=" + dir.path("deep.idx")});
         ASSERT_EQ(run.exitStatus, 0) << run.standardError;
         EXPECT_EQ(dumpedIndexes(dir.path("deep.idx")), expected);
     }
@@ -174,12 +176,12 @@ TEST_F(DeepRender, ZoomSpansTheImageHeight) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OutputDir dir;
-        const ToolRun zoomed = runTool(plus(plus(c.common, c.byZoom),
-                                            {"--output=" + dir.path("zoom.png"),
-                                             "--indexes=" + dir.path("zoom.idx")}));
-        const ToolRun wide = runTool(plus(plus(c.common, c.byWidth),
-                                          {"--output=" + dir.path("width.png"),
-                                           "--indexes=" + dir.path("width.idx")}));
+        const ToolRun zoomed =
+            runTool(plus(plus(c.common, c.byZoom), {"--output=" + dir.path("zoom.png"),
+                                                    "--indexes=" + dir.path("zoom.idx")}));
+        const ToolRun wide =
+            runTool(plus(plus(c.common, c.byWidth), {"--output=" + dir.path("width.png"),
+                                                     "--indexes=" + dir.path("width.idx")}));
         ASSERT_EQ(zoomed.exitStatus, 0) << zoomed.standardError;
         ASSERT_EQ(wide.exitStatus, 0) << wide.standardError;
         const std::vector<int> indexes = dumpedIndexes(dir.path("zoom.idx"));

@@ -9,7 +9,7 @@
 
 namespace {
 
-DivePlan planOf(const DiveSettings &s) {
+DivePlan planOf(const DiveSettings& s) {
     DivePlan plan;
     std::string error;
     EXPECT_TRUE(DivePlan::make(s, plan, error)) << error;
@@ -97,9 +97,9 @@ TEST(DivePlan, TheLimitRisesFromTheWidthsOwnToTheTargets) {
 
 TEST(DivePlan, BadSettingsSayWhy) {
     const struct {
-        const char *name;
+        const char* name;
         DiveSettings settings;
-        const char *says;
+        const char* says;
     } cases[] = {
         {"no frames a second", {2.0, -10.0, 2.0, 0.0, 0.0}, "frame rate"},
         {"NaN frames a second", {2.0, -10.0, 2.0, std::nan(""), 0.0}, "frame rate"},
@@ -109,7 +109,7 @@ TEST(DivePlan, BadSettingsSayWhy) {
         {"a target wider than the start", {2.0, 3.0, 2.0, 30.0, 0.0}, "not deeper"},
         {"days of video", {2.0, -3600.0, 1e4, 60.0, 0.0}, "frames"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         DivePlan plan;
         std::string error;
         EXPECT_FALSE(DivePlan::make(c.settings, plan, error)) << c.name;

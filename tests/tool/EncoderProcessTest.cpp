@@ -21,12 +21,12 @@
 
 namespace {
 
-std::string contentsOf(const std::string &path) {
+std::string contentsOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void makeFile(const std::string &path, const std::string &text, mode_t mode) {
+void makeFile(const std::string& path, const std::string& text, mode_t mode) {
     std::ofstream(path, std::ios::binary) << text;
     chmod(path.c_str(), mode);
 }
@@ -40,22 +40,22 @@ std::string patternOf(std::size_t size) {
     return bytes;
 }
 
-void expectOneLine(const std::string &error) {
+void expectOneLine(const std::string& error) {
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     EXPECT_EQ(error.find('\r'), std::string::npos) << error;
 }
 
 // Runs `script` in sh and writes nothing to it.
-bool runScript(EncoderProcess &process, const std::string &script) {
+bool runScript(EncoderProcess& process, const std::string& script) {
     return process.start("sh", {"-c", script}) && process.finish();
 }
 
 // PATH set for the length of a test.
 class PathSetting {
 public:
-    explicit PathSetting(const std::string &path) {
-        if (const char *value = std::getenv("PATH"))
+    explicit PathSetting(const std::string& path) {
+        if (const char* value = std::getenv("PATH"))
             saved = value;
         setenv("PATH", path.c_str(), 1);
     }
@@ -121,10 +121,10 @@ TEST(EncoderProcess, AFailureSaysHowTheChildEndedAndItsLastLine) {
          "disk full"},
         {many + "echo >&2; echo 'after much' >&2; exit 2", "sh exited with status 2", "after much"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EncoderProcess process;
         EXPECT_FALSE(runScript(process, c.script)) << c.script;
-        const std::string &error = process.error();
+        const std::string& error = process.error();
         expectOneLine(error);
         EXPECT_EQ(error.rfind(c.ending, 0), 0u) << error;
         if (c.lastLine.empty())
@@ -169,7 +169,7 @@ TEST(EncoderProcess, WritingToAChildThatStoppedReadingFails) {
         {"exec 0<&-; sleep 0.2; exit 0", "sh exited with status 0 before taking all its input"},
     };
     const std::string frame(1 << 16, 'f');
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EncoderProcess process;
         ASSERT_TRUE(process.start("sh", {"-c", c.script})) << process.error();
         bool written = true;
@@ -206,7 +206,7 @@ TEST(EncoderProcess, ProgramsAreFoundOnPathAndOnlyThere) {
         {"no-such-program-anywhere", false},
         {"", false},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EXPECT_EQ(EncoderProcess::available(c.program), c.found) << c.program;
         EncoderProcess process;
         EXPECT_EQ(process.start(c.program, {}) && process.finish(), c.found) << c.program;
@@ -258,9 +258,9 @@ TEST(EncoderProcess, AbandoningEndsAChildThatWouldRunOn) {
     EXPECT_TRUE(process.finish()) << process.error();
 }
 
-std::string outputOf(const std::string &command) {
+std::string outputOf(const std::string& command) {
     std::string text;
-    if (std::FILE *pipe = popen(command.c_str(), "r")) {
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[256];
         while (std::fgets(buffer, sizeof buffer, pipe))
             text += buffer;
@@ -269,7 +269,7 @@ std::string outputOf(const std::string &command) {
     return text;
 }
 
-std::vector<std::string> ffmpegArgs(const std::string &output) {
+std::vector<std::string> ffmpegArgs(const std::string& output) {
     return {"-hide_banner", "-f", "rawvideo", "-pix_fmt", "rgb24", "-s",      "16x16",
             "-r",           "5",  "-i",       "-",        "-c:v",  "libx264", "-pix_fmt",
             "yuv420p",      "-f", "mp4",      "-y",       output};

@@ -160,9 +160,9 @@ TEST(ExrOutput, HoldsTheEnginesDataAndThePicturesColours) {
 
 TEST(ExrOutput, TheChannelsAskedForAndTheViewReadBack) {
     OutputDir dir;
-    const std::vector<std::string> view = {"--colouring=relief", "--gradient=ocean",
-                                           "--center-x=-0.7436", "--center-y=0.1318",
-                                           "--view-width=0.01", "--width=40", "--height=30"};
+    const std::vector<std::string> view = {
+        "--colouring=relief", "--gradient=ocean", "--center-x=-0.7436", "--center-y=0.1318",
+        "--view-width=0.01",  "--width=40",       "--height=30"};
     std::vector<std::string> args = view;
     args.insert(args.end(), {"--exr-channels=N,T,R", "--output=" + dir.path("few.exr")});
     ASSERT_EQ(runTool(args).exitStatus, 0);
@@ -175,8 +175,8 @@ TEST(ExrOutput, TheChannelsAskedForAndTheViewReadBack) {
     args = view;
     args.push_back("--output=" + dir.path("direct.png"));
     ASSERT_EQ(runTool(args).exitStatus, 0);
-    const ToolRun again = runTool({"--location=" + dir.path("few.exr"), "--width=40",
-                                   "--height=30", "--output=" + dir.path("again.png")});
+    const ToolRun again = runTool({"--location=" + dir.path("few.exr"), "--width=40", "--height=30",
+                                   "--output=" + dir.path("again.png")});
     ASSERT_EQ(again.exitStatus, 0) << again.standardError;
     EXPECT_EQ(readRenderedPng(dir.path("again.png")).rgb,
               readRenderedPng(dir.path("direct.png")).rgb);
@@ -203,9 +203,9 @@ std::vector<char> bytesOf(const std::string& path) {
 // it writes.
 TEST(ExrOutput, KeyframesGetTheirDataBesideThem) {
     OutputDir dir;
-    const std::vector<std::string> dive = {"--colouring=smooth", "--center-x=-0.7436",
-                                           "--center-y=0.1318", "--view-width=0.001",
-                                           "--width=40", "--height=30", "--keyframe-range=0-1"};
+    const std::vector<std::string> dive = {
+        "--colouring=smooth", "--center-x=-0.7436", "--center-y=0.1318",   "--view-width=0.001",
+        "--width=40",         "--height=30",        "--keyframe-range=0-1"};
     std::vector<std::string> with = dive, without = dive;
     with.insert(with.end(), {"--keyframes=" + dir.path("with"), "--keyframes-exr"});
     without.push_back("--keyframes=" + dir.path("without"));
@@ -253,9 +253,9 @@ TEST(ExrOutput, IsTheSameFileOnOneThreadAsOnSeveral) {
          }},
         {"a keyframe's",
          [](const OutputDir& d, const std::string& run) {
-             return ExrTarget{{"--keyframes=" + d.path(run), "--keyframes-exr",
-                               "--keyframe-range=1-1"},
-                              d.path(run) + "/keyframe_0001.exr"};
+             return ExrTarget{
+                 {"--keyframes=" + d.path(run), "--keyframes-exr", "--keyframe-range=1-1"},
+                 d.path(run) + "/keyframe_0001.exr"};
          }},
     };
     for (const auto& c : cases) {

@@ -36,23 +36,23 @@ const std::vector<std::string> endlessSearch = {"--center-x=0.1", "--center-y=0"
                                                 "--view-width=1e-3", "--iterations=1000000000",
                                                 "--find-minibrot"};
 
-std::string readFile(const std::string &path) {
+std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void writeFile(const std::string &path, const std::string &text) {
+void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-std::vector<std::string> plus(std::vector<std::string> args, const std::vector<std::string> &more) {
+std::vector<std::string> plus(std::vector<std::string> args, const std::vector<std::string>& more) {
     args.insert(args.end(), more.begin(), more.end());
     return args;
 }
 
-void expectOneLine(const ToolRun &run, int status, const std::string &message) {
+void expectOneLine(const ToolRun& run, int status, const std::string& message) {
     EXPECT_EQ(run.exitStatus, status) << run.standardError;
-    const std::string &err = run.standardError;
+    const std::string& err = run.standardError;
     EXPECT_EQ(err.rfind("fractal-render: ", 0), 0u) << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "not one line: " << err;
     EXPECT_NE(err.find(message), std::string::npos) << err;
@@ -60,21 +60,21 @@ void expectOneLine(const ToolRun &run, int status, const std::string &message) {
 
 // An MPFR number of the test's own, apart from the code under test.
 class Real {
-  public:
+public:
     explicit Real(long bits) { mpfr_init2(value, bits); }
-    Real(long bits, const std::string &text) : Real(bits) {
+    Real(long bits, const std::string& text) : Real(bits) {
         mpfr_set_str(value, text.c_str(), 10, MPFR_RNDN);
     }
     ~Real() { mpfr_clear(value); }
-    Real(const Real &) = delete;
-    Real &operator=(const Real &) = delete;
+    Real(const Real&) = delete;
+    Real& operator=(const Real&) = delete;
     mpfr_ptr operator*() { return value; }
 
-  private:
+private:
     mpfr_t value;
 };
 
-double log10Of(Real &x) {
+double log10Of(Real& x) {
     Real l(64);
     mpfr_abs(*x, *x, MPFR_RNDN);
     mpfr_log10(*l, *x, MPFR_RNDN);
@@ -82,7 +82,7 @@ double log10Of(Real &x) {
 }
 
 // log10 |z_n(c)| for n = 1 .. steps, z_0 = 0 and z_n+1 = z_n^2 + c.
-std::vector<double> log10Moduli(const std::string &re, const std::string &im, long long steps,
+std::vector<double> log10Moduli(const std::string& re, const std::string& im, long long steps,
                                 long bits) {
     Real cr(bits, re), ci(bits, im), zr(bits), zi(bits), zr2(bits), zi2(bits), m(bits);
     mpfr_set_zero(*zr, 1);
@@ -103,7 +103,7 @@ std::vector<double> log10Moduli(const std::string &re, const std::string &im, lo
 }
 
 // |a - b| <= extent / 2.
-bool withinHalf(const std::string &a, const std::string &b, Real &extent) {
+bool withinHalf(const std::string& a, const std::string& b, Real& extent) {
     Real x(512, a), y(512, b), half(512);
     mpfr_sub(*x, *x, *y, MPFR_RNDN);
     mpfr_abs(*x, *x, MPFR_RNDN);
@@ -112,13 +112,13 @@ bool withinHalf(const std::string &a, const std::string &b, Real &extent) {
 }
 
 // The period the file's comment states: "minibrot of period P, ...".
-long long statedPeriod(const std::string &text) {
+long long statedPeriod(const std::string& text) {
     const std::string key = "# minibrot of period ";
     const std::size_t at = text.find(key);
     return at == std::string::npos ? 0 : std::atoll(text.c_str() + at + key.size());
 }
 
-std::vector<uint16_t> dumpedIndexes(const std::string &path) {
+std::vector<uint16_t> dumpedIndexes(const std::string& path) {
     const std::string bytes = readFile(path);
     std::vector<uint16_t> indexes;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
@@ -128,10 +128,10 @@ std::vector<uint16_t> dumpedIndexes(const std::string &path) {
 }
 
 class FindMinibrot : public testing::Test {
-  protected:
+protected:
     FindMinibrot() { writeFile(spot, spotFile); }
 
-    ToolRun find(const std::vector<std::string> &more) {
+    ToolRun find(const std::vector<std::string>& more) {
         return runTool(plus({"--location=" + spot, "--find-minibrot"}, more));
     }
 
@@ -193,7 +193,7 @@ TEST_F(FindMinibrot, WritesANucleusWithinTheViewThatRendersWhole) {
 TEST_F(FindMinibrot, StandardOutputGetsTheSameTextAsAFile) {
     const ToolRun toFile = find({"--location-out=" + dir.path("mini.txt")});
     ASSERT_EQ(toFile.exitStatus, 0) << toFile.standardError;
-    for (const std::vector<std::string> &more :
+    for (const std::vector<std::string>& more :
          {std::vector<std::string>{}, std::vector<std::string>{"--location-out=-"}}) {
         const ToolRun toStdout = find(more);
         ASSERT_EQ(toStdout.exitStatus, 0) << toStdout.standardError;
@@ -209,7 +209,7 @@ TEST_F(FindMinibrot, FailuresLeaveNoFile) {
     const std::string juliaSpot = inputs.path("julia.txt");
     writeFile(juliaSpot, spotFile + "julia = -0.8,0.156\n");
     struct Case {
-        const char *what;
+        const char* what;
         std::vector<std::string> args;
         int status;
         std::string message;
@@ -229,7 +229,7 @@ TEST_F(FindMinibrot, FailuresLeaveNoFile) {
          usageStatus,
          "--find-minibrot: minibrots belong to the Mandelbrot set"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const ToolRun run = runTool(c.args);
         expectOneLine(run, c.status, c.message);

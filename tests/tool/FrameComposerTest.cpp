@@ -30,14 +30,14 @@ Image keyframe(int k, int width, int height) {
     return image;
 }
 
-Image compose(const Image &outer, const Image *inner, double progress, int w, int h) {
+Image compose(const Image& outer, const Image* inner, double progress, int w, int h) {
     Image frame(w, h, PixelFormat::rgb8);
     composeFrame(outer, inner, FrameSpan{0.0, 1, progress, innerKeyframeWeight(progress)}, frame, 0,
                  h);
     return frame;
 }
 
-double meanDifference(const Image &a, const Image &b) {
+double meanDifference(const Image& a, const Image& b) {
     double sum = 0.0;
     for (std::size_t i = 0; i < a.bytes.size(); ++i)
         sum += std::abs(static_cast<int>(a.bytes[i]) - static_cast<int>(b.bytes[i]));
@@ -54,9 +54,9 @@ TEST(FrameComposer, AtAKeyframesWidthTheFrameIsThatKeyframeScaledDown) {
                 for (int dy = 0; dy < 2; ++dy)
                     for (int dx = 0; dx < 2; ++dx)
                         sum += outer.bytes[outer.offset(2 * x + dx, 2 * y + dy) +
-                                         static_cast<std::size_t>(c)];
-                ASSERT_NEAR(frame.bytes[frame.offset(x, y) + static_cast<std::size_t>(c)], sum / 4.0,
-                            0.5 + 1e-3)
+                                           static_cast<std::size_t>(c)];
+                ASSERT_NEAR(frame.bytes[frame.offset(x, y) + static_cast<std::size_t>(c)],
+                            sum / 4.0, 0.5 + 1e-3)
                     << x << "," << y << " channel " << c;
             }
 }

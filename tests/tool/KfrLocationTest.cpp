@@ -19,17 +19,16 @@ void writeFile(const std::string& path, const std::string& text) {
 
 // As a community program writes one: CRLF ends, keys this reader has no
 // use for among those it reads.
-const std::string deepSpot =
-    "Re: -1.7498005773013220784012336349762\r\n"
-    "Im: -0.0000000000262509424987357890001\r\n"
-    "Zoom: 5.12E27\r\n"
-    "Iterations: 23000\r\n"
-    "IterDiv: 0.010000\r\n"
-    "ColorMethod: 7\r\n"
-    "FractalType: 0\r\n"
-    "Power: 2\r\n"
-    "Colors: 0,0,255,255,255,255,0,128,0,\r\n"
-    "Smooth: 1\r\n";
+const std::string deepSpot = "Re: -1.7498005773013220784012336349762\r\n"
+                             "Im: -0.0000000000262509424987357890001\r\n"
+                             "Zoom: 5.12E27\r\n"
+                             "Iterations: 23000\r\n"
+                             "IterDiv: 0.010000\r\n"
+                             "ColorMethod: 7\r\n"
+                             "FractalType: 0\r\n"
+                             "Power: 2\r\n"
+                             "Colors: 0,0,255,255,255,255,0,128,0,\r\n"
+                             "Smooth: 1\r\n";
 
 class KfrLocation : public testing::Test {
 protected:
@@ -60,8 +59,8 @@ TEST_F(KfrLocation, GoodFilesGiveTheirViewDigitForDigit) {
         {"the view's keys alone, in any order, LF ends", "bare.kfr",
          "Zoom: 1\nIm: 0.1\nRe: -0.75\n", "-0.75", "0.1", "1", 0, false},
         {"a byte-order mark, blanks and lines of no key", "marked.kfr",
-         "\xEF\xBB\xBFRe:   0.25  \r\n\r\nsome note\r\nIm:\t0\r\nZoom: 4e2\r\n", "0.25", "0",
-         "4e2", 0, false},
+         "\xEF\xBB\xBFRe:   0.25  \r\n\r\nsome note\r\nIm:\t0\r\nZoom: 4e2\r\n", "0.25", "0", "4e2",
+         0, false},
         {"a .KFR named in capitals", "SPOT.KFR", deepSpot, "-1.7498005773013220784012336349762",
          "-0.0000000000262509424987357890001", "5.12E27", 23000, true},
     };

@@ -64,8 +64,8 @@ TEST(RenderToolKilled, AtAnyMomentLeavesOnlyWholeFiles) {
         int signalNumber = 0;
         killedRunning += endedBySignal(pid, signalNumber) ? 1 : 0;
         for (const std::string& name : dir.entries()) {
-            ASSERT_EQ(finished.count(name), 1u) << name << " left by a kill after " << after
-                                                << " us";
+            ASSERT_EQ(finished.count(name), 1u)
+                << name << " left by a kill after " << after << " us";
             EXPECT_TRUE(readBytes(dir.path(name)) == finished.at(name))
                 << name << " is not whole after a kill at " << after << " us";
         }

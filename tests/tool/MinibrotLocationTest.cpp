@@ -12,11 +12,11 @@
 
 namespace {
 
-RenderRequest requestFor(const std::vector<std::string> &args) {
+RenderRequest requestFor(const std::vector<std::string>& args) {
     std::vector<std::string> words = {"fractal-render", "--find-minibrot"};
     words.insert(words.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &w : words)
+    std::vector<char*> argv;
+    for (std::string& w : words)
         argv.push_back(w.data());
     argv.push_back(nullptr);
     RenderRequest request;
@@ -27,9 +27,7 @@ RenderRequest requestFor(const std::vector<std::string> &args) {
     return request;
 }
 
-double number(const std::string &text) {
-    return std::strtod(text.c_str(), nullptr);
-}
+double number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
 // The plane the image would show: the height follows the image's aspect,
 // whether the view is given by its width or by a zoom; the centre keeps its
@@ -50,7 +48,7 @@ TEST(MinibrotQuery, IsTheViewTheImageWouldShow) {
          2.0 * 9 / 16,
          2.0},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.args[2] + " " + c.args[3] + " " + c.args[4]);
         const RenderRequest request = requestFor(c.args);
         const MinibrotQuery query = minibrotQuery(request);
@@ -67,7 +65,7 @@ TEST(MinibrotQuery, IsTheViewTheImageWouldShow) {
 TEST(MinibrotComment, StatesThePeriodSizeAndRotation) {
     const struct {
         ComplexExp size;
-        const char *firstLine;
+        const char* firstLine;
     } cases[] = {
         {{FloatExp(-3e-20), FloatExp(-4e-20)},
          "minibrot of period 252, size 5e-20, rotated -126.9 degrees\n"},
@@ -77,7 +75,7 @@ TEST(MinibrotComment, StatesThePeriodSizeAndRotation) {
          "minibrot of period 252, size 8.129e-904, rotated 180.0 degrees\n"},
     };
     const RenderRequest request = requestFor({});
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         FoundMinibrot found;
         found.period = 252;
         found.size = c.size;
@@ -100,7 +98,7 @@ TEST(MinibrotLocation, KeepsTheLookWithALimitThatShowsIt) {
         {{"--mode=7"}, 10, "1e300"},
         {{}, 20000000, "1e30"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.zoom + " period " + std::to_string(c.period));
         const RenderRequest request = requestFor(c.args);
         FoundMinibrot found;

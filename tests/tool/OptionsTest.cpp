@@ -44,7 +44,6 @@ testing::AssertionResult viewerReads(const std::vector<std::string>& args, Preci
     return testing::AssertionSuccess();
 }
 
-
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
@@ -79,8 +78,7 @@ TEST(RenderToolOptions, ViewNumbersAreKeptAsTheirExactText) {
     };
     const Case cases[] = {
         {{}, start},
-        {{"--center-x=" + manyDigits, "--center-y=-1.5E-3"},
-         {manyDigits, "-1.5E-3", "4", "", 0}},
+        {{"--center-x=" + manyDigits, "--center-y=-1.5E-3"}, {manyDigits, "-1.5E-3", "4", "", 0}},
         {{"--center-y=" + longestNumber}, {"-0.5", longestNumber, "4", "", 0}},
         // Far below the doubles, with the longest exponent taken.
         {{"--view-width=1e-100000"}, {"-0.5", "0.000001", "1e-100000", "", 0}},
@@ -331,8 +329,10 @@ TEST_F(LocationOption, AJuliaSetWithoutACentreIsCentredAtZero) {
 
         Location again;
         ASSERT_TRUE(parseViewText(viewCommand(p.request), again, error)) << error;
-        EXPECT_EQ(std::strtod(again.view.centerX.c_str(), nullptr), std::strtod(c.x.c_str(), nullptr));
-        EXPECT_EQ(std::strtod(again.view.centerY.c_str(), nullptr), std::strtod(c.y.c_str(), nullptr));
+        EXPECT_EQ(std::strtod(again.view.centerX.c_str(), nullptr),
+                  std::strtod(c.x.c_str(), nullptr));
+        EXPECT_EQ(std::strtod(again.view.centerY.c_str(), nullptr),
+                  std::strtod(c.y.c_str(), nullptr));
     }
 }
 

@@ -28,13 +28,26 @@ TEST(OutputFormats, ANameAsksForTheFormatOfItsLastExtension) {
         const char* name;
         const char* extension; // null: no format
     } cases[] = {
-        {"a.png", "png"},       {"A.PNG", "png"},         {"x.Exr", "exr"},
-        {"x.EXR", "exr"},       {"dir/a.exr", "exr"},     {"dir.exr/a.png", "png"},
-        {"dir\\a.exr", "exr"},  {"a.png.exr", "exr"},     {"a.exr.png", "png"},
-        {"-", "png"},           {".png", "png"},          {"a.jpg", nullptr},
-        {"picture", nullptr},   {"a.png.jpg", nullptr},   {"a.pngx", nullptr},
-        {"a.", nullptr},        {"", nullptr},            {"/dev/null", nullptr},
-        {"dir.png/picture", nullptr},                     {"dir.png\\picture", nullptr},
+        {"a.png", "png"},
+        {"A.PNG", "png"},
+        {"x.Exr", "exr"},
+        {"x.EXR", "exr"},
+        {"dir/a.exr", "exr"},
+        {"dir.exr/a.png", "png"},
+        {"dir\\a.exr", "exr"},
+        {"a.png.exr", "exr"},
+        {"a.exr.png", "png"},
+        {"-", "png"},
+        {".png", "png"},
+        {"a.jpg", nullptr},
+        {"picture", nullptr},
+        {"a.png.jpg", nullptr},
+        {"a.pngx", nullptr},
+        {"a.", nullptr},
+        {"", nullptr},
+        {"/dev/null", nullptr},
+        {"dir.png/picture", nullptr},
+        {"dir.png\\picture", nullptr},
     };
     for (const Case& c : cases) {
         const OutputFormat* format = outputFormatOf(c.name);

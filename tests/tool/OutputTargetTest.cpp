@@ -83,7 +83,7 @@ TEST(RenderToolTarget, AFifoReaderThatLeavesEarlyMakesAFailure) {
 TEST(RenderToolTarget, ADeviceIsWrittenAndNeverReplaced) {
     struct Case {
         const char* what;
-        unsigned minor; // of the memory devices, major 1
+        unsigned minor;     // of the memory devices, major 1
         const char* target; // relative to the test's directory
         int status;
         std::string message;
@@ -168,14 +168,20 @@ TEST(RenderToolTarget, ALinkIsWrittenThrough) {
         std::vector<std::string> tree;
     };
     const Case cases[] = {
-        {"to an existing file", true, {{"out.png", "files/real.png"}},
+        {"to an existing file",
+         true,
+         {{"out.png", "files/real.png"}},
          {"files", "files/real.png", "out.png"}},
-        {"dangling", false, {{"out.png", "files/real.png"}},
+        {"dangling",
+         false,
+         {{"out.png", "files/real.png"}},
          {"files", "files/real.png", "out.png"}},
-        {"through a second, absolute link", true,
+        {"through a second, absolute link",
+         true,
          {{"out.png", "hop.png"}, {"hop.png", "@files/real.png"}},
          {"files", "files/real.png", "hop.png", "out.png"}},
-        {"relative to the directory of the link", true,
+        {"relative to the directory of the link",
+         true,
          {{"out.png", "files/next.png"}, {"files/next.png", "real.png"}},
          {"files", "files/next.png", "files/real.png", "out.png"}},
     };
@@ -207,13 +213,16 @@ TEST(RenderToolTarget, UnusableTargetsAreRefusedAndLeftAsTheyWere) {
         std::string message;
     };
     const Case cases[] = {
-        {"a link to a directory", {{"out.png", "files"}},
+        {"a link to a directory",
+         {{"out.png", "files"}},
          "cannot put the finished file in place as "},
         {"a link to itself", {{"out.png", "out.png"}}, "Too many levels of symbolic links"},
-        {"two links to each other", {{"out.png", "back.png"}, {"back.png", "out.png"}},
+        {"two links to each other",
+         {{"out.png", "back.png"}, {"back.png", "out.png"}},
          "Too many levels of symbolic links"},
         // The folder named is the one the link leads into.
-        {"a dangling link into a missing directory", {{"out.png", "missing/real.png"}},
+        {"a dangling link into a missing directory",
+         {{"out.png", "missing/real.png"}},
          "/missing does not exist"},
     };
     for (const Case& c : cases) {
@@ -234,12 +243,9 @@ TEST(RenderToolTarget, AReplacedFileKeepsItsPermissionBits) {
         mode_t before, after;
     };
     const Case cases[] = {
-        {0600, 0600},
-        {0640, 0640},
-        {0666, 0666}, // wider than the umask would give a new file
-        {0444, 0444}, // read-only is still replaced: the directory allows it
-        {0755, 0755},
-        {04755, 0755}, // a set-user-id bit would pass to a file root may now own
+        {0600, 0600}, {0640, 0640},  {0666, 0666}, // wider than the umask would give a new file
+        {0444, 0444},                // read-only is still replaced: the directory allows it
+        {0755, 0755}, {04755, 0755}, // a set-user-id bit would pass to a file root may now own
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::oct << c.before);
@@ -276,8 +282,7 @@ TEST(RenderToolTarget, AFailedWriteToStandardOutputIsReported) {
         options.fileSizeLimit = limit; // the captured standard output is a file
         const ToolRun run = runTool(withOutput("-"), options);
         expectOneLineFailure(run, "cannot write standard output");
-        EXPECT_NE(run.standardError.find("File too large"), std::string::npos)
-            << run.standardError;
+        EXPECT_NE(run.standardError.find("File too large"), std::string::npos) << run.standardError;
     }
 }
 
@@ -286,8 +291,8 @@ TEST(RenderToolTarget, AFailedWriteToStandardOutputIsReported) {
 TEST(RenderToolTarget, ATargetThatTurnsIntoAFifoMeanwhileIsLeftAlone) {
     OutputDir dir;
     const std::string target = dir.path("out.png");
-    const int pid = startTool({"--output=" + target, "--width=3000", "--height=3000",
-                               "--threads=1"});
+    const int pid =
+        startTool({"--output=" + target, "--width=3000", "--height=3000", "--threads=1"});
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(waitUntilHeld(pid, dir.root(), 1, 10.0)) << "the image was never opened";
     ASSERT_EQ(mkfifo(target.c_str(), 0644), 0);

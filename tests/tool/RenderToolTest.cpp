@@ -36,10 +36,10 @@ std::string exact(double value) {
 
 std::vector<std::string> argumentsFor(const ViewCase& v) {
     std::vector<std::string> args = {
-        "--center-x=" + exact(v.centerX),        "--center-y=" + exact(v.centerY),
-        "--view-width=" + exact(v.viewWidth),    "--mode=" + std::to_string(v.mode),
+        "--center-x=" + exact(v.centerX),         "--center-y=" + exact(v.centerY),
+        "--view-width=" + exact(v.viewWidth),     "--mode=" + std::to_string(v.mode),
         "--palette=" + std::to_string(v.palette), "--width=" + std::to_string(v.width),
-        "--height=" + std::to_string(v.height),  "--threads=" + std::to_string(v.threads),
+        "--height=" + std::to_string(v.height),   "--threads=" + std::to_string(v.threads),
     };
     if (v.julia)
         args.push_back("--julia=" + exact(v.juliaX) + "," + exact(v.juliaY));
@@ -125,7 +125,8 @@ TEST_P(ReferenceView, EveryPixelIsTheEnginesColourAndIndex) {
                           png.rgb[i * 3 + 1] == colour.green && png.rgb[i * 3 + 2] == colour.blue;
         if (!same && wrong++ == 0)
             ADD_FAILURE() << "first difference at column " << i % static_cast<size_t>(v.width)
-                          << ", row " << i / static_cast<size_t>(v.width) << ": index " << dumped << ", expected " << expected[i];
+                          << ", row " << i / static_cast<size_t>(v.width) << ": index " << dumped
+                          << ", expected " << expected[i];
     }
     EXPECT_EQ(wrong, 0);
 }
@@ -143,8 +144,19 @@ std::vector<std::string> splitWords(const std::string& text) {
 TEST(RenderTool, PngCarriesTheSnapshotTextsAndTheViewThatMakesItAgain) {
     // Seventeen significant digits: a text that rounds any of them gives
     // other doubles and so another image.
-    const ViewCase v{"", 0.12345678901234567, -0.29876543210987654, 0.71234567890123456,
-                     true, -0.40000000000000002, 0.60000000000000009, 3, 2, 120, 90, 0, 2};
+    const ViewCase v{"",
+                     0.12345678901234567,
+                     -0.29876543210987654,
+                     0.71234567890123456,
+                     true,
+                     -0.40000000000000002,
+                     0.60000000000000009,
+                     3,
+                     2,
+                     120,
+                     90,
+                     0,
+                     2};
     OutputDir first, second;
     std::vector<std::string> args = argumentsFor(v);
     args.push_back("--output=" + first.path("poster.png"));
@@ -200,9 +212,8 @@ TEST(RenderTool, OffATerminalOnlyTheElapsedTimeIsReported) {
     const ToolRun run = runTool(args);
     ASSERT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.standardError.find('\r'), std::string::npos) << run.standardError;
-    EXPECT_EQ(run.standardError.rfind("fractal-render: wrote " + dir.path("strip.png") +
-                                          " (128 x 8192) in ",
-                                      0),
+    EXPECT_EQ(run.standardError.rfind(
+                  "fractal-render: wrote " + dir.path("strip.png") + " (128 x 8192) in ", 0),
               0u)
         << run.standardError;
     EXPECT_EQ(run.standardError.find('\n'), run.standardError.size() - 1) << run.standardError;

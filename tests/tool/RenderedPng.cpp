@@ -35,7 +35,7 @@ bool decode(std::FILE* file, RenderedPng& out) {
     const int count = png_get_text(png, info, &texts, nullptr);
     for (int i = 0; i < count; ++i)
         out.texts.push_back(RenderedPngText{texts[i].key, texts[i].text,
-                                    texts[i].compression == PNG_TEXT_COMPRESSION_zTXt});
+                                            texts[i].compression == PNG_TEXT_COMPRESSION_zTXt});
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }

@@ -11,8 +11,8 @@ struct ToolRun {
 };
 
 struct ToolRunOptions {
-    std::string workingDirectory; // empty: the test's own
-    long fileSizeLimit = -1;      // bytes any file may grow to; -1: no limit
+    std::string workingDirectory;  // empty: the test's own
+    long fileSizeLimit = -1;       // bytes any file may grow to; -1: no limit
     bool stderrOnTerminal = false; // standard error on a pseudo-terminal
     bool hangUpIgnored = false;    // started as nohup starts it
     std::string searchPath;        // the PATH it sees; empty: the test's own

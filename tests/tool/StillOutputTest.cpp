@@ -38,7 +38,9 @@ std::vector<int> averagedBlocks(const RenderedPng& large, int n) {
                     for (int i = 0; i < n; ++i) {
                         const size_t at =
                             (static_cast<size_t>(y * n + j) * static_cast<size_t>(large.width) +
-                             static_cast<size_t>(x * n + i)) * 3 + static_cast<size_t>(c);
+                             static_cast<size_t>(x * n + i)) *
+                                3 +
+                            static_cast<size_t>(c);
                         sum += decoded(large.rgb[at] / 255.0);
                     }
                 bytes[static_cast<size_t>((y * width + x) * 3 + c)] =
@@ -74,13 +76,15 @@ struct SampledView {
 // more of.
 const SampledView sampledViews[] = {
     {"the default mode 5", {}},
-    {"mode 7, the palette's distance estimate", {"--mode=7", "--center-x=-0.75", "--view-width=0.6"}},
-    {"smooth, deep", {"--colouring=smooth", "--density=0.4", "--zoom=1e20",
-                      "--center-x=-0.743643887037158704752191506114774",
-                      "--center-y=0.131825904205311970493132056385139"}},
+    {"mode 7, the palette's distance estimate",
+     {"--mode=7", "--center-x=-0.75", "--view-width=0.6"}},
+    {"smooth, deep",
+     {"--colouring=smooth", "--density=0.4", "--zoom=1e20",
+      "--center-x=-0.743643887037158704752191506114774",
+      "--center-y=0.131825904205311970493132056385139"}},
     {"phase on a Julia set", {"--colouring=phase", "--julia=-0.8,0.156", "--view-width=3"}},
-    {"mode 2 on the deep engine", {"--mode=2", "--zoom=1e13", "--center-x=-1.768610493014677",
-                                   "--center-y=-0.001266613503939"}},
+    {"mode 2 on the deep engine",
+     {"--mode=2", "--zoom=1e13", "--center-x=-1.768610493014677", "--center-y=-0.001266613503939"}},
 };
 
 TEST(Supersampling, EqualsTheLargerPictureAveragedInLinearLight) {
@@ -90,8 +94,8 @@ TEST(Supersampling, EqualsTheLargerPictureAveragedInLinearLight) {
             SCOPED_TRACE(std::string(view.name) + ", " + std::to_string(n) + " x " +
                          std::to_string(n));
             std::vector<std::string> small = view.options, large = view.options;
-            small.insert(small.end(), {"--width=60", "--height=40",
-                                       "--supersample=" + std::to_string(n)});
+            small.insert(small.end(),
+                         {"--width=60", "--height=40", "--supersample=" + std::to_string(n)});
             large.insert(large.end(), {"--width=" + std::to_string(60 * n),
                                        "--height=" + std::to_string(40 * n)});
             const RenderedPng sampled = render(small, dir.path("sampled.png"));
@@ -136,8 +140,7 @@ TEST(Supersampling, LinesKeepTheirWidth) {
         large.insert(large.end(), {"--width=270", "--height=180"});
         const double once = meanLinear(asInts(render(plain, dir.path("plain.png")).rgb));
         const double averaged = meanLinear(asInts(render(sampled, dir.path("s.png")).rgb));
-        const double thinner =
-            meanLinear(averagedBlocks(render(large, dir.path("large.png")), 3));
+        const double thinner = meanLinear(averagedBlocks(render(large, dir.path("large.png")), 3));
         EXPECT_LT(std::fabs(averaged - once), std::fabs(thinner - once))
             << "one sample " << once << ", 3 x 3 " << averaged << ", finer lines " << thinner;
     }
@@ -175,8 +178,8 @@ TEST(SixteenBitPng, GradientsFillTheSixteenBitsAndPalettesStayTheirBytes) {
     OutputDir dir;
     // Filaments, nearly all of them outside the set: a smooth ramp of colour.
     const std::vector<std::string> smooth = {"--colouring=smooth", "--center-x=-0.7436",
-                                             "--center-y=0.1318", "--view-width=0.01",
-                                             "--width=120", "--height=80"};
+                                             "--center-y=0.1318",  "--view-width=0.01",
+                                             "--width=120",        "--height=80"};
     const RenderedPng eight = render(smooth, dir.path("eight.png"));
     std::vector<std::string> args = smooth;
     args.push_back("--png-depth=16");
@@ -190,7 +193,8 @@ TEST(SixteenBitPng, GradientsFillTheSixteenBitsAndPalettesStayTheirBytes) {
             const unsigned w = word(sixteen, p, c);
             values.insert(w);
             offByte += w % 257 != 0;
-            EXPECT_LE(std::abs(std::lround(w / 257.0) - eight.rgb[p * 3 + static_cast<size_t>(c)]), 1)
+            EXPECT_LE(std::abs(std::lround(w / 257.0) - eight.rgb[p * 3 + static_cast<size_t>(c)]),
+                      1)
                 << "pixel " << p;
         }
     // Far more than the 256 levels a byte has, and mostly between them.

@@ -34,16 +34,16 @@ const std::vector<std::string> threeZooms = {
     "--center-x=-0.5", "--center-y=0.000001",  "--view-width=0.5", "--width=96",
     "--height=64",     "--seconds-per-zoom=1", "--fps=6"};
 
-std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string> &more) {
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
     args.insert(args.end(), more.begin(), more.end());
     return args;
 }
 
 // What a command prints on its standard output; the arguments are the
 // test's own, no outside input.
-std::string commandOutput(const std::string &command) {
+std::string commandOutput(const std::string& command) {
     std::string out;
-    if (FILE *p = popen(command.c_str(), "r")) {
+    if (FILE* p = popen(command.c_str(), "r")) {
         char buffer[4096];
         std::size_t n;
         while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
@@ -55,28 +55,26 @@ std::string commandOutput(const std::string &command) {
     return out;
 }
 
-std::string probe(const std::string &video, const std::string &entries) {
+std::string probe(const std::string& video, const std::string& entries) {
     return commandOutput(
         "ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=" + entries +
         " -of csv=p=0 '" + video + "'");
 }
 
-std::string fileBytes(const std::string &path) {
+std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void expectNoPartialFile(const OutputDir &dir) {
-    for (const auto &entry : fs::recursive_directory_iterator(dir.root()))
+void expectNoPartialFile(const OutputDir& dir) {
+    for (const auto& entry : fs::recursive_directory_iterator(dir.root()))
         EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
 }
 
-void expectSuccess(const ToolRun &run) {
-    ASSERT_EQ(run.exitStatus, 0) << run.standardError;
-}
+void expectSuccess(const ToolRun& run) { ASSERT_EQ(run.exitStatus, 0) << run.standardError; }
 
 // Red, green and blue averaged over blocks of `block` x `block` pixels.
-std::vector<double> blockAverages(const std::vector<uint8_t> &rgb, int width, int height,
+std::vector<double> blockAverages(const std::vector<uint8_t>& rgb, int width, int height,
                                   int block) {
     const int bw = width / block, bh = height / block;
     std::vector<double> out(static_cast<std::size_t>(bw * bh * 3), 0.0);
@@ -89,7 +87,7 @@ std::vector<double> blockAverages(const std::vector<uint8_t> &rgb, int width, in
     return out;
 }
 
-double psnr(const std::vector<double> &a, const std::vector<double> &b) {
+double psnr(const std::vector<double>& a, const std::vector<double>& b) {
     double sum = 0.0;
     for (std::size_t i = 0; i < a.size(); ++i)
         sum += (a[i] - b[i]) * (a[i] - b[i]);
@@ -99,7 +97,7 @@ double psnr(const std::vector<double> &a, const std::vector<double> &b) {
 
 // The keyframe box-filtered down by `factor` in both directions, as a
 // frame at its width shows it: each frame pixel the exact area average.
-std::vector<double> shrunk(const RenderedPng &key, double factor, int width, int height) {
+std::vector<double> shrunk(const RenderedPng& key, double factor, int width, int height) {
     std::vector<double> out(static_cast<std::size_t>(width * height * 3), 0.0);
     const auto share = [](int k, double from, double to) {
         return std::max(0.0, std::min<double>(k + 1, to) - std::max<double>(k, from));
@@ -144,7 +142,7 @@ TEST(ZoomVideo, OnATerminalTheKeyframesLineThenTheFramesLine) {
     options.stderrOnTerminal = true;
     const ToolRun run = runTool(with(threeZooms, {"--video=dive.mp4"}), options);
     expectSuccess(run);
-    const std::string &err = run.standardError;
+    const std::string& err = run.standardError;
     const std::size_t keyframe = err.find("keyframe 4 of 4");
     const std::size_t done = err.find("keyframes done: 4 keyframes rendered, 0 reused");
     const std::size_t frames = err.find("frames 19 of 19 encoded");
@@ -186,7 +184,7 @@ TEST(ZoomVideo, TheLastFrameIsTheTargetAsARenderOfIt) {
 // With PNG frames nothing is lost to an encoder: a frame at a keyframe's
 // width is that keyframe scaled down, pixel for pixel, and so is the last.
 TEST(ZoomVideo, AFrameAtAKeyframesWidthIsThatKeyframeScaledDown) {
-    for (const char *scale : {"2", "1.5"}) {
+    for (const char* scale : {"2", "1.5"}) {
         SCOPED_TRACE(scale);
         OutputDir dir;
         expectSuccess(runTool(
@@ -195,7 +193,7 @@ TEST(ZoomVideo, AFrameAtAKeyframesWidthIsThatKeyframeScaledDown) {
         const double factor = std::atof(scale);
         // Six frames a zoom: frame 6 is one zoom in from the start, at
         // keyframe 2's width.
-        for (const auto &[frame, keyframe] : {std::pair<int, int>{6, 2}, {12, 1}, {18, 0}}) {
+        for (const auto& [frame, keyframe] : {std::pair<int, int>{6, 2}, {12, 1}, {18, 0}}) {
             char name[32];
             std::snprintf(name, sizeof name, "frames/frame_%06d.png", frame);
             const RenderedPng shown = readRenderedPng(dir.path(name));
@@ -284,7 +282,7 @@ TEST(ZoomVideo, KeyframesRenderedInPartsOrBeforeAreReused) {
 // not for a wider deep keyframe whose own orbit costs less (2058 iterations
 // against the target's 4036, at the same precision).
 TEST(ZoomVideo, ARangeComputesTheTargetsOrbitsOnlyWhereTheyPay) {
-    for (const auto &[range, shares] : {std::pair<std::string, bool>{"0-1", true}, {"16", false}}) {
+    for (const auto& [range, shares] : {std::pair<std::string, bool>{"0-1", true}, {"16", false}}) {
         OutputDir dir;
         ToolRunOptions options;
         options.stderrOnTerminal = true;
@@ -404,9 +402,9 @@ TEST(ZoomVideo, BadInputGetsOneLineAndNoFile) {
          usageStatus,
          "--keyframe-scale: 96 x 64 times 1.3 is not a whole number of pixels"},
     };
-    for (const BadVideo &input : cases) {
+    for (const BadVideo& input : cases) {
         std::string described;
-        for (const std::string &a : input.args)
+        for (const std::string& a : input.args)
             described += a + " ";
         SCOPED_TRACE(described);
         OutputDir dir;
@@ -429,16 +427,17 @@ TEST(ZoomVideo, BadInputGetsOneLineAndNoFile) {
 TEST(ZoomVideo, AMissingFolderIsToldAsForAStill) {
     const struct {
         std::vector<std::string> args;
-        const char *line;
+        const char* line;
     } cases[] = {
-        {{"--output=missing/x.png"}, "cannot write missing/x.png: the folder missing does not exist"},
+        {{"--output=missing/x.png"},
+         "cannot write missing/x.png: the folder missing does not exist"},
         {{"--output=a/b/x.png"}, "cannot write a/b/x.png: the folder a/b does not exist"},
         {{"--video=missing/x.mp4", "--view-width=0.01"},
          "cannot write missing/x.mp4: the folder missing does not exist"},
         {{"--frames=a/b/frames", "--view-width=0.01"},
          "cannot write a/b/frames: the folder a/b does not exist"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front());
         OutputDir dir;
         ToolRunOptions options;
@@ -492,7 +491,7 @@ TEST(ZoomVideo, AFullDiskPartWayLeavesNoPartialFile) {
         << video.standardError;
     EXPECT_EQ(video.standardError.find('\n'), video.standardError.size() - 1)
         << video.standardError;
-    for (const std::string &name : dir.entries())
+    for (const std::string& name : dir.entries())
         EXPECT_TRUE(name == "keys" || name == "dive.mp4.keyframes") << name;
     EXPECT_FALSE(fs::exists(dir.path("dive.mp4")));
     expectNoPartialFile(dir);

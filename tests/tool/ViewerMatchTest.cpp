@@ -77,12 +77,16 @@ TEST(RenderToolAgainstViewer, OtherViewsMatchTheViewerToo) {
 
         OutputDir dir;
         std::vector<std::string> args = {
-            "--center-x=" + exactText(v.view.plain().centerX),     "--center-y=" + exactText(v.view.plain().centerY),
-            "--view-width=" + exactText(v.view.plain().viewWidth), "--mode=" + std::to_string(v.view.plain().colourMode),
-            "--palette=" + std::to_string(v.view.plain().paletteIndex), "--output=" + dir.path("view.png"),
+            "--center-x=" + exactText(v.view.plain().centerX),
+            "--center-y=" + exactText(v.view.plain().centerY),
+            "--view-width=" + exactText(v.view.plain().viewWidth),
+            "--mode=" + std::to_string(v.view.plain().colourMode),
+            "--palette=" + std::to_string(v.view.plain().paletteIndex),
+            "--output=" + dir.path("view.png"),
         };
         if (v.view.plain().juliaMode)
-            args.push_back("--julia=" + exactText(v.view.plain().juliaX) + "," + exactText(v.view.plain().juliaY));
+            args.push_back("--julia=" + exactText(v.view.plain().juliaX) + "," +
+                           exactText(v.view.plain().juliaY));
         const ToolRun run = runTool(args);
         ASSERT_EQ(run.exitStatus, 0) << run.standardError;
         expectImageEqualsFrontSurface(dir.path("view.png"), v);
@@ -112,7 +116,8 @@ std::vector<std::string> viewOptionsOf(const FractalViewer& v) {
 
 RenderedPng rendered(std::vector<std::string> options, int width, int height,
                      const OutputDir& dir) {
-    const std::string file = dir.path(std::to_string(width) + "x" + std::to_string(height) + ".png");
+    const std::string file =
+        dir.path(std::to_string(width) + "x" + std::to_string(height) + ".png");
     options.push_back("--width=" + std::to_string(width));
     options.push_back("--height=" + std::to_string(height));
     options.push_back("--output=" + file);
@@ -134,8 +139,7 @@ const uint8_t* rgbAt(const std::vector<uint8_t>& rgb, int width, int x, int y) {
 // row that an image of the same view with square texels of the texture's
 // width, 1024 x `rows`, has as its row r * rows / 1024. Texel for texel
 // wherever that is a whole row: every fourth texture row of a 4:3 window.
-void expectTextureRowsOnTheImagesRows(const RenderedPng& image, const FractalViewer& v,
-                                      int rows) {
+void expectTextureRowsOnTheImagesRows(const RenderedPng& image, const FractalViewer& v, int rows) {
     ASSERT_TRUE(image.ok);
     ASSERT_EQ(image.width, 1024);
     ASSERT_EQ(image.height, rows);
@@ -156,8 +160,7 @@ void expectTextureRowsOnTheImagesRows(const RenderedPng& image, const FractalVie
 
 // Whether `shown` is within `tolerance` in each channel of a pixel of the
 // image at (x, y) or beside it.
-bool nearAPixelAround(const uint8_t* shown, const RenderedPng& image, int x, int y,
-                      int tolerance) {
+bool nearAPixelAround(const uint8_t* shown, const RenderedPng& image, int x, int y, int tolerance) {
     for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, image.height - 1); ++ny)
         for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, image.width - 1); ++nx) {
             const uint8_t* p = rgbAt(image.rgb, image.width, nx, ny);
@@ -179,8 +182,8 @@ double largestMeanDifference(const std::vector<uint8_t>& window, const RenderedP
         for (int along = 0; along < length; ++along) {
             const int x = rows ? along : line, y = rows ? line : along;
             for (int c = 0; c < 3; ++c)
-                difference[c] += rgbAt(window, image.width, x, y)[c] -
-                                 rgbAt(image.rgb, image.width, x, y)[c];
+                difference[c] +=
+                    rgbAt(window, image.width, x, y)[c] - rgbAt(image.rgb, image.width, x, y)[c];
         }
         for (const double d : difference)
             largest = std::max(largest, std::fabs(d) / length);
@@ -224,8 +227,7 @@ TEST(RenderToolAgainstViewer, DeepViewInAWindowOfAnyShapeIsTheRenderersPicture) 
         ASSERT_TRUE(testwindow::finishRender(v));
         OutputDir dir;
         const std::vector<std::string> options = viewOptionsOf(v);
-        expectTextureRowsOnTheImagesRows(rendered(options, 1024, textureRows, dir), v,
-                                         textureRows);
+        expectTextureRowsOnTheImagesRows(rendered(options, 1024, textureRows, dir), v, textureRows);
         int width = 0, height = 0;
         const std::vector<uint8_t> window = testwindow::drawAndRead(width, height);
         ASSERT_EQ(width, w.width);

@@ -55,8 +55,8 @@ private:
     Progress& progress;
     int ranks;
     int bandRows = 1, bandCount = 0, window = 0;
-    int nextBand = 0;     // the next band to hand out
-    int encoding = -1;    // the band whose rows the encoder takes
+    int nextBand = 0;        // the next band to hand out
+    int encoding = -1;       // the band whose rows the encoder takes
     std::vector<int> values; // the band the encoder takes
     std::vector<unsigned char> dumpBytes;
     std::map<int, std::vector<int>> finished; // bands gathered, not yet encoded

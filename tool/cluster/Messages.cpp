@@ -28,9 +28,8 @@ thread_local std::chrono::microseconds pause = shortestPause;
 // Whether a message with `tag` from `source` has come, within `seconds`.
 bool arrived(int source, int tag, double seconds, MPI_Status& status) {
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point until =
-        Clock::now() +
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const Clock::time_point until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                       std::chrono::duration<double>(seconds));
     for (;;) {
         int flag = 0;
         MPI_Iprobe(source, tag, MPI_COMM_WORLD, &flag, &status);

@@ -88,11 +88,9 @@ int renderOnRoot(const RenderRequest& request) {
     progress.clear();
     const int ranks = cluster::size(), threads = threadsOrCores(request.threads);
     std::fprintf(stderr, "%s: wrote %s (%d x %d) in %.2f s, %d rank%s of %d thread%s, %s\n",
-                 programName,
-                 request.outputName().c_str(),
-                 request.width, request.height, progress.elapsedSeconds(), ranks,
-                 ranks == 1 ? "" : "s", threads, threads == 1 ? "" : "s",
-                 engine->description().c_str());
+                 programName, request.outputName().c_str(), request.width, request.height,
+                 progress.elapsedSeconds(), ranks, ranks == 1 ? "" : "s", threads,
+                 threads == 1 ? "" : "s", engine->description().c_str());
     return 0;
 }
 

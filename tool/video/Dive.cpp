@@ -10,7 +10,7 @@
 
 namespace {
 
-double log2Width(const PreciseView &view, GridSize grid) {
+double log2Width(const PreciseView& view, GridSize grid) {
     const FloatExp width = preciseScale(view, grid).width;
     return std::log2(width.mantissa) + width.exponent;
 }
@@ -25,7 +25,7 @@ long long ownLimit(PreciseView view, GridSize grid) {
 // 1e-39, far below a pixel at any size, where the exact product of a deep
 // zoom's text would carry a digit more for each halving (thousands of
 // digits for each of thousands of keyframes at 1e-1000).
-std::string scaledByPowerOfTwo(const std::string &decimal, long k) {
+std::string scaledByPowerOfTwo(const std::string& decimal, long k) {
     MpfrNumber value(256);
     value.set(decimal);
     mpfr_mul_2si(value.get(), value.get(), k, MPFR_RNDN);
@@ -34,7 +34,7 @@ std::string scaledByPowerOfTwo(const std::string &decimal, long k) {
 
 } // namespace
 
-double startLog2Width(const PreciseView &target, FrameSize frame) {
+double startLog2Width(const PreciseView& target, FrameSize frame) {
     // A Julia set lies within |z| <= 2 about 0, symmetric there: its whole
     // view is the viewer's start width about 0.
     PreciseView start;
@@ -51,7 +51,7 @@ double startLog2Width(const PreciseView &target, FrameSize frame) {
     return std::log2(startWidth + 2.0 * std::max(dx, dy * aspect));
 }
 
-bool Dive::make(const RenderRequest &request, Dive &dive, std::string &error) {
+bool Dive::make(const RenderRequest& request, Dive& dive, std::string& error) {
     dive.frame = FrameSize{request.width, request.height};
     const double scale = request.video.keyframeScale;
     const double keyWidth = request.width * scale, keyHeight = request.height * scale;
@@ -72,7 +72,7 @@ bool Dive::make(const RenderRequest &request, Dive &dive, std::string &error) {
     dive.target = request;
     dive.target.width = dive.key.width;
     dive.target.height = dive.key.height;
-    const VideoRequest &v = request.video;
+    const VideoRequest& v = request.video;
     DiveSettings s;
     s.startLog2Width = startLog2Width(request.view, dive.frame);
     s.targetLog2Width = log2Width(request.view, request.grid());
@@ -95,8 +95,8 @@ RenderRequest Dive::keyframe(int k) const {
     RenderRequest r = target;
     if (k == 0)
         return r;
-    PreciseView &view = r.view;
-    std::string &extent = view.zoom.empty() ? view.viewWidth : view.zoom;
+    PreciseView& view = r.view;
+    std::string& extent = view.zoom.empty() ? view.viewWidth : view.zoom;
     extent = scaledByPowerOfTwo(extent, view.zoom.empty() ? k : -k);
     const long long own = ownLimit(view, r.grid());
     const long long limit =

@@ -12,12 +12,12 @@
 // orbit lies, and each frame is its two keyframes scaled about their common
 // centre, with no resampling across an offset.
 class Dive {
-  public:
+public:
     // The dive down to `target` (the request's view, frame size and video
     // settings), or false with a one-line reason in `error`.
-    static bool make(const RenderRequest &target, Dive &dive, std::string &error);
+    static bool make(const RenderRequest& target, Dive& dive, std::string& error);
 
-    const DivePlan &plan() const { return timeline; }
+    const DivePlan& plan() const { return timeline; }
     int keyframeCount() const { return timeline.keyframeCount(); }
     // Keyframe k: the target's view 2^k times as wide (to 40 digits), on the keyframe grid
     // (the frame's size times the video's keyframe scale), with its limit; keyframe 0 is
@@ -35,7 +35,7 @@ class Dive {
     // an automatic one.
     void fixDensity(double density) { target.view.style.density = density; }
 
-  private:
+private:
     RenderRequest target; // on the keyframe grid
     FrameSize frame{0, 0}, key{0, 0};
     DivePlan timeline;
@@ -45,4 +45,4 @@ class Dive {
 // The width of the first frame, centred on the target, that shows all of
 // the viewer's start view (for a Julia set, the same about 0) at the
 // frame's aspect: as a base-2 logarithm.
-double startLog2Width(const PreciseView &target, FrameSize frame);
+double startLog2Width(const PreciseView& target, FrameSize frame);

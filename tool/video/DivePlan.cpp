@@ -29,7 +29,7 @@ long long keyframeLimit(long long own, long long ownAtTarget, long long targetLi
     return std::max(1LL, std::llround(static_cast<double>(own) * factor));
 }
 
-bool DivePlan::make(const DiveSettings &s, DivePlan &plan, std::string &error) {
+bool DivePlan::make(const DiveSettings& s, DivePlan& plan, std::string& error) {
     if (!(s.framesPerSecond > 0.0) || !std::isfinite(s.framesPerSecond)) {
         error = "the frame rate must be a positive number";
         return false;

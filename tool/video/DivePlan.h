@@ -40,9 +40,9 @@ long long keyframeLimit(long long own, long long ownAtTarget, long long targetLi
                         int widest);
 
 class DivePlan {
-  public:
+public:
     // The plan, or false with a one-line reason in `error`.
-    static bool make(const DiveSettings &settings, DivePlan &plan, std::string &error);
+    static bool make(const DiveSettings& settings, DivePlan& plan, std::string& error);
 
     // Keyframes 0 .. keyframeCount() - 1; the last is as wide as the start
     // view or wider.
@@ -55,7 +55,7 @@ class DivePlan {
     long long diveFrameCount() const { return diveFrames; }
     FrameSpan frame(long long i) const;
 
-  private:
+private:
     DiveSettings settings;
     int keyframes = 0;
     long long diveFrames = 0, heldFrames = 0;

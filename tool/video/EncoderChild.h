@@ -37,7 +37,7 @@ bool write(Child& child, const void* data, std::size_t bytes, std::string& why);
 
 // How a child ended, as end() found it.
 struct Ending {
-    bool waited = false;     // false: waitFailure says why it could not be waited for
+    bool waited = false; // false: waitFailure says why it could not be waited for
     std::string waitFailure;
     bool exitedWell = false; // it exited with status 0
     std::string how;         // "exited with status 1", "was killed by signal ..."

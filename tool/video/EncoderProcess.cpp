@@ -5,15 +5,13 @@
 
 EncoderProcess::EncoderProcess() = default;
 
-EncoderProcess::~EncoderProcess() {
-    abandon();
-}
+EncoderProcess::~EncoderProcess() { abandon(); }
 
-bool EncoderProcess::available(const std::string &program) {
+bool EncoderProcess::available(const std::string& program) {
     return encoderchild::available(program);
 }
 
-bool EncoderProcess::start(const std::string &name, const std::vector<std::string> &args) {
+bool EncoderProcess::start(const std::string& name, const std::vector<std::string>& args) {
     if (child) {
         failure = program + " still runs: cannot start " + name;
         return false;
@@ -30,7 +28,7 @@ bool EncoderProcess::start(const std::string &name, const std::vector<std::strin
     return true;
 }
 
-bool EncoderProcess::write(const void *data, std::size_t bytes) {
+bool EncoderProcess::write(const void* data, std::size_t bytes) {
     if (!child) {
         failure = "no encoder runs to take the frames";
         return false;
@@ -70,7 +68,7 @@ void EncoderProcess::abandon() {
 
 // Carriage returns end lines too: ffmpeg redraws its progress line with
 // them, and Windows programs end lines with CR LF.
-void EncoderProcess::explain(const std::string &howItEnded, const std::string &tail) {
+void EncoderProcess::explain(const std::string& howItEnded, const std::string& tail) {
     failure = program + " " + howItEnded;
     const std::size_t last = tail.find_last_not_of("\r\n");
     if (last == std::string::npos)

@@ -16,28 +16,28 @@
 // EncoderProcess.cpp holds what every system shares; the system calls
 // behind it are EncoderChild.h's.
 class EncoderProcess {
-  public:
+public:
     EncoderProcess();
     ~EncoderProcess(); // abandons a child that still runs
-    EncoderProcess(const EncoderProcess &) = delete;
-    EncoderProcess &operator=(const EncoderProcess &) = delete;
+    EncoderProcess(const EncoderProcess&) = delete;
+    EncoderProcess& operator=(const EncoderProcess&) = delete;
 
     // Whether `program` is an executable file in a directory of PATH (on
     // Windows, also with .exe appended); a name with a directory in it is
     // taken as it is. Starts nothing.
-    static bool available(const std::string &program);
+    static bool available(const std::string& program);
 
     // Starts `program` with `args` (argv[0] excluded). False, with error(),
     // when it cannot be started, for instance when it is not available(),
     // or when a child started earlier still runs.
-    bool start(const std::string &program, const std::vector<std::string> &args);
+    bool start(const std::string& program, const std::vector<std::string>& args);
 
     // Writes all the bytes to the child's standard input. False when the
     // child no longer reads them (it ended or closed its input) or the write
     // failed; finish() then tells how it ended. A child that went away never
     // ends our process by SIGPIPE: on POSIX systems, starting one ignores
     // SIGPIPE process-wide unless someone installed a handler for it.
-    bool write(const void *data, std::size_t bytes);
+    bool write(const void* data, std::size_t bytes);
 
     // Closes the child's input, which is its end of file, and waits for it.
     // True when it exited with status 0 having taken all that was written;
@@ -50,11 +50,11 @@ class EncoderProcess {
     void abandon();
 
     // Why the last step failed, in one line naming the program.
-    const std::string &error() const { return failure; }
+    const std::string& error() const { return failure; }
 
-  private:
+private:
     // Ends error() with the last non-empty line of `tail`, if any.
-    void explain(const std::string &howItEnded, const std::string &tail);
+    void explain(const std::string& howItEnded, const std::string& tail);
 
     encoderchild::OwnedChild child;
     std::string program;

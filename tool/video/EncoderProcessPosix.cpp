@@ -17,11 +17,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char **environ;
+extern char** environ;
 
 namespace {
 
-bool isExecutableFile(const std::string &path) {
+bool isExecutableFile(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
            access(path.c_str(), X_OK) == 0;
@@ -30,10 +30,10 @@ bool isExecutableFile(const std::string &path) {
 // The file execvp would run, or "": a name with a slash is a path, others
 // are looked for in PATH's directories in order, where an empty entry is
 // the working directory and no PATH at all means the usual two.
-std::string findProgram(const std::string &program) {
+std::string findProgram(const std::string& program) {
     if (program.empty() || program.find('/') != std::string::npos)
         return isExecutableFile(program) ? program : "";
-    const char *path = std::getenv("PATH");
+    const char* path = std::getenv("PATH");
     const std::string directories = path ? path : "/bin:/usr/bin";
     for (std::size_t begin = 0;;) {
         const std::size_t end = directories.find(':', begin);
@@ -77,11 +77,11 @@ struct SpawnFileActions {
 };
 
 // Runs `file` with `name` as its argv[0]; 0, or why it could not.
-int spawn(const std::string &file, const std::string &name, const std::vector<std::string> &args,
-          int input, int errors, pid_t &pid) {
-    std::vector<char *> argv{const_cast<char *>(name.c_str())};
-    for (const std::string &arg : args)
-        argv.push_back(const_cast<char *>(arg.c_str()));
+int spawn(const std::string& file, const std::string& name, const std::vector<std::string>& args,
+          int input, int errors, pid_t& pid) {
+    std::vector<char*> argv{const_cast<char*>(name.c_str())};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     const SpawnFileActions actions(input, errors);
     const SpawnAttributes attributes;
@@ -104,7 +104,7 @@ struct Pipe {
     bool made = false;
 };
 
-int waitFor(pid_t pid, int &status) {
+int waitFor(pid_t pid, int& status) {
     for (;;) {
         if (waitpid(pid, &status, 0) == pid)
             return 0;
@@ -125,7 +125,7 @@ std::string howItEnded(int status) {
 // SIGINT, SIGTERM and SIGHUP held back from the calling thread while it
 // lives, then delivered. The child starts with none held (spawn's mask).
 class InterruptionsHeld {
-  public:
+public:
     InterruptionsHeld() {
         sigset_t held;
         sigemptyset(&held);
@@ -134,10 +134,10 @@ class InterruptionsHeld {
         pthread_sigmask(SIG_BLOCK, &held, &previous);
     }
     ~InterruptionsHeld() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
-    InterruptionsHeld(const InterruptionsHeld &) = delete;
-    InterruptionsHeld &operator=(const InterruptionsHeld &) = delete;
+    InterruptionsHeld(const InterruptionsHeld&) = delete;
+    InterruptionsHeld& operator=(const InterruptionsHeld&) = delete;
 
-  private:
+private:
     sigset_t previous;
 };
 
@@ -153,7 +153,7 @@ struct Child {
     }
     void readErrors();
     void closeInput();
-    int end(int &status);
+    int end(int& status);
 
     pid_t pid = -1;
     int watchSlot = -1; // in the table an interruption ends children from
@@ -182,7 +182,7 @@ void Child::closeInput() {
 
 // Its standard error reaches its end of file once it has ended, unless it
 // left a process of its own holding it.
-int Child::end(int &status) {
+int Child::end(int& status) {
     closeInput();
     const int waitError = waitFor(pid, status);
     temporaries::forgetChild(watchSlot);
@@ -192,11 +192,11 @@ int Child::end(int &status) {
     return waitError;
 }
 
-void Release::operator()(Child *child) const { delete child; }
+void Release::operator()(Child* child) const { delete child; }
 
-bool available(const std::string &program) { return !findProgram(program).empty(); }
+bool available(const std::string& program) { return !findProgram(program).empty(); }
 
-OwnedChild start(const std::string &name, const std::vector<std::string> &args, std::string &why) {
+OwnedChild start(const std::string& name, const std::vector<std::string>& args, std::string& why) {
     const std::string file = findProgram(name);
     if (file.empty()) {
         why = "not found as an executable file";
@@ -233,8 +233,8 @@ OwnedChild start(const std::string &name, const std::vector<std::string> &args, 
     return child;
 }
 
-bool write(Child &child, const void *data, std::size_t bytes, std::string &why) {
-    const char *next = static_cast<const char *>(data);
+bool write(Child& child, const void* data, std::size_t bytes, std::string& why) {
+    const char* next = static_cast<const char*>(data);
     while (bytes > 0) {
         const ssize_t count = ::write(child.input, next, bytes);
         if (count < 0 && errno == EINTR)
@@ -249,7 +249,7 @@ bool write(Child &child, const void *data, std::size_t bytes, std::string &why) 
     return true;
 }
 
-Ending end(Child &child) {
+Ending end(Child& child) {
     int status = 0;
     const int waitError = child.end(status);
     Ending ending;
@@ -264,6 +264,6 @@ Ending end(Child &child) {
     return ending;
 }
 
-void kill(Child &child) { ::kill(child.pid, SIGKILL); }
+void kill(Child& child) { ::kill(child.pid, SIGKILL); }
 
 } // namespace encoderchild

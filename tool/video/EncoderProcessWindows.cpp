@@ -17,12 +17,12 @@ namespace {
 // Closes what it holds; INVALID_HANDLE_VALUE, which some calls return for
 // failure, is held as nothing.
 class Handle {
-  public:
+public:
     Handle() = default;
     explicit Handle(HANDLE h) : handle(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
     ~Handle() { reset(); }
-    Handle(Handle &&other) noexcept : handle(std::exchange(other.handle, nullptr)) {}
-    Handle &operator=(Handle &&other) noexcept {
+    Handle(Handle&& other) noexcept : handle(std::exchange(other.handle, nullptr)) {}
+    Handle& operator=(Handle&& other) noexcept {
         if (this != &other) {
             reset();
             handle = std::exchange(other.handle, nullptr);
@@ -31,7 +31,7 @@ class Handle {
     }
 
     HANDLE get() const { return handle; }
-    HANDLE *receive() {
+    HANDLE* receive() {
         reset();
         return &handle;
     }
@@ -42,12 +42,12 @@ class Handle {
     }
     explicit operator bool() const { return handle != nullptr; }
 
-  private:
+private:
     HANDLE handle = nullptr;
 };
 
 std::string systemMessage(DWORD code) {
-    char *text = nullptr;
+    char* text = nullptr;
     const DWORD length = FormatMessageA(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
@@ -59,7 +59,7 @@ std::string systemMessage(DWORD code) {
     return message;
 }
 
-bool isFile(const std::filesystem::path &path) {
+bool isFile(const std::filesystem::path& path) {
     std::error_code ignored;
     return std::filesystem::is_regular_file(path, ignored);
 }
@@ -69,7 +69,7 @@ bool isFile(const std::filesystem::path &path) {
 // time as given and with .exe appended. Unlike CreateProcessW's own search,
 // the working directory and the system's directories are not looked in
 // unless PATH names them.
-std::filesystem::path findProgram(const std::string &program) {
+std::filesystem::path findProgram(const std::string& program) {
     if (program.empty())
         return {};
     // Converted as std::filesystem converts every other name, so the file
@@ -78,12 +78,12 @@ std::filesystem::path findProgram(const std::string &program) {
     std::filesystem::path withExe = name;
     withExe += L".exe";
     if (name.has_parent_path()) {
-        for (const std::filesystem::path &candidate : {name, withExe})
+        for (const std::filesystem::path& candidate : {name, withExe})
             if (isFile(candidate))
                 return candidate;
         return {};
     }
-    const wchar_t *path = _wgetenv(L"PATH");
+    const wchar_t* path = _wgetenv(L"PATH");
     std::wstring directories = path ? path : L"";
     for (std::size_t begin = 0; begin <= directories.size();) {
         std::size_t end = directories.find(L';', begin);
@@ -96,7 +96,7 @@ std::filesystem::path findProgram(const std::string &program) {
             directory = directory.substr(1, directory.size() - 2);
         if (directory.empty())
             continue;
-        for (const std::filesystem::path &candidate : {name, withExe})
+        for (const std::filesystem::path& candidate : {name, withExe})
             if (isFile(directory / candidate))
                 return directory / candidate;
     }
@@ -106,7 +106,7 @@ std::filesystem::path findProgram(const std::string &program) {
 // One argument as CommandLineToArgvW and the C runtime read it back: inside
 // quotes, backslashes are literal except before a quote, where 2n of them
 // stand for n, and 2n + 1 for n and the quote itself.
-std::wstring quoted(const std::wstring &argument) {
+std::wstring quoted(const std::wstring& argument) {
     if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos)
         return argument;
     std::wstring text = L"\"";
@@ -125,9 +125,9 @@ std::wstring quoted(const std::wstring &argument) {
     return text + L"\"";
 }
 
-std::wstring commandLine(const std::string &program, const std::vector<std::string> &args) {
+std::wstring commandLine(const std::string& program, const std::vector<std::string>& args) {
     std::wstring line = quoted(std::filesystem::path(program).wstring());
-    for (const std::string &arg : args)
+    for (const std::string& arg : args)
         line += L" " + quoted(std::filesystem::path(arg).wstring());
     return line;
 }
@@ -154,7 +154,7 @@ struct Pipes {
 // inheritable handle, such as one of a child that another thread starts at
 // the same time. The list points into `handles`, which must outlive it.
 class InheritedHandles {
-  public:
+public:
     explicit InheritedHandles(HANDLE (&handles)[3]) {
         SIZE_T size = 0;
         InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
@@ -168,21 +168,21 @@ class InheritedHandles {
         if (initialized)
             DeleteProcThreadAttributeList(list);
     }
-    InheritedHandles(const InheritedHandles &) = delete;
-    InheritedHandles &operator=(const InheritedHandles &) = delete;
+    InheritedHandles(const InheritedHandles&) = delete;
+    InheritedHandles& operator=(const InheritedHandles&) = delete;
 
     LPPROC_THREAD_ATTRIBUTE_LIST list = nullptr;
     bool made = false;
 
-  private:
+private:
     std::vector<char> storage;
     bool initialized = false;
 };
 
 // Runs `file` with the command line `line` and the child's ends of `pipes`:
 // 0, or why it could not (taken before the attribute list is deleted).
-DWORD spawn(const std::filesystem::path &file, std::wstring line, const Pipes &pipes,
-            Handle &process) {
+DWORD spawn(const std::filesystem::path& file, std::wstring line, const Pipes& pipes,
+            Handle& process) {
     HANDLE handles[3] = {pipes.input.get(), pipes.nul.get(), pipes.errors.get()};
     const InheritedHandles inherited(handles);
     STARTUPINFOEXW startup{};
@@ -219,7 +219,7 @@ namespace encoderchild {
 
 struct Child {
     void readErrors();
-    DWORD end(DWORD &code);
+    DWORD end(DWORD& code);
 
     Handle process;
     int watchSlot = -1; // in the table an interruption ends children from
@@ -238,7 +238,7 @@ void Child::readErrors() {
 
 // Its standard error reaches its end of file once it has ended, unless it
 // left a process of its own holding it.
-DWORD Child::end(DWORD &code) {
+DWORD Child::end(DWORD& code) {
     input.reset();
     DWORD waitError = 0;
     if (WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0 ||
@@ -251,11 +251,11 @@ DWORD Child::end(DWORD &code) {
     return waitError;
 }
 
-void Release::operator()(Child *child) const { delete child; }
+void Release::operator()(Child* child) const { delete child; }
 
-bool available(const std::string &program) { return !findProgram(program).empty(); }
+bool available(const std::string& program) { return !findProgram(program).empty(); }
 
-OwnedChild start(const std::string &name, const std::vector<std::string> &args, std::string &why) {
+OwnedChild start(const std::string& name, const std::vector<std::string>& args, std::string& why) {
     const std::filesystem::path file = findProgram(name);
     if (file.empty()) {
         why = "not found as an executable file";
@@ -281,8 +281,8 @@ OwnedChild start(const std::string &name, const std::vector<std::string> &args, 
     return child;
 }
 
-bool write(Child &child, const void *data, std::size_t bytes, std::string &why) {
-    const char *next = static_cast<const char *>(data);
+bool write(Child& child, const void* data, std::size_t bytes, std::string& why) {
+    const char* next = static_cast<const char*>(data);
     while (bytes > 0) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes, 1u << 30));
         DWORD count = 0;
@@ -296,7 +296,7 @@ bool write(Child &child, const void *data, std::size_t bytes, std::string &why) 
     return true;
 }
 
-Ending end(Child &child) {
+Ending end(Child& child) {
     DWORD code = 0;
     const DWORD waitError = child.end(code);
     Ending ending;
@@ -311,6 +311,6 @@ Ending end(Child &child) {
     return ending;
 }
 
-void kill(Child &child) { TerminateProcess(child.process.get(), 1); }
+void kill(Child& child) { TerminateProcess(child.process.get(), 1); }
 
 } // namespace encoderchild

@@ -16,7 +16,7 @@ struct Footprints {
     std::vector<float> weights;
     int taps = 1;
 
-    const float *weightsOf(int i) const {
+    const float* weightsOf(int i) const {
         return weights.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(taps);
     }
     // The keyframe pixels that frame pixels from .. to - 1 reach.
@@ -41,7 +41,7 @@ Footprints footprints(int frameSize, int keySize, double ratio) {
         const double to = std::clamp(offset + (i + 1) * scale, 0.0, static_cast<double>(keySize));
         const std::size_t at = static_cast<std::size_t>(i);
         f.first[at] = std::min(static_cast<int>(from), keySize - 1);
-        float *w = f.weights.data() + at * static_cast<std::size_t>(f.taps);
+        float* w = f.weights.data() + at * static_cast<std::size_t>(f.taps);
         if (!(to > from)) {
             f.count[at] = 1; // outside the keyframe: its edge pixel
             w[0] = 1.0f;
@@ -62,19 +62,19 @@ Footprints footprints(int frameSize, int keySize, double ratio) {
 // filter is separable, so the columns' taps are summed once per key row
 // rather than once per frame row.
 class RowFiltered {
-  public:
-    RowFiltered(const Image &key, const Footprints &fx, int colFrom, int colTo, int rowFrom,
+public:
+    RowFiltered(const Image& key, const Footprints& fx, int colFrom, int colTo, int rowFrom,
                 int rowTo)
         : cols(colTo - colFrom), firstCol(colFrom), firstRow(rowFrom),
           values(static_cast<std::size_t>(std::max(rowTo - rowFrom, 0)) *
                  static_cast<std::size_t>(std::max(cols, 0)) * 3) {
         for (int r = rowFrom; r < rowTo; ++r) {
-            const unsigned char *row = key.row(r);
-            float *out = at(colFrom, r);
+            const unsigned char* row = key.row(r);
+            float* out = at(colFrom, r);
             for (int x = colFrom; x < colTo; ++x, out += 3) {
                 const std::size_t i = static_cast<std::size_t>(x);
-                const unsigned char *p = row + 3 * static_cast<std::size_t>(fx.first[i]);
-                const float *w = fx.weightsOf(x);
+                const unsigned char* p = row + 3 * static_cast<std::size_t>(fx.first[i]);
+                const float* w = fx.weightsOf(x);
                 float c0 = 0.0f, c1 = 0.0f, c2 = 0.0f;
                 for (int t = 0; t < fx.count[i]; ++t, p += 3) {
                     c0 += w[t] * p[0];
@@ -91,27 +91,27 @@ class RowFiltered {
     // Frame row y filtered along the columns too, over the filtered
     // columns, into `out` (three floats a pixel): whole rows at a time, so
     // that the sums run over contiguous floats.
-    void filterRow(int y, const Footprints &fy, float *out) const {
+    void filterRow(int y, const Footprints& fy, float* out) const {
         const std::size_t n = static_cast<std::size_t>(cols) * 3;
         const std::size_t i = static_cast<std::size_t>(y);
-        const float *w = fy.weightsOf(y);
+        const float* w = fy.weightsOf(y);
         std::fill(out, out + n, 0.0f);
         for (int t = 0; t < fy.count[i]; ++t) {
-            const float *p = at(firstCol, fy.first[i] + t);
+            const float* p = at(firstCol, fy.first[i] + t);
             const float wt = w[t];
             for (std::size_t k = 0; k < n; ++k)
                 out[k] += wt * p[k];
         }
     }
 
-  private:
-    float *at(int x, int row) {
+private:
+    float* at(int x, int row) {
         return values.data() +
                (static_cast<std::size_t>(row - firstRow) * static_cast<std::size_t>(cols) +
                 static_cast<std::size_t>(x - firstCol)) *
                    3;
     }
-    const float *at(int x, int row) const { return const_cast<RowFiltered *>(this)->at(x, row); }
+    const float* at(int x, int row) const { return const_cast<RowFiltered*>(this)->at(x, row); }
 
     int cols, firstCol, firstRow;
     std::vector<float> values;
@@ -141,7 +141,7 @@ unsigned char byte(float v) {
 
 } // namespace
 
-void composeFrame(const Image &outer, const Image *inner, const FrameSpan &span, Image &frame,
+void composeFrame(const Image& outer, const Image* inner, const FrameSpan& span, Image& frame,
                   int firstRow, int endRow) {
     if (endRow <= firstRow)
         return;
@@ -181,13 +181,13 @@ void composeFrame(const Image &outer, const Image *inner, const FrameSpan &span,
                 const double depth = std::min(inside(x, frame.width, share), depthY);
                 const float w = static_cast<float>(
                     depth < border ? span.innerWeight * depth / border : span.innerWeight);
-                float *c = row.data() + 3 * static_cast<std::size_t>(x);
-                const float *d = innerRow.data() + 3 * static_cast<std::size_t>(x - cols.first);
+                float* c = row.data() + 3 * static_cast<std::size_t>(x);
+                const float* d = innerRow.data() + 3 * static_cast<std::size_t>(x - cols.first);
                 for (int k = 0; k < 3; ++k)
                     c[k] += w * (d[k] - c[k]);
             }
         }
-        unsigned char *p = frame.row(y);
+        unsigned char* p = frame.row(y);
         for (std::size_t k = 0; k < row.size(); ++k)
             p[k] = byte(row[k]);
     }

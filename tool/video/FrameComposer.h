@@ -12,5 +12,5 @@
 // fading to nothing over a border that narrows to none as the frame
 // reaches the inner keyframe's width, so that nothing jumps there.
 // Rows from firstRow to endRow, so that threads can share a frame.
-void composeFrame(const Image &outer, const Image *inner, const FrameSpan &span, Image &frame,
+void composeFrame(const Image& outer, const Image* inner, const FrameSpan& span, Image& frame,
                   int firstRow, int endRow);

@@ -16,11 +16,11 @@ namespace {
 // ring of a few buffers, so that frames are composed while others are
 // written.
 class FrameHandoff {
-  public:
+public:
     FrameHandoff(int width, int height) : buffers(slots, Image(width, height, PixelFormat::rgb8)) {}
 
     // The buffer to compose frame `i` into, once the writer is through with it.
-    Image *forComposing(long long i) {
+    Image* forComposing(long long i) {
         std::unique_lock<std::mutex> lock(mutex);
         changed.wait(lock, [&] { return failed || written >= i - slots; });
         return failed ? nullptr : &buffers[static_cast<std::size_t>(i % slots)];
@@ -31,7 +31,7 @@ class FrameHandoff {
         changed.notify_all();
     }
     // Writes frames 0 .. count - 1 as they are composed; false on failure.
-    bool writeAll(FrameSink &sink, long long count, Progress &progress, std::string &error) {
+    bool writeAll(FrameSink& sink, long long count, Progress& progress, std::string& error) {
         for (long long i = 0; i < count; ++i) {
             {
                 std::unique_lock<std::mutex> lock(mutex);
@@ -60,8 +60,8 @@ class FrameHandoff {
         changed.notify_all();
     }
 
-  private:
-    void showFrames(Progress &progress, long long done, long long count) {
+private:
+    void showFrames(Progress& progress, long long done, long long count) {
         const double now = progress.elapsedSeconds();
         if (done < count && now - lastShown < 0.2)
             return;
@@ -89,10 +89,10 @@ class FrameHandoff {
 // The two keyframes a frame is made of, loaded as the dive reaches them:
 // at most two in memory.
 class KeyframePair {
-  public:
-    KeyframePair(const KeyframeFolder &from, const Dive &of) : folder(from), dive(of) {}
+public:
+    KeyframePair(const KeyframeFolder& from, const Dive& of) : folder(from), dive(of) {}
 
-    bool reach(int outerIndex, std::string &error) {
+    bool reach(int outerIndex, std::string& error) {
         if (outerIndex == outerLoaded)
             return true;
         if (outerIndex == outerLoaded - 1 && outerIndex > 0) {
@@ -105,25 +105,25 @@ class KeyframePair {
         outerLoaded = outerIndex;
         return true;
     }
-    const Image &outerImage() const { return outer; }
-    const Image *innerImage() const { return outerLoaded > 0 ? &inner : nullptr; }
+    const Image& outerImage() const { return outer; }
+    const Image* innerImage() const { return outerLoaded > 0 ? &inner : nullptr; }
 
-  private:
-    bool load(int k, Image &image, std::string &error) {
+private:
+    bool load(int k, Image& image, std::string& error) {
         return folder.load(k, dive.keyframeWidth(), dive.keyframeHeight(), image, error);
     }
 
-    const KeyframeFolder &folder;
-    const Dive &dive;
+    const KeyframeFolder& folder;
+    const Dive& dive;
     Image outer, inner;
     int outerLoaded = -1;
 };
 
 } // namespace
 
-bool composeFrames(const Dive &dive, const KeyframeFolder &folder, FrameSink &sink, int threads,
-                   Progress &progress, std::string &error) {
-    const DivePlan &plan = dive.plan();
+bool composeFrames(const Dive& dive, const KeyframeFolder& folder, FrameSink& sink, int threads,
+                   Progress& progress, std::string& error) {
+    const DivePlan& plan = dive.plan();
     const long long count = plan.frameCount();
     FrameHandoff handoff(dive.frameWidth(), dive.frameHeight());
     std::string writeError;
@@ -134,7 +134,7 @@ bool composeFrames(const Dive &dive, const KeyframeFolder &folder, FrameSink &si
     bool composed = true;
     for (long long i = 0; i < count && composed; ++i) {
         const FrameSpan span = plan.frame(std::min(i, plan.diveFrameCount() - 1));
-        Image *frame = handoff.forComposing(i);
+        Image* frame = handoff.forComposing(i);
         composed = frame && keys.reach(span.outer, error);
         if (!composed)
             break;

@@ -14,5 +14,5 @@
 // held at a time. The frames' line on a terminal shows how many are
 // through. False with a one-line `error` when a keyframe cannot be read or
 // the sink fails.
-bool composeFrames(const Dive &dive, const KeyframeFolder &folder, FrameSink &sink, int threads,
-                   Progress &progress, std::string &error);
+bool composeFrames(const Dive& dive, const KeyframeFolder& folder, FrameSink& sink, int threads,
+                   Progress& progress, std::string& error);

@@ -19,13 +19,13 @@ std::string number(double value) {
     return text;
 }
 
-void keepMessage(void *context, const char *message) {
-    *static_cast<std::string *>(context) = message;
+void keepMessage(void* context, const char* message) {
+    *static_cast<std::string*>(context) = message;
 }
 
 } // namespace
 
-std::vector<std::string> encoderArguments(const EncoderSettings &s, const std::string &path) {
+std::vector<std::string> encoderArguments(const EncoderSettings& s, const std::string& path) {
     const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
     // clang-format off
     return {
@@ -51,7 +51,7 @@ std::vector<std::string> encoderArguments(const EncoderSettings &s, const std::s
 VideoFileSink::VideoFileSink(std::string videoPath, EncoderSettings encoderSettings)
     : file(videoPath), path(std::move(videoPath)), settings(encoderSettings) {}
 
-bool VideoFileSink::open(std::string &error) {
+bool VideoFileSink::open(std::string& error) {
     // The staged file is made here, so that an interruption (or, where it
     // has no name, any kill) leaves nothing; ffmpeg writes into it through
     // the path writtenPath() gives, which for a file without a name is our
@@ -67,14 +67,14 @@ bool VideoFileSink::open(std::string &error) {
     return true;
 }
 
-bool VideoFileSink::write(const Image &frame, std::string &error) {
+bool VideoFileSink::write(const Image& frame, std::string& error) {
     if (encoder.write(frame.bytes.data(), frame.bytes.size()))
         return true;
     encoder.finish(); // for how it ended
     return encoderFailed(error);
 }
 
-bool VideoFileSink::finish(std::string &error) {
+bool VideoFileSink::finish(std::string& error) {
     if (!encoder.finish())
         return encoderFailed(error);
     if (!file.commit()) {
@@ -84,7 +84,7 @@ bool VideoFileSink::finish(std::string &error) {
     return true;
 }
 
-bool VideoFileSink::encoderFailed(std::string &error) {
+bool VideoFileSink::encoderFailed(std::string& error) {
     error = "cannot write " + path + ": " + encoder.error();
     return false;
 }
@@ -97,7 +97,7 @@ std::string PngFramesSink::frameFileName(long long index) {
     return name;
 }
 
-bool PngFramesSink::open(std::string &error) {
+bool PngFramesSink::open(std::string& error) {
     std::error_code ec;
     if (fs::is_directory(folder, ec))
         return true;
@@ -108,7 +108,7 @@ bool PngFramesSink::open(std::string &error) {
     return false;
 }
 
-bool PngFramesSink::write(const Image &frame, std::string &error) {
+bool PngFramesSink::write(const Image& frame, std::string& error) {
     const std::string name = frameFileName(next);
     const std::string path = (fs::path(folder) / name).string();
     OutputFile out(path);

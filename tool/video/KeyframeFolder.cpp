@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 KeyframeFolder::KeyframeFolder(std::string folder, bool isTemporary)
     : path(std::move(folder)), temporary(isTemporary) {}
 
-bool KeyframeFolder::prepare(std::string &error) const {
+bool KeyframeFolder::prepare(std::string& error) const {
     std::error_code ec;
     if (fs::is_directory(path, ec))
         return true;
@@ -40,13 +40,13 @@ std::string KeyframeFolder::file(int k) const {
 namespace {
 
 // The reader's errors are the file's name, ": " and why.
-std::string reasonIn(const std::string &error, const std::string &file) {
+std::string reasonIn(const std::string& error, const std::string& file) {
     return error.size() > file.size() + 2 ? error.substr(file.size() + 2) : error;
 }
 
 // The View text records the size, so a file of another size is damaged
 // too; a larger one is refused from its header, before its pixels.
-bool decodesWhole(const std::string &file, int width, int height, std::string &why) {
+bool decodesWhole(const std::string& file, int width, int height, std::string& why) {
     Image png;
     PngTexts texts;
     std::string error;
@@ -64,8 +64,8 @@ bool decodesWhole(const std::string &file, int width, int height, std::string &w
 }
 
 // Whatever the folder's name holds, the report stays one line.
-std::string damageOf(std::string file, const std::string &why) {
-    for (char &c : file)
+std::string damageOf(std::string file, const std::string& why) {
+    for (char& c : file)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
             c = '?';
     return file + " is damaged (" + why + ")";
@@ -76,7 +76,7 @@ std::string damageOf(std::string file, const std::string &why) {
 // Every reused keyframe is decoded here once more than the frames need, so
 // that a damaged one joins those to render, on one rank as on many, rather
 // than end the run when the frames reach it.
-bool KeyframeFolder::holds(int k, const RenderRequest &request, std::string &damage) const {
+bool KeyframeFolder::holds(int k, const RenderRequest& request, std::string& damage) const {
     damage.clear();
     // Anything else in a keyframe's place is left for its write to report.
     std::error_code ec;
@@ -88,7 +88,7 @@ bool KeyframeFolder::holds(int k, const RenderRequest &request, std::string &dam
         damage = damageOf(file(k), reasonIn(error, file(k)));
         return false;
     }
-    const std::string *view = findPngText(texts, "View");
+    const std::string* view = findPngText(texts, "View");
     if (!view || *view != viewCommand(request))
         return false;
     if (!decodesWhole(file(k), request.width, request.height, why)) {
@@ -98,7 +98,7 @@ bool KeyframeFolder::holds(int k, const RenderRequest &request, std::string &dam
     return true;
 }
 
-bool KeyframeFolder::load(int k, int width, int height, Image &image, std::string &error) const {
+bool KeyframeFolder::load(int k, int width, int height, Image& image, std::string& error) const {
     Image png;
     PngTexts texts;
     const std::uint64_t pixels =
@@ -120,7 +120,7 @@ std::string KeyframeFolder::exrFile(int k) const {
     return png.substr(0, png.size() - 3) + "exr";
 }
 
-bool KeyframeFolder::holdsExr(int k, const RenderRequest &request) const {
+bool KeyframeFolder::holdsExr(int k, const RenderRequest& request) const {
     std::string view, ignored;
     return readExrViewText(exrFile(k), view, ignored) && view == viewCommand(request);
 }

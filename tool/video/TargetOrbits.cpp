@@ -6,7 +6,7 @@
 
 TargetOrbits::TargetOrbits(RenderRequest request) : target(std::move(request)) {}
 
-bool TargetOrbits::get(Progress &progress, SharedOrbits &out, std::string &error) {
+bool TargetOrbits::get(Progress& progress, SharedOrbits& out, std::string& error) {
     if (!orbits) {
         const double started = progress.elapsedSeconds();
         progress.setLabel("the target's reference: ");

@@ -11,17 +11,17 @@
 // centred on the target: the target's orbits, at its limit and precision,
 // serve them all.
 class TargetOrbits {
-  public:
+public:
     // `target`: the request for keyframe 0, the target on the keyframe grid.
     explicit TargetOrbits(RenderRequest target);
 
     // The orbits, computed on the first call with its progress shown;
     // false with a one-line `error` when they cannot be.
-    bool get(Progress &progress, SharedOrbits &out, std::string &error);
+    bool get(Progress& progress, SharedOrbits& out, std::string& error);
     // How long computing them took; 0 before.
     double seconds() const { return spent; }
 
-  private:
+private:
     RenderRequest target;
     SharedOrbits orbits;
     double spent = 0.0;

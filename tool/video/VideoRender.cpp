@@ -33,7 +33,7 @@ std::string minutesAndSeconds(double seconds) {
 }
 
 // The file or folder the frames go to, without a trailing separator.
-std::string outputOf(const VideoRequest &v) {
+std::string outputOf(const VideoRequest& v) {
     std::string out = !v.video.empty() ? v.video : v.frames;
     while (out.size() > 1 && (out.back() == '/' || out.back() == '\\'))
         out.pop_back();
@@ -41,7 +41,7 @@ std::string outputOf(const VideoRequest &v) {
 }
 
 // Whether the frames' folder is there or can be made where it is named.
-bool checkFramesFolder(const std::string &folder, std::string &error) {
+bool checkFramesFolder(const std::string& folder, std::string& error) {
     std::error_code ec;
     const fs::path parent = fs::path(folder).parent_path();
     if (fs::exists(folder, ec) && !fs::is_directory(folder, ec))
@@ -55,7 +55,7 @@ bool checkFramesFolder(const std::string &folder, std::string &error) {
 }
 
 // What can be told before any work: where the frames go, and ffmpeg.
-bool checkOutputs(const VideoRequest &v, std::string &error) {
+bool checkOutputs(const VideoRequest& v, std::string& error) {
     if (!v.frames.empty())
         return checkFramesFolder(outputOf(v), error);
     if (v.video.empty())
@@ -82,7 +82,7 @@ bool checkOutputs(const VideoRequest &v, std::string &error) {
 
 // The work of a view's own orbit, roughly: its iterations, each a few
 // multiplications of its precision (Karatsuba's power).
-double orbitWork(const RenderRequest &r) {
+double orbitWork(const RenderRequest& r) {
     return static_cast<double>(iterationLimitFor(r.view, r.grid())) *
            std::pow(static_cast<double>(referencePrecision(r.view, r.grid())), 1.6);
 }
@@ -92,7 +92,7 @@ double orbitWork(const RenderRequest &r) {
 // the deep keyframes' own orbits would cost more. A range of wide keyframes
 // of a dive to 1e-20000 would otherwise wait minutes for an orbit of
 // millions of iterations that none of them needs.
-bool worthSharing(const Dive &dive, const std::vector<int> &keyframes) {
+bool worthSharing(const Dive& dive, const std::vector<int>& keyframes) {
     double own = 0.0;
     for (int k : keyframes) {
         if (k == 0)
@@ -106,8 +106,8 @@ bool worthSharing(const Dive &dive, const std::vector<int> &keyframes) {
 
 // The keyframes first .. last that the folder does not hold yet. A damaged
 // one is told on a line of its own and rendered again with them.
-std::vector<int> missingKeyframes(const Dive &dive, const KeyframeFolder &folder, int first,
-                                  int last, Progress &progress) {
+std::vector<int> missingKeyframes(const Dive& dive, const KeyframeFolder& folder, int first,
+                                  int last, Progress& progress) {
     std::vector<int> missing;
     for (int k = first; k <= last; ++k) {
         std::string damage;
@@ -135,24 +135,24 @@ RenderRequest KeyframeJob::request(int k) const {
     return r;
 }
 
-bool KeyframeJob::orbitsFor(const RenderRequest &keyframe, TargetOrbits &target, Progress &progress,
-                            SharedOrbits &out, std::string &error) const {
+bool KeyframeJob::orbitsFor(const RenderRequest& keyframe, TargetOrbits& target, Progress& progress,
+                            SharedOrbits& out, std::string& error) const {
     out = nullptr;
     return !shareOrbits || !keyframe.deep() || target.get(progress, out, error);
 }
 
-KeyframeFolder keyframeFolderFor(const VideoRequest &v) {
+KeyframeFolder keyframeFolderFor(const VideoRequest& v) {
     const bool temporary = v.keyframes.empty();
     return KeyframeFolder(temporary ? outputOf(v) + ".keyframes" : v.keyframes, temporary);
 }
 
-bool renderKeyframesInTurn(const KeyframeJob &job, Progress &progress, std::string &error) {
+bool renderKeyframesInTurn(const KeyframeJob& job, Progress& progress, std::string& error) {
     // Time left is told by the iteration limits still to come: deeper
     // keyframes, with higher limits, take longer.
     double work = 0.0, done = 0.0;
     for (int k : job.missing)
-        work += static_cast<double>(iterationLimitFor(job.dive.keyframe(k).view,
-                                                      job.dive.keyframe(k).grid()));
+        work += static_cast<double>(
+            iterationLimitFor(job.dive.keyframe(k).view, job.dive.keyframe(k).grid()));
     TargetOrbits orbits(job.dive.keyframe(0));
     double spent = 0.0;
     for (std::size_t i = 0; i < job.missing.size(); ++i) {
@@ -177,7 +177,7 @@ bool renderKeyframesInTurn(const KeyframeJob &job, Progress &progress, std::stri
 
 namespace {
 
-std::unique_ptr<FrameSink> sinkFor(const RenderRequest &r) {
+std::unique_ptr<FrameSink> sinkFor(const RenderRequest& r) {
     if (!r.video.frames.empty())
         return std::make_unique<PngFramesSink>(r.video.frames);
     EncoderSettings settings;
@@ -188,7 +188,7 @@ std::unique_ptr<FrameSink> sinkFor(const RenderRequest &r) {
     return std::make_unique<VideoFileSink>(r.video.video, settings);
 }
 
-int threadsFor(const RenderRequest &r) {
+int threadsFor(const RenderRequest& r) {
     if (r.threads > 0)
         return r.threads;
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
@@ -204,7 +204,7 @@ constexpr double diveCycles = 4.0;
 
 // How much ln(count) grows from the dive's widest keyframe to its target,
 // as the iteration limits do: counts grow with the limit that shows them.
-double logGrowth(const Dive &dive) {
+double logGrowth(const Dive& dive) {
     const int last = dive.keyframeCount() - 1;
     if (last < 1)
         return 0.0;
@@ -221,9 +221,9 @@ double logGrowth(const Dive &dive) {
 // colours through more than diveCycles along the dive in a logarithmic
 // stretch, so that the hue drifts smoothly as the counts grow. This costs the target's preparation once more, before
 // its keyframe shares it.
-bool fixDiveDensity(Dive &dive, Progress &progress, std::string &error) {
+bool fixDiveDensity(Dive& dive, Progress& progress, std::string& error) {
     const RenderRequest target = dive.keyframe(0);
-    const ColourStyle &style = target.view.style;
+    const ColourStyle& style = target.view.style;
     if (!style.staged() || !style.automaticDensity())
         return true;
     PictureColours colours;
@@ -234,7 +234,7 @@ bool fixDiveDensity(Dive &dive, Progress &progress, std::string &error) {
         if (!prepareEngine(*engine, target, progress, error))
             return false;
         resolveDensity(colours, *engine, target);
-    } catch (const std::system_error &e) {
+    } catch (const std::system_error& e) {
         error = std::string("cannot start the worker threads: ") + e.what();
         return false;
     }
@@ -246,9 +246,9 @@ bool fixDiveDensity(Dive &dive, Progress &progress, std::string &error) {
     return true;
 }
 
-int renderVideo(const RenderRequest &request, const KeyframeRenderer &renderKeyframes) {
+int renderVideo(const RenderRequest& request, const KeyframeRenderer& renderKeyframes) {
     Progress progress(isatty(STDERR_FILENO) != 0);
-    const VideoRequest &v = request.video;
+    const VideoRequest& v = request.video;
     std::string error;
     Dive dive;
     if (!Dive::make(request, dive, error))
@@ -291,7 +291,7 @@ int renderVideo(const RenderRequest &request, const KeyframeRenderer &renderKeyf
         return progress.fail(error);
     folder.clean(dive.keyframeCount());
     progress.clear();
-    const DivePlan &plan = dive.plan();
+    const DivePlan& plan = dive.plan();
     std::fprintf(stderr, "%s: wrote %s (%lld frames, %d x %d at %g fps: %.1f s) in %.2f s; %s\n",
                  programName, outputOf(v).c_str(), plan.frameCount(), request.width, request.height,
                  v.framesPerSecond, plan.frameCount() / v.framesPerSecond,

@@ -14,8 +14,8 @@
 
 // The keyframes a run still has to render, dearest (the deepest) first.
 struct KeyframeJob {
-    const Dive &dive;
-    const KeyframeFolder &folder;
+    const Dive& dive;
+    const KeyframeFolder& folder;
     std::vector<int> missing;
     // Whether deep keyframes take the target's orbits rather than each
     // computing its own: decided once, for all of them.
@@ -25,25 +25,25 @@ struct KeyframeJob {
     // Keyframe k's request, its output its file in the folder.
     RenderRequest request(int k) const;
     // The orbits `keyframe` takes from `target`, or null for its own.
-    bool orbitsFor(const RenderRequest &keyframe, TargetOrbits &target, Progress &progress,
-                   SharedOrbits &out, std::string &error) const;
+    bool orbitsFor(const RenderRequest& keyframe, TargetOrbits& target, Progress& progress,
+                   SharedOrbits& out, std::string& error) const;
 };
 
 // Renders a job's keyframes into its folder; false with a one-line `error`.
 using KeyframeRenderer =
-    std::function<bool(const KeyframeJob &job, Progress &progress, std::string &error)>;
+    std::function<bool(const KeyframeJob& job, Progress& progress, std::string& error)>;
 
 // One after the other, in this process, showing which and the time left.
-bool renderKeyframesInTurn(const KeyframeJob &job, Progress &progress, std::string &error);
+bool renderKeyframesInTurn(const KeyframeJob& job, Progress& progress, std::string& error);
 
 // Where the request's keyframes are kept.
-KeyframeFolder keyframeFolderFor(const VideoRequest &v);
+KeyframeFolder keyframeFolderFor(const VideoRequest& v);
 
 // Where the dive's colouring has an automatic density, the target's,
 // resolved once and fixed for every keyframe; false with a one-line `error`
 // when the target cannot be prepared. Deterministic, so that every rank of
 // a cluster fixes the same.
-bool fixDiveDensity(Dive &dive, Progress &progress, std::string &error);
+bool fixDiveDensity(Dive& dive, Progress& progress, std::string& error);
 
 // Makes the video, the PNG frames or the keyframes alone that the
 // request's video settings ask for, reporting progress and failures on
@@ -51,5 +51,5 @@ bool fixDiveDensity(Dive &dive, Progress &progress, std::string &error);
 // failed (then no video and no partial frame file is left behind; the
 // keyframes finished stay for the next run), 2 for a dive that cannot be
 // (a target not deeper than the start view, a keyframe range outside it).
-int renderVideo(const RenderRequest &request,
-                const KeyframeRenderer &renderKeyframes = renderKeyframesInTurn);
+int renderVideo(const RenderRequest& request,
+                const KeyframeRenderer& renderKeyframes = renderKeyframesInTurn);

@@ -9,5 +9,5 @@ void smooth(const TexelData* d, int n, const ColourContext& c, LinearColour* out
 
 } // namespace
 
-extern const Colouring smoothColouring = {
-    "smooth", "the continuous count through a gradient", needsContinuous, smooth, -1};
+extern const Colouring smoothColouring = {"smooth", "the continuous count through a gradient",
+                                          needsContinuous, smooth, -1};

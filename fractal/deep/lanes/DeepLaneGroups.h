@@ -17,8 +17,7 @@ namespace {
 // The deepLaneCount lanes as groups of V::width lanes, one vector each:
 // V is the instruction set's own vector (or its plain-array stand-in), as
 // wider ones would be split, and their comparisons taken apart lane by lane.
-template <class V>
-struct LaneGroups {
+template <class V> struct LaneGroups {
     using Vec = V;
     static constexpr int width = V::width;
     static constexpr std::size_t groups = deepLaneCount / width;
@@ -55,8 +54,7 @@ FRACTAL_ALWAYS_INLINE void loadReference(LaneGroups<V>& re, LaneGroups<V>& im,
 // enters positive, and a zero's sign can reach the colours, which are held
 // bit for bit. Every group is visited (see LaneGroups); select reads only
 // a group's own bits of the mask.
-template <class V>
-FRACTAL_ALWAYS_INLINE void setLane(LaneGroups<V>& v, int l, double value) {
+template <class V> FRACTAL_ALWAYS_INLINE void setLane(LaneGroups<V>& v, int l, double value) {
     const V wanted = V::broadcast(0.0 + value);
     FRACTAL_UNROLL_8
     for (std::size_t g = 0; g < LaneGroups<V>::groups; ++g)

@@ -23,9 +23,8 @@ namespace {
 // changing nothing, where one of them needs more (a value below the double
 // range).
 template <class V>
-FRACTAL_ALWAYS_INLINE bool rebaseInLoop(DeepLaneState& s, LaneTrack& t,
-                                        unsigned lanes, int steps, int maxSteps,
-                                        LaneGroups<V>& zx, LaneGroups<V>& zy,
+FRACTAL_ALWAYS_INLINE bool rebaseInLoop(DeepLaneState& s, LaneTrack& t, unsigned lanes, int steps,
+                                        int maxSteps, LaneGroups<V>& zx, LaneGroups<V>& zy,
                                         LaneGroups<V>& Zx, LaneGroups<V>& Zy) {
     constexpr int width = V::width;
     constexpr std::size_t groups = LaneGroups<V>::groups;
@@ -82,8 +81,7 @@ FRACTAL_ALWAYS_INLINE bool rebaseInLoop(DeepLaneState& s, LaneTrack& t,
 // wherever the loop stops: z never depends on them, so they take the
 // very same steps and rescales. With fewer groups the two chains of
 // steps are better taken side by side.
-template <class V, bool withDerivative>
-struct DerivativePlan {
+template <class V, bool withDerivative> struct DerivativePlan {
     static constexpr std::size_t groups = LaneGroups<V>::groups;
     static constexpr bool deferred = withDerivative && groups >= 4;
     static constexpr bool stepped = withDerivative && !deferred; // beside z
@@ -96,8 +94,7 @@ struct DerivativePlan {
 };
 
 // What the phases of stepLanesOf read and never change.
-template <class V>
-struct StepSetup {
+template <class V> struct StepSetup {
     int maxSteps;
     // Lanes whose rebase leads to an orbit without marks: they need not
     // wait after it.
@@ -122,8 +119,7 @@ struct StepSetup {
 // where carried (DerivativePlan) each lane's w = Z + z before its next
 // step. The phases share them by reference; after inlining the compiler
 // keeps them in registers, as long as no address of theirs reaches a call.
-template <class V>
-struct LaneVectors {
+template <class V> struct LaneVectors {
     LaneGroups<V> zx, zy, addX, addY, Zx, Zy, dx, dy, dStep, wx, wy;
 };
 
@@ -183,8 +179,7 @@ FRACTAL_ALWAYS_INLINE void loadLanes(const DeepLaneState& s, const LaneTrack& t,
 }
 
 // Each lane's w = Z + z, carried for its next derivative step.
-template <class V>
-FRACTAL_ALWAYS_INLINE void takeW(LaneVectors<V>& lanes) {
+template <class V> FRACTAL_ALWAYS_INLINE void takeW(LaneVectors<V>& lanes) {
     FRACTAL_UNROLL_8
     for (std::size_t g = 0; g < LaneGroups<V>::groups; ++g) {
         lanes.wx.v[g] = lanes.Zx.v[g] + lanes.zx.v[g];
@@ -208,8 +203,7 @@ FRACTAL_ALWAYS_INLINE void keepW(const LaneVectors<V>& lanes, DeferredValues& va
 // of the step not yet taken by z moves to the front.
 template <class V>
 FRACTAL_ALWAYS_INLINE void takeDeferred(DeepLaneState& s, const LaneTrack& t,
-                                        DeferredValues& values, int& pending,
-                                        LaneDerivatives& d) {
+                                        DeferredValues& values, int& pending, LaneDerivatives& d) {
     stepDeferredDerivatives<V>(s, t.stepping, values, pending, d);
     if (pending != 0)
         std::memcpy(values.w[0], values.w[pending], sizeof values.w[0]);
@@ -231,8 +225,8 @@ FRACTAL_ALWAYS_INLINE void stepGroups(LaneVectors<V>& lanes, const StepSetup<V>&
             derivativeStep(lanes.wx.v[g], lanes.wy.v[g], lanes.dx.v[g], lanes.dy.v[g],
                            lanes.dStep.v[g], k.two);
         }
-        perturbedStep(lanes.Zx.v[g], lanes.Zy.v[g], lanes.zx.v[g], lanes.zy.v[g],
-                      lanes.addX.v[g], lanes.addY.v[g]);
+        perturbedStep(lanes.Zx.v[g], lanes.Zy.v[g], lanes.zx.v[g], lanes.zy.v[g], lanes.addX.v[g],
+                      lanes.addY.v[g]);
     }
 }
 
@@ -326,8 +320,8 @@ FRACTAL_ALWAYS_INLINE StepReports takeStep(DeepLaneState& s, const LaneTrack& t,
 // reported after the last step: none where the look came first.
 template <class V, bool withDerivative>
 FRACTAL_ALWAYS_INLINE unsigned runSteps(DeepLaneState& s, LaneTrack& t, const StepSetup<V>& k,
-                                        LaneVectors<V>& lanes, LoopPosition& at,
-                                        LaneDerivatives& d, DeferredValues& values) {
+                                        LaneVectors<V>& lanes, LoopPosition& at, LaneDerivatives& d,
+                                        DeferredValues& values) {
     using Plan = DerivativePlan<V, withDerivative>;
     int next = nextLook(s, t, at.steps, k.maxSteps);
     if (Plan::deferred)
@@ -475,8 +469,7 @@ int stepLanesOf(DeepLaneState& s, int maxSteps, unsigned& due) {
 }
 
 // The loop of one instruction set: its vector type V.
-template <class V>
-int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
+template <class V> int stepLanes(DeepLaneState& s, int maxSteps, unsigned& due) {
     return s.withDerivative ? stepLanesOf<V, true>(s, maxSteps, due)
                             : stepLanesOf<V, false>(s, maxSteps, due);
 }

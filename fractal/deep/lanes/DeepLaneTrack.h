@@ -17,10 +17,10 @@ namespace {
 
 // Where each lane stands within one call of the loop.
 struct LaneTrack {
-    const double* z[deepLaneCount]; // lane l's entry at loop step k: z[l] + 2 k
+    const double* z[deepLaneCount];     // lane l's entry at loop step k: z[l] + 2 k
     const double* marks[deepLaneCount]; // and its mark: marks[l] + k
-    long long start[deepLaneCount]; // a stepping lane's index at loop step k: start + k
-    int since[deepLaneCount];       // the step its counts in the state were brought up to
+    long long start[deepLaneCount];     // a stepping lane's index at loop step k: start + k
+    int since[deepLaneCount];           // the step its counts in the state were brought up to
     // The step at which the loop must look at the lane: a stepping lane's
     // limit or next entry whose mark is infinity, or when a waiting lane
     // falls into step.
@@ -33,8 +33,8 @@ struct LaneTrack {
 // `steps`, for arrays of `stride` doubles a step (it may lie before the
 // array; only the entries from `at` on are read).
 inline const double* stepBase(const double* at, int steps, int stride) {
-    const std::uintptr_t back = static_cast<std::uintptr_t>(steps) *
-                                static_cast<std::uintptr_t>(stride) * sizeof(double);
+    const std::uintptr_t back =
+        static_cast<std::uintptr_t>(steps) * static_cast<std::uintptr_t>(stride) * sizeof(double);
     return reinterpret_cast<const double*>(reinterpret_cast<std::uintptr_t>(at) - back);
 }
 
@@ -52,8 +52,7 @@ inline void syncLane(DeepLaneState& s, LaneTrack& t, int l, int steps) {
 
 // Sets lane l going at step `steps` from where the state says it stands:
 // stepping, or waiting until its index falls into step with the clock.
-FRACTAL_ALWAYS_INLINE void armLane(DeepLaneState& s, LaneTrack& t, int l, int steps,
-                                   int maxSteps) {
+FRACTAL_ALWAYS_INLINE void armLane(DeepLaneState& s, LaneTrack& t, int l, int steps, int maxSteps) {
     const unsigned bit = 1u << l;
     const DeepLaneState::Orbit& o = s.orbit[l];
     const long long m = s.m[l];
@@ -177,9 +176,8 @@ struct LaneDerivatives {
 // for the walk; returns the lanes due, and in `changed` the lanes whose
 // vectors must be set anew from the state (zeros where they do not step),
 // their values in x, y and d already set anew.
-FRACTAL_NOINLINE inline unsigned lookAtLanes(DeepLaneState& s, LaneTrack& t,
-                                             double* x, double* y, LaneDerivatives* d,
-                                             unsigned reported, int steps,
+FRACTAL_NOINLINE inline unsigned lookAtLanes(DeepLaneState& s, LaneTrack& t, double* x, double* y,
+                                             LaneDerivatives* d, unsigned reported, int steps,
                                              int maxSteps, unsigned& changed) {
     unsigned look = reported;
     for (unsigned left = t.stepping; left != 0; left &= left - 1) {

@@ -16,8 +16,8 @@ void DeepLaneState::makeIdle(int lane) {
     zx[lane] = zy[lane] = addX[lane] = addY[lane] = 0.0;
     remaining[lane] = 0.0;
     active[lane] = 0.0;
-    orbit[lane] = rebased[lane] = Orbit{deepIdleEntries, deepIdleEntries, deepLaneMaxSteps, false,
-                                        &noRuns, noSpecials, 0, 0, 0};
+    orbit[lane] = rebased[lane] = Orbit{
+        deepIdleEntries, deepIdleEntries, deepLaneMaxSteps, false, &noRuns, noSpecials, 0, 0, 0};
     cx[lane] = cy[lane] = 0.0;
     cExponent[lane] = 0;
     stepped[lane] = inRuns[lane] = runsTaken[lane] = 0;

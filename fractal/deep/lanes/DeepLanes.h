@@ -31,9 +31,9 @@ struct DeepLaneState {
     alignas(64) double active[deepLaneCount];    // 1 with a texel, 0 without
     // The reference each lane follows, and where rebasing leads it.
     struct Orbit {
-        const double* z;    // re and im side by side
+        const double* z;     // re and im side by side
         const double* marks; // DeepReference::Orbit::marks
-        long long last;     // the index of the last entry
+        long long last;      // the index of the last entry
         bool lastNearBailout;
         const BlaArrays* table;
         // The entries whose mark is infinity, ascending: the lanes stop at
@@ -73,7 +73,6 @@ struct DeepLaneState {
 
     void makeIdle(int lane);
 };
-
 
 namespace deep {
 struct ScaledDerivative;

@@ -46,9 +46,9 @@ TEST(ColouringTable, ThePaletteModesByNumberThenTheStagesOwn) {
 std::vector<TexelData> varied() {
     std::vector<TexelData> texels;
     const float inf = std::numeric_limits<float>::infinity();
-    const float estimates[][2] = {{3.0f, 1.0f},  {-0.4f, 0.2f},  {0.05f, -0.05f},
-                                  {0.0f, 0.0f},  {0.0f, -0.7f},  {1e30f, 1e30f},
-                                  {inf, 0.0f},   {-0.6f, -0.6f}, {1.2f, -0.9f}};
+    const float estimates[][2] = {{3.0f, 1.0f}, {-0.4f, 0.2f},  {0.05f, -0.05f},
+                                  {0.0f, 0.0f}, {0.0f, -0.7f},  {1e30f, 1e30f},
+                                  {inf, 0.0f},  {-0.6f, -0.6f}, {1.2f, -0.9f}};
     constexpr std::uint32_t kinds = sizeof estimates / sizeof estimates[0];
     for (std::uint32_t k = 0; k < 64; ++k) {
         const float* e = estimates[k % kinds];

@@ -73,9 +73,7 @@ const DeepCase deepCases[] = {
      12, 0},
 };
 
-void PrintTo(const DeepCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const DeepCase& c, std::ostream* out) { *out << c.name; }
 
 class DeepTexelData : public ::testing::TestWithParam<DeepCase> {};
 
@@ -139,9 +137,7 @@ TEST_P(DeepTexelData, SampledTexelsMatchTheExactComputation) {
     }
 }
 
-std::string caseName(const ::testing::TestParamInfo<DeepCase>& info) {
-    return info.param.name;
-}
+std::string caseName(const ::testing::TestParamInfo<DeepCase>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Views, DeepTexelData, ::testing::ValuesIn(deepCases), caseName);
 

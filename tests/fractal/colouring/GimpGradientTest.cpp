@@ -85,8 +85,7 @@ TEST(GimpGradient, HandComputedColours) {
 TEST(GimpGradient, TheGradientIsSampledFromTheSegments) {
     Gradient gradient;
     std::string error;
-    ASSERT_TRUE(parseGradient(handFixture, gimpGradientFormat, "hand", gradient, error))
-        << error;
+    ASSERT_TRUE(parseGradient(handFixture, gimpGradientFormat, "hand", gradient, error)) << error;
     EXPECT_EQ(gradient.name(), "hand");
     // 0.25 is entry 1024 exactly: (0.75, 0.375, 0.15) as above, in linear light.
     const LinearColour c = gradient.at(0.25);

@@ -45,11 +45,11 @@ TEST(GradientFormatTable, AFileIsKnownByItsExtensionInAnyCase) {
             continue;
         const std::string e = f->extension;
         SCOPED_TRACE(e);
-        for (const std::string& path : {"a." + e, "dir.x/Name." + upperCase(e),
-                                        "C:\\views\\deep." + e, "two.dots." + e})
+        for (const std::string& path :
+             {"a." + e, "dir.x/Name." + upperCase(e), "C:\\views\\deep." + e, "two.dots." + e})
             EXPECT_EQ(&gradientFormatOf(path), f) << path;
-        for (const std::string& path : {e, "a." + e + "/name", "a." + e + ".txt", "a" + e,
-                                        "." + e + "x"})
+        for (const std::string& path :
+             {e, "a." + e + "/name", "a." + e + ".txt", "a" + e, "." + e + "x"})
             EXPECT_EQ(&gradientFormatOf(path), &other) << path;
     }
 }

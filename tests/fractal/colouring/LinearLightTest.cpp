@@ -24,10 +24,15 @@ TEST(LinearLight, WordsRoundTheTransferFunctionToNearest) {
         float linear;
         unsigned word;
     } cases[] = {
-        {0.0f, 0}, {-1.0f, 0}, {nan, 0}, {1.0f, 65535}, {2.0f, 65535},
+        {0.0f, 0},
+        {-1.0f, 0},
+        {nan, 0},
+        {1.0f, 65535},
+        {2.0f, 65535},
         // Below the linear segment's end, sRGB is 12.92 times linear.
         {0.001f, static_cast<unsigned>(std::lround(0.001 * 12.92 * 65535))},
-        {0.5f, static_cast<unsigned>(std::lround((1.055 * std::pow(0.5, 1 / 2.4) - 0.055) * 65535))},
+        {0.5f,
+         static_cast<unsigned>(std::lround((1.055 * std::pow(0.5, 1 / 2.4) - 0.055) * 65535))},
     };
     for (const auto& c : cases)
         EXPECT_EQ(srgbWord(c.linear), c.word) << c.linear;

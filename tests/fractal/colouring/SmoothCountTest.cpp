@@ -35,9 +35,7 @@ double gradientOf(const TexelData& t, bool alongColumns) {
     return -(2.0 / std::log(2.0)) * (alongColumns ? x : y) / (x * x + y * y);
 }
 
-double distanceOf(const TexelData& t) {
-    return std::hypot(t.deX, t.deY);
-}
+double distanceOf(const TexelData& t) { return std::hypot(t.deX, t.deY); }
 
 // How many of the steps checked crossed from one whole count to another.
 struct Crossings {

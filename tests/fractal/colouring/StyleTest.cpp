@@ -25,7 +25,8 @@ TEST(StyleText, EveryFieldReadsBackToTheSameStyle) {
     ColourStyle read;
     for (const auto& [key, value] : styleText(style)) {
         std::string error;
-        ASSERT_TRUE(applyStyleField(key, value, read, error)) << key << " = " << value << ": " << error;
+        ASSERT_TRUE(applyStyleField(key, value, read, error))
+            << key << " = " << value << ": " << error;
     }
     EXPECT_EQ(read, style);
     EXPECT_TRUE(styleText(ColourStyle()).empty());
@@ -33,9 +34,9 @@ TEST(StyleText, EveryFieldReadsBackToTheSameStyle) {
 
 TEST(StyleText, BadValuesAreRefusedAndChangeNothing) {
     const std::vector<std::pair<std::string, std::string>> bad = {
-        {"colouring", "sparkle"}, {"stretch", "LOG"},     {"density", "0"},
-        {"density", "nan"},       {"density", "1e999"},   {"offset", "1/2"},
-        {"light", "45"},          {"light", "45,0"},      {"light", "45,90.5"},
+        {"colouring", "sparkle"}, {"stretch", "LOG"},      {"density", "0"},
+        {"density", "nan"},       {"density", "1e999"},    {"offset", "1/2"},
+        {"light", "45"},          {"light", "45,0"},       {"light", "45,90.5"},
         {"interior", "#12345"},   {"interior", "#12345g"}, {"gradient", ""},
         {"shininess", "1"},
     };
@@ -94,15 +95,16 @@ TEST(AutoDensity, LowersTheDensityUntilNeighboursRarelyJump) {
 
 TEST(AutoDensity, PicturesWithoutARangeGetOneCyclePerUnit) {
     EXPECT_EQ(automaticDensity(Stretch::logarithmic, {}), 1.0);
-    EXPECT_EQ(automaticDensity(Stretch::logarithmic, std::vector<TexelData>(10)), 1.0); // all inside
+    EXPECT_EQ(automaticDensity(Stretch::logarithmic, std::vector<TexelData>(10)),
+              1.0); // all inside
     EXPECT_EQ(automaticDensity(Stretch::linear, pairs({{50.5, 50.5}, {50.5, 50.5}})), 1.0);
 }
 
 TEST(AutoDensity, TheLatticeIsPairsOfNeighboursInsideTheGrid) {
     for (const GridSize grid : {GridSize{1024, 1024}, GridSize{100, 37}, GridSize{1, 1}}) {
         const std::vector<TexelRun> runs = densityLattice(grid);
-        EXPECT_EQ(runs.size(), static_cast<std::size_t>(std::min(grid.columns, 40) *
-                                                        std::min(grid.rows, 40)));
+        EXPECT_EQ(runs.size(),
+                  static_cast<std::size_t>(std::min(grid.columns, 40) * std::min(grid.rows, 40)));
         for (const TexelRun& run : runs) {
             EXPECT_GE(run.column, 0);
             EXPECT_LE(run.column + run.count, grid.columns);

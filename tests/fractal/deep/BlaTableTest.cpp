@@ -14,7 +14,8 @@ bool sameRuns(const BlaTable& a, const BlaTable& b) {
     const BlaArrays x = a.arrays(), y = b.arrays();
     for (int k = 0; k < x.levels; ++k) {
         const std::size_t n = static_cast<std::size_t>(x.count[k]);
-        if (x.count[k] != y.count[k] || std::memcmp(x.runs[k], y.runs[k], n * sizeof(BlaRun)) != 0 ||
+        if (x.count[k] != y.count[k] ||
+            std::memcmp(x.runs[k], y.runs[k], n * sizeof(BlaRun)) != 0 ||
             std::memcmp(x.radius2[k], y.radius2[k], n * sizeof(double)) != 0)
             return false;
     }
@@ -36,8 +37,11 @@ TEST(BlaTable, SeveralThreadsBuildTheRunsOneThreadBuilds) {
         {"Mandelbrot, inside", {"0", "0", "-0.1", "0.1"}, 200000, true, 1},
         // Through the cusp's gate, slowly: about half a million steps.
         {"Mandelbrot, escaping late", {"0", "0", "0.25000000004", "0"}, 2000000, true, 1},
-        {"Julia, from a point off the critical one", {"0.3", "-0.45", "-0.1", "0.1"}, 200000,
-         false, 0},
+        {"Julia, from a point off the critical one",
+         {"0.3", "-0.45", "-0.1", "0.1"},
+         200000,
+         false,
+         0},
     };
     for (const TableCase& c : cases) {
         SCOPED_TRACE(c.name);

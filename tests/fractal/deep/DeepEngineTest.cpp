@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 PreciseView mandelbrotAt(const char* x, const char* y, const char* width) {
@@ -29,9 +28,9 @@ void expectExactOnSampledTexels(const char* what, const DeepRequest& request, in
 
 TEST(DeepEngine, PublicLocationAt1e14IsExact) {
     DeepRequest request;
-    request.view = mandelbrotAt("-1.759817130804847813610825010561798238243999999999999999999800",
-                                "-0.012593310799749865383746631843264858450340000000000000000000",
-                                "4e-14");
+    request.view =
+        mandelbrotAt("-1.759817130804847813610825010561798238243999999999999999999800",
+                     "-0.012593310799749865383746631843264858450340000000000000000000", "4e-14");
     request.grid = GridSize{64, 64};
     request.maxIterations = 4036;
     expectExactOnSampledTexels("1e14", request, 8);
@@ -56,9 +55,9 @@ TEST(DeepEngine, TexelsOutlivingAnEscapedReferenceStayExact) {
 // orbits hold (another centre, more iterations, more bits) is refused.
 TEST(DeepEngine, SharedOrbitsServeWiderViewsExactly) {
     DeepRequest target;
-    target.view = mandelbrotAt("-1.759817130804847813610825010561798238243999999999999999999800",
-                               "-0.012593310799749865383746631843264858450340000000000000000000",
-                               "4e-14");
+    target.view =
+        mandelbrotAt("-1.759817130804847813610825010561798238243999999999999999999800",
+                     "-0.012593310799749865383746631843264858450340000000000000000000", "4e-14");
     target.grid = GridSize{64, 64};
     target.maxIterations = 4036;
     const std::shared_ptr<const DeepReference> orbits = builtReference(target);
@@ -78,8 +77,7 @@ TEST(DeepEngine, SharedOrbitsServeWiderViewsExactly) {
         EXPECT_EQ(shared->maxIterations(), w.limit);
         EXPECT_LE(shared->first().orbit.length(), w.limit + 2);
         const ExactView exact = exactViewOf(keyframe);
-        const OracleTally tally = expectOracleCounts(w.width, *shared, exact,
-                                                     precisionFor(exact),
+        const OracleTally tally = expectOracleCounts(w.width, *shared, exact, precisionFor(exact),
                                                      sampledTexels(keyframe.grid, 8));
         EXPECT_EQ(tally.sampled, 64);
         EXPECT_LE(tally.excused, tally.sampled / 2);
@@ -103,8 +101,7 @@ TEST(DeepEngine, SharedOrbitsServeWiderViewsExactly) {
 TEST(DeepEngine, TexelsPassingNearZeroRebaseAndStayExact) {
     const DeepRequest request = besideMinibrot();
     const OracleTally tally =
-        expectOracleCounts("beside the minibrot", request,
-                           sampledTexels(request.grid, 8));
+        expectOracleCounts("beside the minibrot", request, sampledTexels(request.grid, 8));
     // The minibrot's own texels are among the samples, and so are texels
     // that escape after passing it.
     EXPECT_GT(tally.inside, 0);
@@ -130,8 +127,7 @@ TEST(DeepEngine, SkipsThroughTheTableLandExactly) {
     };
     for (const auto& c : cases) {
         const OracleTally tally =
-            expectOracleCounts(c.what, c.request,
-                               sampledTexels(c.request.grid, 6));
+            expectOracleCounts(c.what, c.request, sampledTexels(c.request.grid, 6));
         EXPECT_GE(static_cast<double>(tally.counts.inRuns),
                   c.inRunsShare * static_cast<double>(tally.counts.iterations))
             << c.what;
@@ -186,8 +182,7 @@ std::vector<TexelPosition> inColumns(std::initializer_list<double> columns) {
 TEST(DeepEngine, LeftOfTheNeedleTipTexelsEscapeAtOnce) {
     const DeepRequest request = needleTip();
     const OracleTally tally =
-        expectOracleCounts("left of the tip", request,
-                           inColumns({2, 6, 10, 14}));
+        expectOracleCounts("left of the tip", request, inColumns({2, 6, 10, 14}));
     EXPECT_LE(tally.excused, tally.sampled / 2);
 }
 
@@ -196,8 +191,7 @@ TEST(DeepEngine, LeftOfTheNeedleTipTexelsEscapeAtOnce) {
 TEST(DeepEngine, RightOfTheNeedleTipTexelsStayNearTheCircle) {
     const DeepRequest request = needleTip();
     const OracleTally tally =
-        expectOracleCounts("right of the tip", request,
-                           inColumns({20, 30, 40, 50, 60}));
+        expectOracleCounts("right of the tip", request, inColumns({20, 30, 40, 50, 60}));
     EXPECT_LE(tally.excused, tally.sampled / 2);
 }
 

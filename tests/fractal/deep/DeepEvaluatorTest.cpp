@@ -74,7 +74,8 @@ std::vector<Sample> wellConditionedSamples(const DeepRequest& request, int perSi
 void expectColouredAsTheOracleSays(const EvalParams& params, int got, const Sample& s) {
     const ExactEscape& e = s.exact;
     std::ostringstream where;
-    where << "mode " << params.colourMode << " at texel (" << s.at.column << ", " << s.at.row << ")";
+    where << "mode " << params.colourMode << " at texel (" << s.at.column << ", " << s.at.row
+          << ")";
     if (!e.escaped) {
         EXPECT_EQ(got, insideIndex) << where.str();
     } else if (params.colouredBy(ColourMode::smoothedCount)) {
@@ -141,7 +142,8 @@ TEST(DeepEvaluator, BoundaryIsAThinPartOfThePicture) {
     ASSERT_TRUE(reference);
     DeepEvaluator evaluator(2);
     evaluator.use(reference);
-    const EvalParams params = colouredBy(static_cast<int>(ColourMode::distanceEstimate), *reference);
+    const EvalParams params =
+        colouredBy(static_cast<int>(ColourMode::distanceEstimate), *reference);
     const double share = boundaryShare(evaluated(evaluator, params, wholeGrid(request.grid)));
     EXPECT_GT(share, 0.01);
     EXPECT_LT(share, 0.5);
@@ -231,7 +233,8 @@ TEST(DeepEvaluator, CancelledCallStopsEarlyAndTheNextOneCompletes) {
         const int column = static_cast<int>(i) % request.grid.columns;
         const int row = static_cast<int>(i) / request.grid.columns;
         const DeepOutcome o = deepEscape(*reference, column, row, false, counts);
-        ASSERT_EQ(whole[i], deepOutcomeIndex(params, o)) << "texel (" << column << ", " << row << ")";
+        ASSERT_EQ(whole[i], deepOutcomeIndex(params, o))
+            << "texel (" << column << ", " << row << ")";
     }
 }
 

@@ -20,8 +20,7 @@ DeepRequest mandelbrotRequest(const DecimalPoint& centre, long long limit) {
 
 void expectExact(const std::string& what, const DeepRequest& request, int perSide) {
     const OracleTally tally =
-        expectOracleCounts(what, request,
-                           sampledTexels(request.grid, perSide));
+        expectOracleCounts(what, request, sampledTexels(request.grid, perSide));
     EXPECT_LE(tally.excused, tally.sampled / 2) << what;
 }
 
@@ -43,7 +42,8 @@ TEST(DeepExtendedRange, TexelsBelowTheDoubleRangeAreExact) {
         onTheAxes.push_back(TexelPosition{along, 20.0});
     for (const double along : {4.0, 12.0, 28.0, 36.0})
         onTheAxes.push_back(TexelPosition{32.0, along});
-    const OracleTally tally = expectOracleCounts("i at zoom 4e350, on the axes", request, onTheAxes);
+    const OracleTally tally =
+        expectOracleCounts("i at zoom 4e350, on the axes", request, onTheAxes);
     EXPECT_LE(tally.excused, tally.sampled / 2);
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-const DecimalPoint dendrite{"0", "1"};                                 // K = i: no interior
+const DecimalPoint dendrite{"0", "1"};                                // K = i: no interior
 const DecimalPoint rabbit{"-0.122561166876654", "0.744861766619744"}; // K of period 3
 
 // Bits for the centres: a few dozen digits beyond the narrowest width.
@@ -51,9 +51,8 @@ TEST(DeepJulia, ViewsOnTheJuliaSetAreExact) {
 // 1e-800, to the texels' digits.
 TEST(DeepJulia, CentreBesideTheCriticalPointKeepsItsSquare) {
     const DeepRequest request = juliaRequest(dendrite, DecimalPoint{"1e-400", "0"}, "1e-420");
-    const OracleTally tally =
-        expectOracleCounts("1e-400 beside the critical point", request,
-                           sampledTexels(request.grid, 4));
+    const OracleTally tally = expectOracleCounts("1e-400 beside the critical point", request,
+                                                 sampledTexels(request.grid, 4));
     EXPECT_LE(tally.excused, tally.sampled / 2);
 }
 

@@ -27,7 +27,8 @@ std::vector<std::string> locationFiles() {
 }
 
 std::string caseName(const ::testing::TestParamInfo<std::string>& info) {
-    std::string name = info.param.empty() ? "none" : std::filesystem::path(info.param).stem().string();
+    std::string name =
+        info.param.empty() ? "none" : std::filesystem::path(info.param).stem().string();
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';
@@ -69,8 +70,8 @@ TEST_P(PublicLocation, SampledTexelsMatchTheOracle) {
     const ExactView exact = exactViewOf(request);
     const long bits = precisionFor(exact);
     const int perSide = samplesPerSide(request.maxIterations, bits);
-    const OracleTally tally = expectOracleCounts(caseName({GetParam(), 0}), *reference, exact,
-                                                 bits, sampledTexels(request.grid, perSide));
+    const OracleTally tally = expectOracleCounts(caseName({GetParam(), 0}), *reference, exact, bits,
+                                                 sampledTexels(request.grid, perSide));
     // Most texels must count: a view of nothing but ill-conditioned texels
     // would prove nothing.
     EXPECT_LE(tally.excused, tally.sampled / 2);

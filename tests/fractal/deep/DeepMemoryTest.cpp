@@ -55,8 +55,7 @@ struct Allocations {
     long long total, peak;
 };
 
-template <typename Call>
-Allocations allocationsOf(Call call) {
+template <typename Call> Allocations allocationsOf(Call call) {
     const long long before = liveBytes.load();
     peakBytes = before;
     const long long allocatedBefore = allocatedBytes.load();
@@ -86,13 +85,15 @@ TEST(DeepMemory, HugeLimitIsRefusedBeforeAnythingIsAllocated) {
         const std::size_t memoryLimit = std::size_t{1} << 20;
         std::shared_ptr<const DeepReference> reference;
         Preparation status = Preparation::ready;
-        const Allocations a = allocationsOf(
-            [&] { status = DeepReference::build(request, reference, nullptr, nullptr, memoryLimit); });
+        const Allocations a = allocationsOf([&] {
+            status = DeepReference::build(request, reference, nullptr, nullptr, memoryLimit);
+        });
         EXPECT_EQ(status, Preparation::tooLarge) << "julia " << julia;
         EXPECT_FALSE(reference) << "julia " << julia;
         EXPECT_EQ(a.total, 0) << "julia " << julia;
         // The default limit refuses the largest limit as well.
-        EXPECT_EQ(DeepReference::build(request, reference), Preparation::tooLarge) << "julia " << julia;
+        EXPECT_EQ(DeepReference::build(request, reference), Preparation::tooLarge)
+            << "julia " << julia;
     }
 }
 
@@ -111,7 +112,8 @@ TEST(DeepMemory, BuildStaysWithinItsEstimate) {
         const Allocations a = allocationsOf(
             [&] { status = DeepReference::build(request, reference, nullptr, nullptr, needed); });
         ASSERT_EQ(status, Preparation::ready) << "julia " << julia;
-        ASSERT_EQ(reference->first().orbit.length(), request.maxIterations + 2) << "julia " << julia;
+        ASSERT_EQ(reference->first().orbit.length(), request.maxIterations + 2)
+            << "julia " << julia;
         EXPECT_LE(reference->bytes(), needed) << "julia " << julia;
         EXPECT_LE(a.peak, static_cast<long long>(needed)) << "julia " << julia;
     }

@@ -114,8 +114,8 @@ TEST(ReferenceOrbit, ACancelledComputationLeavesNothing) {
     std::atomic<bool> cancel{true};
     for (long bits : {200L, 4000L}) {
         ReferenceOrbit orbit;
-        EXPECT_FALSE(computeReferenceOrbit({"0", "0", "-0.75", "0.1"}, bits, 1000000, 4, orbit,
-                                           &cancel));
+        EXPECT_FALSE(
+            computeReferenceOrbit({"0", "0", "-0.75", "0.1"}, bits, 1000000, 4, orbit, &cancel));
         EXPECT_EQ(orbit.length(), 0);
     }
 }

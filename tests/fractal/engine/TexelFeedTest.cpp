@@ -31,15 +31,15 @@ std::vector<Position> drain(const TexelBatch& batch, int chunkLength, int chunks
 
 // Runs of several lengths and steps, one of them empty, so that chunks
 // begin and end inside runs and span several.
-const std::vector<TexelRun> runs = {
-    {3, 0, 1, 5}, {10, 1, 4, 1}, {0, 2, 2, 0}, {7, 2, 3, 13}, {100, 9, 1, 130}, {-6, 4, 2, 2}};
+const std::vector<TexelRun> runs = {{3, 0, 1, 5},  {10, 1, 4, 1},    {0, 2, 2, 0},
+                                    {7, 2, 3, 13}, {100, 9, 1, 130}, {-6, 4, 2, 2}};
 
 std::vector<Position> expectedOfRuns() {
     std::vector<Position> out;
     for (const TexelRun& r : runs)
         for (int k = 0; k < r.count; ++k)
-            out.push_back(Position{static_cast<double>(r.column + k * r.step),
-                                   static_cast<double>(r.row)});
+            out.push_back(
+                Position{static_cast<double>(r.column + k * r.step), static_cast<double>(r.row)});
     return out;
 }
 
@@ -49,8 +49,8 @@ TEST(TexelFeed, HandsOutTheTexelsOfRunsInOrderWhateverTheChunkAndClaimLengths) {
         int chunkLength, chunksPerClaim;
     } cases[] = {{1, 1}, {3, 1}, {8, 1}, {128, 1}, {1, 7}, {3, 4}, {8, 16}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "chunks of " << c.chunkLength << ", "
-                                        << c.chunksPerClaim << " a claim");
+        SCOPED_TRACE(testing::Message()
+                     << "chunks of " << c.chunkLength << ", " << c.chunksPerClaim << " a claim");
         std::vector<int> starts;
         const TexelBatch batch =
             TexelBatch::ofRuns(runs.data(), static_cast<int>(runs.size()), starts);
@@ -115,9 +115,8 @@ TEST(TexelFeed, ClaimsSeveralChunksOnlyWhereEachWorkerStillHasSeveralClaims) {
     const struct {
         int count, chunkLength, workers, expected;
     } cases[] = {
-        {0, 128, 15, 1},        {12000, 128, 15, 1},  {65536, 128, 15, 4},
-        {1 << 20, 128, 15, 16}, {1 << 20, 128, 1, 16}, {5000, 128, 1, 4},
-        {1 << 20, 8, 64, 16},   {4096, 8, 64, 1},
+        {0, 128, 15, 1},       {12000, 128, 15, 1}, {65536, 128, 15, 4},  {1 << 20, 128, 15, 16},
+        {1 << 20, 128, 1, 16}, {5000, 128, 1, 4},   {1 << 20, 8, 64, 16}, {4096, 8, 64, 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(chunksPerClaim(c.count, c.chunkLength, c.workers), c.expected)

@@ -32,7 +32,8 @@ TEST(WorkerPool, workerZeroIsTheCaller) {
     WorkerPool pool(3);
     const std::thread::id caller = std::this_thread::get_id();
     std::vector<std::thread::id> ids(3);
-    pool.run([&](int worker) { ids[static_cast<std::size_t>(worker)] = std::this_thread::get_id(); });
+    pool.run(
+        [&](int worker) { ids[static_cast<std::size_t>(worker)] = std::this_thread::get_id(); });
     EXPECT_EQ(ids[0], caller);
     EXPECT_NE(ids[1], caller);
     EXPECT_NE(ids[2], caller);

@@ -52,19 +52,19 @@ std::vector<FloatExp> edgeValues() {
         FloatExp(1.0 + DBL_EPSILON),
         FloatExp(0.1),
         FloatExp(-7.25e-300),
-        FloatExp(std::ldexp(1.0, -1074)),         // the smallest subnormal
+        FloatExp(std::ldexp(1.0, -1074)), // the smallest subnormal
         FloatExp(std::ldexp(-3.0, -1074)),
-        FloatExp(std::nextafter(DBL_MIN, 0.0)),   // the largest subnormal
+        FloatExp(std::nextafter(DBL_MIN, 0.0)), // the largest subnormal
         FloatExp(DBL_MIN),
         FloatExp(DBL_MAX),
         FloatExp(-DBL_MAX),
-        FloatExp(0.75, 1025),                     // just beyond the double range
-        FloatExp(-0.6, -1080),                    // below the subnormals
+        FloatExp(0.75, 1025),  // just beyond the double range
+        FloatExp(-0.6, -1080), // below the subnormals
         FloatExp(1.0 / 3.0, -5000),
         FloatExp(0.78539816339744828, 5000),
         FloatExp(0.9, -1000000),
         FloatExp(-0.55, 1000000),
-        FloatExp(0.5 + DBL_EPSILON / 4, -1023),   // a mantissa with its last bit set
+        FloatExp(0.5 + DBL_EPSILON / 4, -1023), // a mantissa with its last bit set
     };
 }
 
@@ -119,9 +119,9 @@ TEST(FloatExp, ConvertsToTheNearestDoubleAtTheRangesEdges) {
     const std::vector<int> shifts = {0, 1100, -1100, 53};
     std::vector<FloatExp> values = edgeValues();
     for (const FloatExp& extra :
-         {FloatExp(0.5, -1074),               // half the smallest subnormal: ties to 0
-          FloatExp(0.75, -1073),              // 1.5 smallest subnormals: ties to 2
-          FloatExp(0.5 + DBL_EPSILON, -1074), // just above half: rounds up
+         {FloatExp(0.5, -1074),                   // half the smallest subnormal: ties to 0
+          FloatExp(0.75, -1073),                  // 1.5 smallest subnormals: ties to 2
+          FloatExp(0.5 + DBL_EPSILON, -1074),     // just above half: rounds up
           FloatExp(1.0 - DBL_EPSILON / 4, 1024)}) // DBL_MAX plus half an ulp: infinity
         values.push_back(extra);
     for (const FloatExp& a : values)
@@ -131,10 +131,10 @@ TEST(FloatExp, ConvertsToTheNearestDoubleAtTheRangesEdges) {
             const double expected = mpfr_get_d(e.get(), MPFR_RNDN);
             const double got = shift == 0 ? a.toDouble() : a.scaledBy(shift);
             EXPECT_EQ(got, expected) << text(a) << " shifted by " << shift;
-            EXPECT_EQ(std::signbit(got), std::signbit(expected)) << text(a) << " shifted by " << shift;
+            EXPECT_EQ(std::signbit(got), std::signbit(expected))
+                << text(a) << " shifted by " << shift;
         }
 }
-
 
 // The walk's shortcuts in extended range decide as the full computation
 // would, for parts on either side of their bounds: zeros, parts far apart,
@@ -161,8 +161,7 @@ TEST(FloatExp, ExtendedRangeShortcutsAgreeWithTheFullComputation) {
         const ComplexExp value{part(e), part(e - spread(0, 70))};
         const ComplexExp swapped{value.im, value.re};
         for (const ComplexExp& v : {value, swapped})
-            ASSERT_EQ(deep::belowSmallestDoubleNorm(v),
-                      v.norm() < FloatExp(deepSmallestDoubleNorm))
+            ASSERT_EQ(deep::belowSmallestDoubleNorm(v), v.norm() < FloatExp(deepSmallestDoubleNorm))
                 << text(v.re) << " " << text(v.im);
 
         const int ze = spread(-700, -400);

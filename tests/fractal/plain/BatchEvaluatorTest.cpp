@@ -245,7 +245,8 @@ TEST(BatchEvaluator, tinyIterationLimitsMatchTheReference) {
             p.add(column, row);
     for (int limit : {-3, 0, 1, 2, 7, 8, 9, 17}) {
         for (int mode : {0, 2, 3, 4, 7}) {
-            SCOPED_TRACE("limit " + std::to_string(limit) + ", colour mode " + std::to_string(mode));
+            SCOPED_TRACE("limit " + std::to_string(limit) + ", colour mode " +
+                         std::to_string(mode));
             // From -2.2 - 1.1i to 0.8 + 1.9i, in steps of 1/8.
             const EvalParams params = planeParams(-2.2, -1.1, 0.125, 0.125, limit, mode, 1e-2);
             expectAllKernelsMatch(params, p);

@@ -10,8 +10,8 @@ namespace {
 // must agree on this machine, whatever it has.
 TEST(CpuFeatures, AgreeWithTheCompilersReading) {
     EXPECT_EQ(cpuRunsAvx2(), static_cast<bool>(__builtin_cpu_supports("avx2")));
-    EXPECT_EQ(cpuRunsAvx512(), __builtin_cpu_supports("avx512f") &&
-                                   __builtin_cpu_supports("avx512dq"));
+    EXPECT_EQ(cpuRunsAvx512(),
+              __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq"));
 }
 #endif
 

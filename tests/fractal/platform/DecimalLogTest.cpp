@@ -22,8 +22,8 @@ void expectSameAsTheLibrary(double x) {
     if (std::isnan(want))
         EXPECT_TRUE(std::isnan(got)) << x;
     else
-        EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << std::hexfloat << x << ": " << got
-                                                             << " against " << want;
+        EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0)
+            << std::hexfloat << x << ": " << got << " against " << want;
 }
 
 TEST(DecimalLog, EqualsTheCLibrarysBitForBit) {

@@ -16,14 +16,14 @@ TEST(DecimalNumber, AcceptsPlainDecimalsOnly) {
         const char* text;
         bool decimal, positive;
     } cases[] = {
-        {"1", true, true},          {"-0.5", true, false},     {"+.5", true, true},
-        {"5.", true, true},         {"1.00E14", true, true},   {"2e-100000", true, true},
-        {"0.000", true, false},     {"0e5", true, false},      {"-1e3", true, false},
-        {"", false, false},         {".", false, false},       {"-", false, false},
-        {"1e", false, false},       {"1e+", false, false},     {"1.2.3", false, false},
-        {" 1", false, false},       {"1 ", false, false},      {"0x10", false, false},
-        {"inf", false, false},      {"nan", false, false},     {"1e1234567890", false, false},
-        {"--1", false, false},      {"1,5", false, false},     {"e5", false, false},
+        {"1", true, true},      {"-0.5", true, false},   {"+.5", true, true},
+        {"5.", true, true},     {"1.00E14", true, true}, {"2e-100000", true, true},
+        {"0.000", true, false}, {"0e5", true, false},    {"-1e3", true, false},
+        {"", false, false},     {".", false, false},     {"-", false, false},
+        {"1e", false, false},   {"1e+", false, false},   {"1.2.3", false, false},
+        {" 1", false, false},   {"1 ", false, false},    {"0x10", false, false},
+        {"inf", false, false},  {"nan", false, false},   {"1e1234567890", false, false},
+        {"--1", false, false},  {"1,5", false, false},   {"e5", false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isDecimalNumber(c.text), c.decimal) << "'" << c.text << "'";

@@ -15,13 +15,13 @@
 
 namespace {
 
-double distance(const ComplexText &a, const ComplexText &b) {
+double distance(const ComplexText& a, const ComplexText& b) {
     return std::hypot(std::stod(a.re) - std::stod(b.re), std::stod(a.im) - std::stod(b.im));
 }
 
 // z_p of the nucleus is below 10^tinyLog10, and no smaller period comes
 // within 10^10 of that: p is the nucleus's own period.
-void expectNucleusOfPeriod(const Nucleus &nucleus, long long period, double tinyLog10, long bits) {
+void expectNucleusOfPeriod(const Nucleus& nucleus, long long period, double tinyLog10, long bits) {
     const std::vector<double> moduli = orbitLog10Moduli(nucleus.c, period, 2 * bits);
     EXPECT_LT(moduli.back(), tinyLog10) << nucleus.c.re << " " << nucleus.c.im;
     for (long long q = 1; q < period; ++q)
@@ -30,7 +30,7 @@ void expectNucleusOfPeriod(const Nucleus &nucleus, long long period, double tiny
 
 struct Known {
     ComplexText guess;
-    const char *radius;
+    const char* radius;
     long long period;
 };
 
@@ -42,7 +42,7 @@ TEST(Minibrot, TheBallMethodAndNewtonFindKnownNuclei) {
         {{"-0.1565", "1.0323"}, "0.001", 4},
     };
     const long bits = 200;
-    for (const Known &k : cases) {
+    for (const Known& k : cases) {
         SCOPED_TRACE(k.period);
         EXPECT_EQ(ballPeriod(k.guess, k.radius, {1, 1000}, bits), k.period);
         Nucleus nucleus;
@@ -84,7 +84,7 @@ TEST(Minibrot, NewtonTakesNoEscapingPointForANucleus) {
     struct Escaping {
         ComplexText guess;
         long long period;
-        const char *tolerance;
+        const char* tolerance;
         long bits;
     };
     const Escaping cases[] = {
@@ -96,7 +96,7 @@ TEST(Minibrot, NewtonTakesNoEscapingPointForANucleus) {
          "5.2e-14",
          305},
     };
-    for (const Escaping &e : cases) {
+    for (const Escaping& e : cases) {
         SCOPED_TRACE(e.guess.re);
         Nucleus nucleus;
         EXPECT_FALSE(newtonNucleus(e.guess, e.period, e.tolerance, e.bits, nucleus))
@@ -151,32 +151,29 @@ TEST(Minibrot, BulbsAreToldFromMinibrots) {
         long long period;
         long long parent;
     } cases[] = {
-        {{"-1.01", "0.001"}, 2, 1},     // the period-2 disc
-        {{"-0.1226", "0.7449"}, 3, 1},  // the 1/3 bulb
-        {{"-1.3107", "0"}, 4, 2},       // the period-2 disc's own 1/2 bulb
-        {{"0.2822", "0.5301"}, 4, 1},   // the 1/4 bulb
-        {{"-0.5043", "0.5627"}, 5, 1},  // the 2/5 bulb
-        {{"-1.7549", "0"}, 3, 0},       // the antenna's minibrots
-        {{"-1.9408", "0"}, 4, 0},
-        {{"-1.6254", "0"}, 5, 0},
-        {{"-1.8607", "0"}, 5, 0},
-        {{"-0.1565", "1.0323"}, 4, 0},  // on the 1/3 bulb's antenna
+        {{"-1.01", "0.001"}, 2, 1},    // the period-2 disc
+        {{"-0.1226", "0.7449"}, 3, 1}, // the 1/3 bulb
+        {{"-1.3107", "0"}, 4, 2},      // the period-2 disc's own 1/2 bulb
+        {{"0.2822", "0.5301"}, 4, 1},  // the 1/4 bulb
+        {{"-0.5043", "0.5627"}, 5, 1}, // the 2/5 bulb
+        {{"-1.7549", "0"}, 3, 0},      // the antenna's minibrots
+        {{"-1.9408", "0"}, 4, 0},      {{"-1.6254", "0"}, 5, 0},
+        {{"-1.8607", "0"}, 5, 0},      {{"-0.1565", "1.0323"}, 4, 0}, // on the 1/3 bulb's antenna
     };
     const long bits = 200;
-    for (const auto &k : cases) {
+    for (const auto& k : cases) {
         SCOPED_TRACE(k.guess.re + " " + k.guess.im);
         Nucleus nucleus;
         ASSERT_TRUE(newtonNucleus(k.guess, k.period, "1e-50", bits, nucleus));
         const ComplexExp s = minibrotSize(nucleus.c, k.period, bits);
-        EXPECT_EQ(
-            satelliteParent(nucleus.c, k.period, 0.5 * std::log2(s.norm().toDouble()), bits),
-            k.parent);
+        EXPECT_EQ(satelliteParent(nucleus.c, k.period, 0.5 * std::log2(s.norm().toDouble()), bits),
+                  k.parent);
     }
 }
 
 namespace {
 
-MinibrotQuery queryAbout(const ComplexText &centre, double height, long bits) {
+MinibrotQuery queryAbout(const ComplexText& centre, double height, long bits) {
     MinibrotQuery q;
     q.centre = centre;
     char text[64];
@@ -190,7 +187,7 @@ MinibrotQuery queryAbout(const ComplexText &centre, double height, long bits) {
 }
 
 // a - b for decimal texts too close for doubles to tell apart.
-double gap(const std::string &a, const std::string &b) {
+double gap(const std::string& a, const std::string& b) {
     mpfr_t x, y;
     mpfr_inits2(400, x, y, static_cast<mpfr_ptr>(nullptr));
     mpfr_set_str(x, a.c_str(), 10, MPFR_RNDN);
@@ -201,11 +198,11 @@ double gap(const std::string &a, const std::string &b) {
     return d;
 }
 
-double sizeOf(const FoundMinibrot &found) { return std::sqrt(found.size.norm().toDouble()); }
+double sizeOf(const FoundMinibrot& found) { return std::sqrt(found.size.norm().toDouble()); }
 
 // log10 of Newton's step |z_p / z_p'| at c, by MPFR arithmetic of its own:
 // how far c is from the nucleus it approximates.
-double newtonStepLog10(const ComplexText &c, long long period, long bits) {
+double newtonStepLog10(const ComplexText& c, long long period, long bits) {
     mpfr_t cr, ci, zr, zi, dr, di, t, u, v;
     for (mpfr_ptr x : {cr, ci, zr, zi, dr, di, t, u, v})
         mpfr_init2(x, bits);
@@ -245,7 +242,7 @@ double newtonStepLog10(const ComplexText &c, long long period, long bits) {
 
 // The find is a nucleus of its period by the independent check, lies within
 // the view and is at least twice as deep.
-void expectFoundWithin(const FoundMinibrot &found, const MinibrotQuery &q, double height) {
+void expectFoundWithin(const FoundMinibrot& found, const MinibrotQuery& q, double height) {
     const double log10Size = std::log10(sizeOf(found));
     const long bits = 2 * static_cast<long>(-log10Size * 3.33) + 200;
     // Within a billionth of its size of the nucleus, and no shorter period
@@ -270,10 +267,10 @@ void expectFoundWithin(const FoundMinibrot &found, const MinibrotQuery &q, doubl
 // start view, whose centre lies in the main cardioid, it looks on the rings.
 TEST(Minibrot, TheSearchFindsTheNearestMinibrotAndThenTheNext) {
     const double height = 4e-14;
-    MinibrotQuery q = queryAbout(
-        {"-1.759817130804847813610825010561798238243999999999999999999800",
-         "-0.012593310799749865383746631843264858450340000000000000000000"},
-        height, 200);
+    MinibrotQuery q =
+        queryAbout({"-1.759817130804847813610825010561798238243999999999999999999800",
+                    "-0.012593310799749865383746631843264858450340000000000000000000"},
+                   height, 200);
     FoundMinibrot first;
     ASSERT_EQ(findMinibrot(q, first), MinibrotOutcome::found);
     expectFoundWithin(first, q, height);
@@ -290,9 +287,9 @@ TEST(Minibrot, TheSearchFindsTheNearestMinibrotAndThenTheNext) {
     EXPECT_EQ(again.period, next.period);
     EXPECT_EQ(again.nucleus.re, next.nucleus.re);
     EXPECT_EQ(again.nucleus.im, next.nucleus.im);
-    EXPECT_GT(std::hypot(gap(next.nucleus.re, first.nucleus.re),
-                         gap(next.nucleus.im, first.nucleus.im)),
-              0.1 * sizeOf(first));
+    EXPECT_GT(
+        std::hypot(gap(next.nucleus.re, first.nucleus.re), gap(next.nucleus.im, first.nucleus.im)),
+        0.1 * sizeOf(first));
 
     const MinibrotQuery start = queryAbout({"-0.5", "0.000001"}, 3.0, 128);
     FoundMinibrot fromStart;

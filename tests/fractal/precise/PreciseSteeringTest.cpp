@@ -14,8 +14,7 @@ const FrameSize window{1000, 750};
 double asDouble(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
 // |a - b| in units of `unit`, all three decimal text, at `bits`.
-double distanceIn(const std::string& a, const std::string& b, const std::string& unit,
-                  long bits) {
+double distanceIn(const std::string& a, const std::string& b, const std::string& unit, long bits) {
     MpfrNumber x(bits), y(bits), u(bits);
     x.set(a);
     y.set(b);
@@ -133,8 +132,7 @@ namespace {
 
 // The plane point under pixel `at` of `view` in `window`, at `bits`:
 //     centre + width * (2 at - window) / (2 window.width)
-void pointUnder(const PreciseView& view, PixelPoint at, long bits, MpfrNumber& x,
-                MpfrNumber& y) {
+void pointUnder(const PreciseView& view, PixelPoint at, long bits, MpfrNumber& x, MpfrNumber& y) {
     MpfrNumber width(bits), move(bits);
     width.set(view.viewWidth);
     x.set(view.centerX);

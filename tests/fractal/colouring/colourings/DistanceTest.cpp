@@ -13,8 +13,9 @@ const struct {
     float deX, deY;
     float shade;
 } estimates[] = {
-    {5.0f, 0.0f, 1.0f},         {1.5f, 0.0f, 1.0f},   {0.0f, -1.0f, 1.0f},
-    {0.5f, 0.0f, 2.0f / 3.0f},  {0.0f, 0.25f, 1.0f / 3.0f}, {0.125f, 0.0f, 0.0f},
+    {5.0f, 0.0f, 1.0f},         {1.5f, 0.0f, 1.0f},
+    {0.0f, -1.0f, 1.0f},        {0.5f, 0.0f, 2.0f / 3.0f},
+    {0.0f, 0.25f, 1.0f / 3.0f}, {0.125f, 0.0f, 0.0f},
     {0.0f, 0.0f, 0.0f},         {std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f},
 };
 

@@ -9,10 +9,10 @@ const struct {
     float deX, deY;
     float grey;
 } estimates[] = {
-    {3.0f, 0.0f, 1.0f},        {0.0f, -1.5f, 1.0f},    {0.0f, 1.0f, 1.0f},
-    {-0.5f, 0.0f, 2.0f / 3.0f},
-    {0.0f, 0.25f, 1.0f / 3.0f}, {0.0f, 0.125f, 0.0f}, {0.0f, 0.0f, 0.0f},
-    {std::numeric_limits<float>::infinity(), 0.0f, 1.0f},
+    {3.0f, 0.0f, 1.0f},         {0.0f, -1.5f, 1.0f},
+    {0.0f, 1.0f, 1.0f},         {-0.5f, 0.0f, 2.0f / 3.0f},
+    {0.0f, 0.25f, 1.0f / 3.0f}, {0.0f, 0.125f, 0.0f},
+    {0.0f, 0.0f, 0.0f},         {std::numeric_limits<float>::infinity(), 0.0f, 1.0f},
 };
 
 TEST(OutlineColouring, GreyByTheEstimateWhateverTheGradientAndCount) {
@@ -25,8 +25,8 @@ TEST(OutlineColouring, GreyByTheEstimateWhateverTheGradientAndCount) {
                 const TexelData texel = escapedTexel(count, 0.5f, e.deX, e.deY);
                 expectColour(colourOf(outline, texel, contextFor(fixtureStyle(), *g, 1.0)),
                              {e.grey, e.grey, e.grey},
-                             "estimate (" + std::to_string(e.deX) + ", " +
-                                 std::to_string(e.deY) + ") in " + g->name());
+                             "estimate (" + std::to_string(e.deX) + ", " + std::to_string(e.deY) +
+                                 ") in " + g->name());
             }
 }
 

@@ -14,8 +14,7 @@ TEST(PhaseColouring, TheFinalAngleThroughTheGradient) {
                 const TexelData texel = escapedTexel(count, 0.5f, 1.0f, 1.0f, turns);
                 expectColour(colourOf(phase, texel, contextFor(style, gradient, 1.0)),
                              gradient.at(static_cast<double>(turns) + 0.1),
-                             "phase " + std::to_string(turns) + ", count " +
-                                 std::to_string(count));
+                             "phase " + std::to_string(turns) + ", count " + std::to_string(count));
             }
 }
 
