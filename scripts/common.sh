@@ -15,9 +15,10 @@ PACKAGES=(
   libopenmpi-dev openmpi-bin
 )
 # scripts/test: GIMP's own gradients and palettes, for the gradient readers'
-# tests to read (they are skipped where the files are absent), and
-# OpenEXR's exrheader, for the EXR writer's tests to check its files with.
-TEST_PACKAGES=(gimp-data openexr)
+# tests to read (they are skipped where the files are absent), OpenEXR's
+# exrheader, for the EXR writer's tests to check its files with, and
+# clang-format, which scripts/check-format holds the sources to.
+TEST_PACKAGES=(gimp-data openexr clang-format)
 # scripts/fuzz: clang with its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
