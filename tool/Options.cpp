@@ -92,7 +92,7 @@ std::string indexesRefusal() {
            "'s N channel gives every pixel's count";
 }
 
-bool checkOutputKind(const RenderRequest& request, const Given& given, std::string& error) {
+bool checkOutputFormat(const RenderRequest& request, const Given& given, std::string& error) {
     const OutputFormat* format = outputFormatOf(request.output);
     if (!format && namesAStream(request.output))
         format = &streamingFormat();
@@ -256,7 +256,7 @@ ParseOutcome parseArguments(int argc, char** argv, RenderRequest& request, std::
     }
     if (!checkOutputs(request, error) || !checkVideo(request, given, error) ||
         (!request.video.wanted() && !request.findMinibrot &&
-         !checkOutputKind(request, given, error)) ||
+         !checkOutputFormat(request, given, error)) ||
         (!given.view.location.empty() && !applyLocation(given.view, request.view, error)))
         return ParseOutcome::error;
     centreJulia(given.view, request.view);
