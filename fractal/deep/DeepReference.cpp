@@ -131,9 +131,7 @@ Preparation DeepReference::start(const DeepRequest& request, std::size_t memoryL
     if (deepBytesNeeded(request) > memoryLimit)
         return Preparation::tooLarge;
     r.reset(new DeepReference());
-    r->julia = v.juliaMode;
     r->limit = request.maxIterations;
-    r->escapeRadius2 = v.bailout;
     r->grid = request.grid;
     r->texel = scale.step;
     r->rowScale = request.rowScale;
@@ -165,8 +163,9 @@ Preparation DeepReference::build(const DeepRequest& request,
     };
     try {
         const auto orbitStart = std::chrono::steady_clock::now();
-        const OrbitSeed centreSeed = r->julia ? OrbitSeed{v.centerX, v.centerY, v.juliaX, v.juliaY}
-                                              : OrbitSeed{"0", "0", v.centerX, v.centerY};
+        const OrbitSeed centreSeed = r->orbitsOf.juliaMode
+                                         ? OrbitSeed{v.centerX, v.centerY, v.juliaX, v.juliaY}
+                                         : OrbitSeed{"0", "0", v.centerX, v.centerY};
         stage(0);
         if (!computeReferenceOrbit(centreSeed, bits, r->limit, v.bailout, r->centre.orbit, cancel,
                                    orbitProgress))
@@ -176,7 +175,7 @@ Preparation DeepReference::build(const DeepRequest& request,
         // differences shrink below the texel, and the reference must hold
         // them. Past a rebase they square once more on the critical orbit.
         long criticalBits = bits;
-        if (r->julia) {
+        if (r->orbitsOf.juliaMode) {
             const long extra = contractionBits(r->centre.orbit);
             const long texelBits = bits - 64;
             criticalBits = 2 * (texelBits + extra) + 64;
@@ -184,7 +183,7 @@ Preparation DeepReference::build(const DeepRequest& request,
                                                     r->centre.orbit, cancel, orbitProgress))
                 return cancel && cancel->load() ? Preparation::cancelled : Preparation::badNumber;
         }
-        if (r->julia) {
+        if (r->orbitsOf.juliaMode) {
             stage(1);
             if (!computeReferenceOrbit(OrbitSeed{"0", "0", v.juliaX, v.juliaY}, criticalBits,
                                        r->limit, v.bailout, r->critical.orbit, cancel,
@@ -247,7 +246,7 @@ Preparation DeepReference::buildSharing(const DeepRequest& request, const DeepRe
     r->bits = orbits.bits;
     try {
         truncated(orbits.centre.orbit, r->limit, r->centre.orbit);
-        if (r->julia)
+        if (r->orbitsOf.juliaMode)
             truncated(orbits.critical.orbit, r->limit, r->critical.orbit);
         if (!r->buildTables(cancel))
             return Preparation::cancelled;
@@ -261,18 +260,18 @@ Preparation DeepReference::buildSharing(const DeepRequest& request, const DeepRe
 bool DeepReference::buildTables(const std::atomic<bool>* cancel) {
     const auto tableStart = std::chrono::steady_clock::now();
     const FloatExp cMax = largestOffset(texel, grid, rowScale);
-    centre.firstIndex = julia ? 0 : 1;
-    if (!centre.table.build(centre.orbit, !julia, cMax, escapeRadius2, centre.firstIndex, cancel,
-                            tableThreads))
+    centre.firstIndex = orbitsOf.juliaMode ? 0 : 1;
+    if (!centre.table.build(centre.orbit, !orbitsOf.juliaMode, cMax, orbitsOf.bailout,
+                            centre.firstIndex, cancel, tableThreads))
         return false;
     // Step 0 of an orbit from 0 squares the texel's value: not linear.
-    if (julia &&
-        !critical.table.build(critical.orbit, false, cMax, escapeRadius2, 1, cancel, tableThreads))
+    if (orbitsOf.juliaMode && !critical.table.build(critical.orbit, false, cMax, orbitsOf.bailout,
+                                                    1, cancel, tableThreads))
         return false;
     centre.arrays = centre.table.arrays();
     critical.arrays = critical.table.arrays();
     setMarks(centre, markLevel);
-    if (julia)
+    if (orbitsOf.juliaMode)
         setMarks(critical, markLevel);
     tableTime = secondsSince(tableStart);
     return true;

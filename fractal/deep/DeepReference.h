@@ -122,9 +122,9 @@ public:
     const Orbit& first() const { return centre; }
     // Where rebasing leads: the Mandelbrot set's one reference, or a Julia
     // set's critical orbit.
-    const Orbit& rebased() const { return julia ? critical : centre; }
+    const Orbit& rebased() const { return orbitsOf.juliaMode ? critical : centre; }
 
-    bool juliaSet() const { return julia; }
+    bool juliaSet() const { return orbitsOf.juliaMode; }
     // What each step adds to a texel's full value, in doubles: the centre
     // (to which the texel's offset is added) for the Mandelbrot set, the
     // constant for a Julia set. Enough for the few steps past the bailout
@@ -132,7 +132,7 @@ public:
     double addedRe() const { return added[0]; }
     double addedIm() const { return added[1]; }
     long long maxIterations() const { return limit; }
-    int bailout() const { return escapeRadius2; }
+    int bailout() const { return orbitsOf.bailout; }
     // A texel's width in the plane, and the grid position of the centre.
     FloatExp step() const { return texel; }
     double centreColumn() const { return grid.columns * 0.5; }
@@ -156,16 +156,14 @@ private:
     bool buildTables(const std::atomic<bool>* cancel);
 
     Orbit centre, critical;
-    bool julia = false;
     long long limit = 0;
-    int escapeRadius2 = 4;
     FloatExp texel;
     double rowScale = 1.0;
     GridSize grid{1, 1};
     int tableThreads = 1;
     double orbitTime = 0.0, tableTime = 0.0;
-    // What the orbits are of (sameOrbits), and at what precision: for
-    // sharing them.
+    // What the orbits are of: the set, its centre or constant and its
+    // escape radius (sameOrbits, for sharing them), and at what precision.
     PreciseView orbitsOf;
     long bits = 0;
     double added[2] = {0.0, 0.0};
